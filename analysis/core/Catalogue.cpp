@@ -1,0 +1,172 @@
+#include "Catalogue.h"
+
+#include <cstdio>
+
+namespace vxa {
+
+namespace {
+
+std::vector<FieldInfo> Fields(std::initializer_list<FieldInfo> fields) { return fields; }
+
+// Count, then the numbered entries of a chapter list or menu.
+void AddEntries(std::vector<FieldInfo>& fields, std::string_view what) {
+  fields.push_back({"EntryCount", "Number of " + std::string(what)});
+  for (int number = 1; number <= kMaxListedEntries; ++number) {
+    fields.push_back({EntryStartField(number), "Start time of entry " + std::to_string(number)});
+    fields.push_back({EntryTitleField(number), "Title of entry " + std::to_string(number)});
+  }
+}
+
+std::vector<SectionInfo> MakeCatalogue() {
+  std::vector<SectionInfo> sections;
+  sections.push_back({Kind::General, "General", Fields({
+      {"Count", "Number of general streams (1 for a file that could be opened)"},
+      {"StreamCount", "Number of streams of all other kinds"},
+      {"VideoCount", "Number of video streams"},
+      {"AudioCount", "Number of audio streams"},
+      {"TextCount", "Number of text streams"},
+      {"ChaptersCount", "Number of chapter lists"},
+      {"ImageCount", "Number of images"},
+      {"MenuCount", "Number of menus"},
+      {"CompleteName", "Full path of the file"},
+      {"FolderName", "Folder holding the file"},
+      {"FileName", "File name without folder and extension"},
+      {"FileExtension", "File name extension"},
+      {"FileSize", "File size in bytes"},
+      {"Format", "Format of the file"},
+      {"FormatProfile", "Variant of the format"},
+      {"CodecID", "Format identifier as stored (brand, doc type)"},
+      {"CompatibleBrands", "Brands the file declares it conforms to"},
+      {"Duration", "Play time in ms"},
+      {"OverallBitRate", "Bit rate of the whole file in bit/s"},
+      {"Title", "Title tag"},
+      {"Performer", "Artist or performer tag"},
+      {"Album", "Album tag"},
+      {"Track", "Track number tag"},
+      {"RecordedDate", "Date tag"},
+      {"Encoder", "Application or library that wrote the file"},
+      {"Comment", "Comment tag"},
+      {"Genre", "Genre tag"},
+  })});
+  sections.push_back({Kind::Video, "Video", Fields({
+      {"Count", "Number of video streams"},
+      {"ID", "Stream or track identifier"},
+      {"Format", "Format of the video"},
+      {"CodecID", "Codec identifier as stored"},
+      {"FormatProfile", "Profile and level"},
+      {"Width", "Width in pixels"},
+      {"Height", "Height in pixels"},
+      {"DisplayWidth", "Display width"},
+      {"DisplayHeight", "Display height"},
+      {"DisplayAspectRatio", "Display aspect ratio"},
+      {"FrameRate", "Frames per second"},
+      {"FrameCount", "Number of frames"},
+      {"Duration", "Play time in ms"},
+      {"BitRate", "Bit rate in bit/s"},
+      {"BitDepth", "Bits per sample"},
+      {"Language", "Language"},
+      {"Title", "Name of the track"},
+      {"Default", "Default track: Yes or No"},
+      {"Forced", "Forced track: Yes or No"},
+  })});
+  sections.push_back({Kind::Audio, "Audio", Fields({
+      {"Count", "Number of audio streams"},
+      {"ID", "Stream or track identifier"},
+      {"Format", "Format of the audio"},
+      {"CodecID", "Codec identifier as stored"},
+      {"FormatVersion", "Version of the format"},
+      {"FormatProfile", "Profile or layer"},
+      {"Channels", "Number of channels"},
+      {"ChannelMode", "Channel mode"},
+      {"SamplingRate", "Samples per second"},
+      {"BitDepth", "Bits per sample"},
+      {"BitRate", "Bit rate in bit/s"},
+      {"BitRateMode", "Constant or variable bit rate"},
+      {"Duration", "Play time in ms"},
+      {"Language", "Language"},
+      {"Title", "Name of the track"},
+      {"Default", "Default track: Yes or No"},
+      {"Forced", "Forced track: Yes or No"},
+  })});
+  sections.push_back({Kind::Text, "Text", Fields({
+      {"Count", "Number of text streams"},
+      {"ID", "Stream or track identifier"},
+      {"Format", "Format of the subtitles"},
+      {"CodecID", "Codec identifier as stored"},
+      {"Duration", "Play time in ms"},
+      {"Language", "Language"},
+      {"Title", "Name of the track"},
+      {"Default", "Default track: Yes or No"},
+      {"Forced", "Forced track: Yes or No"},
+  })});
+  SectionInfo chapters{Kind::Chapters, "Chapters", Fields({{"Count", "Number of chapter lists"}})};
+  AddEntries(chapters.fields, "chapters");
+  sections.push_back(std::move(chapters));
+  sections.push_back({Kind::Image, "Image", Fields({
+      {"Count", "Number of images"},
+      {"Format", "Format of the image"},
+      {"Width", "Width in pixels"},
+      {"Height", "Height in pixels"},
+      {"BitDepth", "Bits per sample"},
+      {"ColorType", "Colour model"},
+      {"Components", "Number of colour components"},
+      {"Compression", "Compression method"},
+      {"CompressionMode", "Lossy or Lossless"},
+      {"Interlacement", "Interlaced or progressive storage"},
+      {"ChromaSubsampling", "Chroma subsampling"},
+      {"Alpha", "Has an alpha channel: Yes or No"},
+      {"Animated", "Animated: Yes or No"},
+      {"FrameCount", "Number of frames"},
+  })});
+  SectionInfo menu{Kind::Menu, "Menu", Fields({
+      {"Count", "Number of menus"},
+      {"ID", "Menu identifier (program map PID)"},
+      {"Format", "Format of the menu"},
+      {"ProgramNumber", "Program number"},
+      {"StreamList", "Identifiers of the streams the program holds"},
+  })};
+  AddEntries(menu.fields, "menu entries");
+  sections.push_back(std::move(menu));
+  return sections;
+}
+
+std::string MakeCatalogueText() {
+  std::string text;
+  for (const SectionInfo& section : Catalogue()) {
+    if (!text.empty()) text += "\r\n";
+    text.append(section.name).append("\r\n");
+    for (const FieldInfo& field : section.fields)
+      text.append(field.name).append(" : ").append(field.description).append("\r\n");
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::vector<SectionInfo>& Catalogue() {
+  static const std::vector<SectionInfo> catalogue = MakeCatalogue();
+  return catalogue;
+}
+
+const SectionInfo& CatalogueSection(Kind kind) {
+  return Catalogue()[static_cast<std::size_t>(kind)];
+}
+
+const std::string& CatalogueText() {
+  static const std::string text = MakeCatalogueText();
+  return text;
+}
+
+std::string EntryStartField(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Entry%02dStart", number);
+  return name;
+}
+
+std::string EntryTitleField(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Entry%02dTitle", number);
+  return name;
+}
+
+}  // namespace vxa

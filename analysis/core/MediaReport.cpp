@@ -1,0 +1,51 @@
+#include "MediaReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vxa {
+
+void StreamFields::Set(std::string_view name, std::string value) {
+  const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                  [&](const auto& field) { return field.first == name; });
+  if (value.empty()) {
+    if (found != fields_.end()) fields_.erase(found);
+  } else if (found != fields_.end()) {
+    found->second = std::move(value);
+  } else {
+    fields_.emplace_back(std::string(name), std::move(value));
+  }
+}
+
+const std::string* StreamFields::Find(std::string_view name) const {
+  const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                  [&](const auto& field) { return field.first == name; });
+  return found == fields_.end() ? nullptr : &found->second;
+}
+
+MediaReport::MediaReport() { streams_[0].emplace_back(); }
+
+StreamFields& MediaReport::Add(Kind kind) {
+  if (kind == Kind::General) return General();
+  return streams_[Index(kind)].emplace_back();
+}
+
+const StreamFields* MediaReport::Find(Kind kind, std::size_t number) const {
+  const auto& streams = streams_[Index(kind)];
+  return number < streams.size() ? &streams[number] : nullptr;
+}
+
+StreamFields* MediaReport::Find(Kind kind, std::size_t number) {
+  auto& streams = streams_[Index(kind)];
+  return number < streams.size() ? &streams[number] : nullptr;
+}
+
+std::string Decimal(double value, int decimals) {
+  if (!std::isfinite(value)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace vxa

@@ -1,0 +1,324 @@
+// The library's C boundary: twenty entries over a table of analysis objects. Both families share
+// the objects, so a handle from either works in both. No exception leaves an entry: a failure
+// inside gives an empty text, 0 or nothing.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "Analyser.h"
+#include "Catalogue.h"
+#include "TextCodec.h"
+#include "VantrelixApi.h"
+
+#if defined(_WIN32)
+#define VX_EXPORT __declspec(dllexport)
+#else
+#define VX_EXPORT __attribute__((visibility("default")))
+#endif
+
+#define VX_DECLARE_EXPORT(name, result, params) extern "C" VX_EXPORT result VX_CALL name params;
+VANTRELIX_ENTRIES(VX_DECLARE_EXPORT)
+#undef VX_DECLARE_EXPORT
+
+// The exports must match the interface the program calls them through.
+#define VX_CHECK_EXPORT(name, result, params) \
+  static_assert(std::is_same_v<decltype(&name), name##Fn>, #name " does not match its interface");
+VANTRELIX_ENTRIES(VX_CHECK_EXPORT)
+#undef VX_CHECK_EXPORT
+
+namespace {
+
+using vxa::Kind;
+using vxa::MediaReport;
+using vxa::StreamFields;
+
+// One analysis object; the texts it returned last stay valid until its next call.
+struct AnalysisObject {
+  std::optional<MediaReport> report;
+  std::u16string wideText;
+  std::string narrowText;
+};
+
+// Stream number that asks Count_Get for the number of streams instead of fields.
+constexpr std::size_t kAllStreams = static_cast<std::size_t>(-1);
+// State_Get's value once a file has been analysed.
+constexpr std::size_t kStateAnalysed = 10000;
+
+class ObjectTable {
+ public:
+  AnalysisHandle Create() {
+    std::lock_guard lock(mutex_);
+    const AnalysisHandle handle = next_++;
+    objects_.emplace(handle, std::make_unique<AnalysisObject>());
+    return handle;
+  }
+  void Destroy(AnalysisHandle handle) {
+    std::lock_guard lock(mutex_);
+    objects_.erase(handle);
+  }
+  // The object, or null for 0 and for handles this library never gave out. Handle 0 is the
+  // library-wide object that option texts live in.
+  AnalysisObject* Find(AnalysisHandle handle) {
+    if (handle == 0) return &libraryWide_;
+    std::lock_guard lock(mutex_);
+    const auto found = objects_.find(handle);
+    return found == objects_.end() ? nullptr : found->second.get();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<AnalysisHandle, std::unique_ptr<AnalysisObject>> objects_;
+  AnalysisHandle next_ = 1;
+  AnalysisObject libraryWide_;
+};
+
+ObjectTable& Objects() {
+  static ObjectTable table;
+  return table;
+}
+
+// Runs an entry's body; any exception becomes the entry's neutral result.
+template <typename Result, typename Body>
+Result Guarded(Result neutral, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return neutral;
+  }
+}
+
+template <typename Body>
+void GuardedVoid(Body body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+AnalysisObject* FileObject(AnalysisHandle handle) {
+  return handle == 0 ? nullptr : Objects().Find(handle);
+}
+
+const StreamFields* FindStream(const AnalysisObject& object, int kind, std::size_t number) {
+  if (!object.report || kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return nullptr;
+  return object.report->Find(static_cast<Kind>(kind), number);
+}
+
+std::string FieldValue(AnalysisObject& object, int kind, std::size_t number,
+                       const std::string& field, int info) {
+  const StreamFields* stream = FindStream(object, kind, number);
+  if (stream == nullptr) return {};
+  const std::string* value = stream->Find(field);
+  if (value == nullptr) return {};
+  return info == kVxInfoText ? *value : info == kVxInfoName ? field : std::string();
+}
+
+std::string FieldValueByIndex(AnalysisObject& object, int kind, std::size_t number,
+                              std::size_t index, int info) {
+  if (kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return {};
+  const auto& fields = vxa::CatalogueSection(static_cast<Kind>(kind)).fields;
+  if (index >= fields.size()) return {};
+  if (info == kVxInfoName) return fields[index].name;
+  return FieldValue(object, kind, number, fields[index].name, info);
+}
+
+std::string OptionValue(const std::string& option) {
+  const auto equalsIgnoringCase = [](const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != 0; ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return i == a.size() && b[i] == 0;
+  };
+  if (equalsIgnoringCase(option, "Info_Parameters")) return vxa::CatalogueText();
+  if (equalsIgnoringCase(option, "Info_Version")) return "Vantrelix stand-in 1.0";
+  return {};
+}
+
+// A readable summary: each stream's section name, then its fields one a line.
+std::string Summary(const AnalysisObject& object) {
+  if (!object.report) return {};
+  std::string text;
+  for (const vxa::SectionInfo& section : vxa::Catalogue()) {
+    const std::size_t count = object.report->Count(section.kind);
+    for (std::size_t number = 0; number < count; ++number) {
+      if (!text.empty()) text += "\r\n";
+      text.append(section.name);
+      if (count > 1) text.append(" #").append(std::to_string(number + 1));
+      text += "\r\n";
+      for (const auto& [name, value] : object.report->Find(section.kind, number)->All()) {
+        std::string line = name;
+        line.resize(std::max<std::size_t>(line.size(), 32), ' ');
+        text.append(line).append(" : ").append(value).append("\r\n");
+      }
+    }
+  }
+  return text;
+}
+
+std::size_t CountOf(const AnalysisObject& object, int kind, std::size_t number) {
+  if (!object.report || kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return 0;
+  if (number == kAllStreams) return object.report->Count(static_cast<Kind>(kind));
+  const StreamFields* stream = FindStream(object, kind, number);
+  return stream == nullptr ? 0 : stream->All().size();
+}
+
+std::size_t OpenFile(AnalysisObject* object, const std::string& path) {
+  if (object == nullptr) return 0;
+  object->report = vxa::AnalyseFile(path);
+  return object->report ? 1 : 0;
+}
+
+// Keeps the text in the object and returns it in the family's encoding.
+const VxWideChar* KeepWide(AnalysisObject* object, const std::string& utf8) {
+  if (object == nullptr) return u"";
+  object->wideText = vxa::Utf8ToUtf16(utf8);
+  return object->wideText.c_str();
+}
+
+const char* KeepNarrow(AnalysisObject* object, const std::string& utf8) {
+  if (object == nullptr) return "";
+  object->narrowText = vxa::Utf8ToNarrow(utf8);
+  return object->narrowText.c_str();
+}
+
+std::string FromWide(const VxWideChar* text) {
+  return text == nullptr ? std::string() : vxa::Utf16ToUtf8(text);
+}
+
+std::string FromNarrow(const char* text) {
+  return text == nullptr ? std::string() : vxa::NarrowToUtf8(text);
+}
+
+}  // namespace
+
+// ---- Entries shared by both families: handles are the same objects.
+
+extern "C" AnalysisHandle VX_CALL Vantrelix_New() {
+  return Guarded<AnalysisHandle>(0, [] { return Objects().Create(); });
+}
+extern "C" AnalysisHandle VX_CALL VantrelixA_New() { return Vantrelix_New(); }
+
+extern "C" void VX_CALL Vantrelix_Delete(AnalysisHandle handle) {
+  GuardedVoid([&] {
+    if (handle != 0) Objects().Destroy(handle);
+  });
+}
+extern "C" void VX_CALL VantrelixA_Delete(AnalysisHandle handle) { Vantrelix_Delete(handle); }
+
+extern "C" void VX_CALL Vantrelix_Close(AnalysisHandle handle) {
+  GuardedVoid([&] {
+    if (AnalysisObject* object = FileObject(handle)) object->report.reset();
+  });
+}
+extern "C" void VX_CALL VantrelixA_Close(AnalysisHandle handle) { Vantrelix_Close(handle); }
+
+extern "C" std::size_t VX_CALL Vantrelix_State_Get(AnalysisHandle handle) {
+  return Guarded<std::size_t>(0, [&]() -> std::size_t {
+    const AnalysisObject* object = FileObject(handle);
+    return object != nullptr && object->report ? kStateAnalysed : 0;
+  });
+}
+extern "C" std::size_t VX_CALL VantrelixA_State_Get(AnalysisHandle handle) {
+  return Vantrelix_State_Get(handle);
+}
+
+extern "C" std::size_t VX_CALL Vantrelix_Count_Get(AnalysisHandle handle, int kind,
+                                                   std::size_t streamNumber) {
+  return Guarded<std::size_t>(0, [&]() -> std::size_t {
+    const AnalysisObject* object = FileObject(handle);
+    return object == nullptr ? 0 : CountOf(*object, kind, streamNumber);
+  });
+}
+extern "C" std::size_t VX_CALL VantrelixA_Count_Get(AnalysisHandle handle, int kind,
+                                                    std::size_t streamNumber) {
+  return Vantrelix_Count_Get(handle, kind, streamNumber);
+}
+
+// ---- The wide family.
+
+extern "C" std::size_t VX_CALL Vantrelix_Open(AnalysisHandle handle, const VxWideChar* path) {
+  return Guarded<std::size_t>(0, [&] { return OpenFile(FileObject(handle), FromWide(path)); });
+}
+
+extern "C" const VxWideChar* VX_CALL Vantrelix_Inform(AnalysisHandle handle, std::size_t) {
+  return Guarded<const VxWideChar*>(u"", [&] {
+    AnalysisObject* object = FileObject(handle);
+    return KeepWide(object, object == nullptr ? std::string() : Summary(*object));
+  });
+}
+
+extern "C" const VxWideChar* VX_CALL Vantrelix_GetI(AnalysisHandle handle, int kind,
+                                                    std::size_t streamNumber,
+                                                    std::size_t fieldIndex, int info) {
+  return Guarded<const VxWideChar*>(u"", [&] {
+    AnalysisObject* object = FileObject(handle);
+    if (object == nullptr) return u"";
+    return KeepWide(object, FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
+  });
+}
+
+extern "C" const VxWideChar* VX_CALL Vantrelix_Get(AnalysisHandle handle, int kind,
+                                                   std::size_t streamNumber,
+                                                   const VxWideChar* field, int info, int) {
+  return Guarded<const VxWideChar*>(u"", [&] {
+    AnalysisObject* object = FileObject(handle);
+    if (object == nullptr) return u"";
+    return KeepWide(object, FieldValue(*object, kind, streamNumber, FromWide(field), info));
+  });
+}
+
+extern "C" const VxWideChar* VX_CALL Vantrelix_Option(AnalysisHandle handle,
+                                                      const VxWideChar* option,
+                                                      const VxWideChar*) {
+  return Guarded<const VxWideChar*>(u"", [&] {
+    return KeepWide(Objects().Find(handle), OptionValue(FromWide(option)));
+  });
+}
+
+// ---- The 8-bit family.
+
+extern "C" std::size_t VX_CALL VantrelixA_Open(AnalysisHandle handle, const char* path) {
+  return Guarded<std::size_t>(0, [&] { return OpenFile(FileObject(handle), FromNarrow(path)); });
+}
+
+extern "C" const char* VX_CALL VantrelixA_Inform(AnalysisHandle handle, std::size_t) {
+  return Guarded<const char*>("", [&] {
+    AnalysisObject* object = FileObject(handle);
+    return KeepNarrow(object, object == nullptr ? std::string() : Summary(*object));
+  });
+}
+
+extern "C" const char* VX_CALL VantrelixA_GetI(AnalysisHandle handle, int kind,
+                                               std::size_t streamNumber, std::size_t fieldIndex,
+                                               int info) {
+  return Guarded<const char*>("", [&] {
+    AnalysisObject* object = FileObject(handle);
+    if (object == nullptr) return "";
+    return KeepNarrow(object, FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
+  });
+}
+
+extern "C" const char* VX_CALL VantrelixA_Get(AnalysisHandle handle, int kind,
+                                              std::size_t streamNumber, const char* field,
+                                              int info, int) {
+  return Guarded<const char*>("", [&] {
+    AnalysisObject* object = FileObject(handle);
+    if (object == nullptr) return "";
+    return KeepNarrow(object, FieldValue(*object, kind, streamNumber, FromNarrow(field), info));
+  });
+}
+
+extern "C" const char* VX_CALL VantrelixA_Option(AnalysisHandle handle, const char* option,
+                                                 const char*) {
+  return Guarded<const char*>("", [&] {
+    return KeepNarrow(Objects().Find(handle), OptionValue(FromNarrow(option)));
+  });
+}

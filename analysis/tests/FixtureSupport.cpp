@@ -1,0 +1,29 @@
+#include "FixtureSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace vxa::test {
+
+std::string FixturePath(std::string_view relative) {
+  return std::string(VX_FIXTURE_DIR) + "/" + std::string(relative);
+}
+
+std::string ReadFixture(std::string_view relative) {
+  std::ifstream file(FixturePath(relative), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+MediaReport AnalyseFixture(std::string_view relative) {
+  auto report = AnalyseFile(FixturePath(relative));
+  return report ? std::move(*report) : MediaReport();
+}
+
+std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number,
+                    std::string_view name) {
+  const StreamFields* stream = report.Find(kind, number);
+  const std::string* value = stream == nullptr ? nullptr : stream->Find(name);
+  return value == nullptr ? std::string() : *value;
+}
+
+}  // namespace vxa::test

@@ -1,0 +1,33 @@
+// Helpers for the library's tests: fixture paths and field look-ups.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Analyser.h"
+#include "MediaReport.h"
+
+namespace vxa::test {
+
+// Absolute path of a committed fixture, given relative to the fixtures folder.
+std::string FixturePath(std::string_view relative);
+
+// The file's bytes, or empty when it cannot be read.
+std::string ReadFixture(std::string_view relative);
+
+// Analyses a fixture as the library does for a picked file; an unopenable one gives an empty report.
+MediaReport AnalyseFixture(std::string_view relative);
+
+// The field's value in stream `number` of the kind, or "" when there is none.
+std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number, std::string_view name);
+
+// One expected value of a golden table: fixture, stream, field, value ("" means: not set).
+struct ExpectedField {
+  const char* fixture;
+  Kind kind;
+  std::size_t stream;
+  const char* field;
+  const char* value;
+};
+
+}  // namespace vxa::test

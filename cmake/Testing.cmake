@@ -1,0 +1,30 @@
+# GoogleTest on every target: Debian's libgtest-dev natively, its googletest sources for mingw.
+enable_testing()
+include(GoogleTest)
+
+if(CMAKE_CROSSCOMPILING)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  # Its CMake project defines the GTest::gtest and GTest::gtest_main targets.
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# True where the built programs can run here: natively, or on Windows through the Wine emulator.
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  set(VX_CAN_RUN_TESTS ON)
+else()
+  set(VX_CAN_RUN_TESTS OFF)
+endif()
+
+# Adds a GoogleTest program. It is always built (so the 32-bit build links it), and registered
+# with CTest case by case where it can run.
+function(vx_add_gtest target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  if(VX_CAN_RUN_TESTS)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  endif()
+endfunction()

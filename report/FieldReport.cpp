@@ -1,0 +1,98 @@
+#include "FieldReport.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "AnsiText.h"
+#include "TextFunctions.h"
+#include "VantrelixDll.h"
+
+namespace {
+
+// The entries the report calls; a library without one of them cannot give a report.
+void RequireCalledEntries() {
+  const auto require = [](const void* slot, const char* name) {
+    if (slot == nullptr)
+      throw std::runtime_error(std::string("Vantrelix.dll has no entry point ") + name);
+  };
+  require(reinterpret_cast<const void*>(Vantrelix_New), "Vantrelix_New");
+  require(reinterpret_cast<const void*>(Vantrelix_Close), "Vantrelix_Close");
+  require(reinterpret_cast<const void*>(Vantrelix_Option), "Vantrelix_Option");
+  require(reinterpret_cast<const void*>(VantrelixA_Open), "VantrelixA_Open");
+  require(reinterpret_cast<const void*>(VantrelixA_Get), "VantrelixA_Get");
+}
+
+// One run: its working list, analysis object and widest line.
+class ReportRun {
+ public:
+  explicit ReportRun(ReportSink& sink) : sink_(sink) {}
+
+  void Run(const std::string& path) {
+    static constexpr char16_t kCatalogueOption[] = u"Info_Parameters";
+    lines_.emplace_back();  // the empty first item makes the first non-blank line a header
+    SplitText(lines_, WideToAnsi(Vantrelix_Option(0, kCatalogueOption, u"")), '\n');
+    handle_ = Vantrelix_New();
+    VantrelixA_Open(handle_, path.c_str());
+    for (const std::string& item : lines_) ReportItem(item);
+  }
+
+  // Sets the extent, then closes the analysis object (handle 0 when it was never made). The close
+  // happens even when the sink fails to take the extent.
+  void Finish() {
+    try {
+      sink_.SetHorizontalExtent(widest_);
+    } catch (...) {
+      Vantrelix_Close(handle_);
+      throw;
+    }
+    Vantrelix_Close(handle_);
+  }
+
+ private:
+  void ReportItem(const std::string& item) {
+    const std::string_view trimmed = Trim(item);
+    if (trimmed.empty()) {
+      expectSection_ = true;
+    } else if (expectSection_) {
+      expectSection_ = false;
+      currentSection_ = trimmed;
+      Add("-----" + currentSection_ + "-----");
+    } else {
+      ReportField(item);
+    }
+  }
+
+  void ReportField(const std::string& item) {
+    const std::string name(Trim(std::string_view(item).substr(0, item.find(':'))));
+    const std::int32_t kind = StreamKindFromName("Stream_" + currentSection_);
+    const char* value = VantrelixA_Get(handle_, kind, 0, name.c_str(), kVxInfoText, kVxInfoName);
+    Add(PadName(name) + ": " + (value != nullptr ? value : ""));
+  }
+
+  void Add(const std::string& line) {
+    const int width = sink_.MeasureWidth(line);
+    if (width > widest_) widest_ = width;
+    sink_.AddLine(line);
+  }
+
+  ReportSink& sink_;
+  std::vector<std::string> lines_;
+  AnalysisHandle handle_ = 0;
+  bool expectSection_ = false;
+  std::string currentSection_;
+  int widest_ = 0;
+};
+
+}  // namespace
+
+void BuildFieldReport(const std::string& path, ReportSink& sink) {
+  RequireCalledEntries();
+  ReportRun run(sink);
+  try {
+    run.Run(path);
+  } catch (...) {
+    run.Finish();
+    throw;
+  }
+  run.Finish();
+}

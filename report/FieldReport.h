@@ -1,0 +1,24 @@
+// The field report: every field of the analysis library's catalogue, section by section, with its
+// value for one file, handed line by line to a receiver.
+#pragma once
+
+#include <string>
+
+// Receiver of the report's lines. Any of its operations may throw; the report then cleans up
+// and lets the error through.
+class ReportSink {
+ public:
+  virtual ~ReportSink() = default;
+  // Appends one line after those already there.
+  virtual void AddLine(const std::string& line) = 0;
+  // The text's width in pixels as the receiver measures it; an empty text measures 0.
+  virtual int MeasureWidth(const std::string& text) = 0;
+  // How far, in pixels, the output must scroll sideways.
+  virtual void SetHorizontalExtent(int width) = 0;
+};
+
+// Runs one report of the file at `path` (8-bit text) into `sink` through the library's slots.
+// Headers read "-----Section-----"; field lines hold the name padded to the name column, ": " and
+// the value. Every line handed to the sink is measured, and the extent is the widest of them.
+// Throws, before any call to the library, when an entry the report calls is missing.
+void BuildFieldReport(const std::string& path, ReportSink& sink);

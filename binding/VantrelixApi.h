@@ -31,6 +31,7 @@ enum TVXStreamKind : std::uint8_t {
   Stream_Menu,
   Stream_Max,
 };
+static_assert(sizeof(TVXStreamKind) == 1);
 
 // The twenty entries in the order the binding fills its slots: the wide family, then the 8-bit
 // family with the same verbs. X(name, result, parameters).

@@ -24,7 +24,13 @@ function(vx_add_gtest target)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   if(VX_CAN_RUN_TESTS)
+    # Wine tests run one at a time.
+    set(serial FALSE)
+    if(CMAKE_CROSSCOMPILING)
+      set(serial TRUE)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         PROPERTIES RUN_SERIAL ${serial})
   endif()
 endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything (native, win64, win32) and runs every test: the native ones under
+# AddressSanitizer and UBSan, the Windows ones under wine64. Ends with CTest's summary.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "Checking the Debian packages the build and tests need"
+scripts/install-deps.sh
+
+for preset in native win64 win32; do
+  step "Configuring and building the $preset preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j2
+done
+
+# One CTest run over both runnable builds, so one summary counts every test. The Wine tests
+# are marked to run one at a time.
+all=build/all-tests
+mkdir -p "$all"
+cat >"$all/CTestTestfile.cmake" <<CTEST
+subdirs("$root/build/native" "$root/build/win64")
+CTEST
+
+step "Preparing the Wine prefix"
+scripts/wine-prefix.sh "$root/build/wineprefix"
+
+step "Running the tests (native under sanitizers, Windows under wine64)"
+cd "$all"
+ctest -j2 --output-on-failure --timeout 900

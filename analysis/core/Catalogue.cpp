@@ -105,6 +105,7 @@ std::vector<SectionInfo> MakeCatalogue() {
   sections.push_back({Kind::Image, "Image", Fields({
       {"Count", "Number of images"},
       {"Format", "Format of the image"},
+      {"FormatProfile", "Variant of the format (JPEG: Baseline, Extended, Progressive, Lossless)"},
       {"Width", "Width in pixels"},
       {"Height", "Height in pixels"},
       {"BitDepth", "Bits per sample"},

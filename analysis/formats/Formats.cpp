@@ -2,10 +2,6 @@
 
 namespace vxa {
 
-extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat,
-    kTiffFormat, kWaveFormat, kAiffFormat, kAviFormat, kIsoMediaFormat, kMatroskaFormat,
-    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegAudioFormat;
-
 const std::vector<const FormatParser*>& AllFormats() {
   // MPEG audio comes last: a frame sync is a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "FormatParser.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+vxa::Bytes AsBytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string Padded(std::string head, std::size_t size = 64) {
+  head.resize(std::max(head.size(), size), '\0');
+  return head;
+}
+
+TEST(RecogniseFormat, PicksTheParserFromTheFirstBytes) {
+  const struct {
+    std::string head;
+    const vxa::FormatParser* parser;  // null: no format
+  } cases[] = {
+      {Padded("\x89PNG\r\n\x1a\n"s), &vxa::kPngFormat},
+      {Padded("\xFF\xD8\xFF\xE0"s), &vxa::kJpegFormat},
+      {Padded("GIF89a"s), &vxa::kGifFormat},
+      {Padded("GIF87a"s), &vxa::kGifFormat},
+      {Padded("BM"s), &vxa::kBmpFormat},
+      {Padded("RIFF\x24\0\0\0WAVEfmt "s), &vxa::kWaveFormat},
+      {Padded("RIFF\x24\0\0\0AVI LIST"s), &vxa::kAviFormat},
+      {Padded("RIFF\x24\0\0\0WEBPVP8 "s), &vxa::kWebPFormat},
+      {Padded("FORM\0\0\0\x24" "AIFF"s), &vxa::kAiffFormat},
+      {Padded("\0\0\0\x18" "ftypisom"s), &vxa::kIsoMediaFormat},
+      {Padded("\0\0\0\x14" "ftypqt  "s), &vxa::kIsoMediaFormat},
+      {Padded("\x1A\x45\xDF\xA3"s), &vxa::kMatroskaFormat},
+      {Padded("fLaC\0\0\0\x22"s), &vxa::kFlacFormat},
+      {Padded("OggS\0\x02"s), &vxa::kOggFormat},
+      {Padded("ID3\x03\0\0\0\0\0\0"s), &vxa::kMpegAudioFormat},
+      {Padded("\xFF\xFB\x90\x64"s), &vxa::kMpegAudioFormat},
+      {Padded("II*\0"s), &vxa::kTiffFormat},
+      {Padded("MM\0*"s), &vxa::kTiffFormat},
+      {"", nullptr},
+      {Padded("plain text, nothing more"s), nullptr},
+      {Padded("RIFF\x24\0\0\0JUNK"s), nullptr},
+      {Padded("\xFF\xF9"s), nullptr},  // a sync word with layer bits 00 is no MPEG audio frame
+  };
+  for (const auto& c : cases) {
+    const vxa::FormatParser* parser = vxa::RecogniseFormat(AsBytes(c.head));
+    EXPECT_EQ(parser, c.parser) << testing::PrintToString(c.head);
+  }
+}
+
+TEST(RecogniseFormat, TransportStreamNeedsThreeSyncBytesAPacketApart) {
+  std::string packets(188 * 3, '\0');
+  packets[0] = packets[188] = packets[376] = 0x47;
+  EXPECT_EQ(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
+  packets[376] = 0;
+  EXPECT_NE(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
+}
+
+}  // namespace

@@ -25,7 +25,12 @@ subdirs("$root/build/native" "$root/build/win64")
 CTEST
 
 step "Preparing the Wine prefix"
-scripts/wine-prefix.sh "$root/build/wineprefix"
+export WINEPREFIX="$root/build/wineprefix"
+scripts/wine-prefix.sh "$WINEPREFIX"
+# A Wine server kept up between test programs saves seconds per test; it leaves by itself
+# once idle, and is stopped when this script ends.
+(/usr/lib/wine/wineserver -p30 >/dev/null 2>&1 &)
+trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 
 step "Running the tests (native under sanitizers, Windows under wine64)"
 cd "$all"

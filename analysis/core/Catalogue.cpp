@@ -34,6 +34,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"FileExtension", "File name extension"},
       {"FileSize", "File size in bytes"},
       {"Format", "Format of the file"},
+      {"FormatVersion", "Version of the format"},
       {"FormatProfile", "Variant of the format"},
       {"CodecID", "Format identifier as stored (brand, doc type)"},
       {"CompatibleBrands", "Brands the file declares it conforms to"},
@@ -82,6 +83,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"BitDepth", "Bits per sample"},
       {"BitRate", "Bit rate in bit/s"},
       {"BitRateMode", "Constant or variable bit rate"},
+      {"MuxingMode", "How the audio is packed in the container (ADTS, LATM)"},
       {"Duration", "Play time in ms"},
       {"Language", "Language"},
       {"Title", "Name of the track"},
@@ -125,6 +127,8 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"Format", "Format of the menu"},
       {"ProgramNumber", "Program number"},
       {"StreamList", "Identifiers of the streams the program holds"},
+      {"ServiceName", "Name of the service (broadcast channel)"},
+      {"ServiceProvider", "Provider of the service"},
   })};
   AddEntries(menu.fields, "menu entries");
   sections.push_back(std::move(menu));

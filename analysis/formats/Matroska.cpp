@@ -1,17 +1,345 @@
+// Matroska and WebM: the EBML header names the document type; the segment's level-1 elements
+// (Info, Tracks, Tags, Chapters) are found by walking the segment up to the first cluster and by
+// following the SeekHead to those written after the clusters. Clusters are never read.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "Catalogue.h"
 #include "FormatParser.h"
+#include "MatroskaCodecs.h"
+#include "MatroskaEbml.h"
+#include "MatroskaSegment.h"
 #include "Signature.h"
 
 namespace vxa {
 
 namespace {
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 0, "\x1A\x45\xDF\xA3");
+using namespace vxa::ebml;
+using namespace vxa::matroska;
+
+// Largest level-1 element read: metadata, not media; a bigger one is read in part.
+constexpr std::size_t kMaxElementRead = 256u << 10;
+// Level-1 elements stepped over before the first cluster (Void, CRC-32, attachments...).
+constexpr int kMaxTopLevelElements = 256;
+// SeekHeads followed, the first one included: writers use one, sometimes a second at the end.
+constexpr int kMaxSeekHeads = 4;
+// An element header is at most a 4-byte ID and an 8-byte size.
+constexpr std::size_t kMaxHeaderLength = 12;
+
+struct SegmentContent {
+  std::optional<SegmentInfo> info;
+  std::vector<TrackEntry> tracks;
+  bool tracksRead = false;
+  std::vector<TagEntry> tags;
+  std::optional<ChapterList> chapters;
+};
+
+struct EbmlHeader {
+  std::string docType = "matroska";  // the default when the header does not say
+  std::uint64_t docTypeVersion = 0;
+  std::uint64_t end = 0;  // file offset just past the header
+};
+
+bool ReadEbmlHeader(Bytes head, EbmlHeader& header) {
+  ByteReader reader(head);
+  ElementHeader element;
+  if (!ReadElementHeader(reader, element) || element.id != kEbml || element.unknownSize)
+    return false;
+  const std::size_t remaining = reader.Remaining();
+  ByteReader payload = reader.Sub(std::min<std::uint64_t>(element.size, remaining));
+  ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
+    if (id == kDocType) {
+      const std::string docType = Text(value);
+      if (!docType.empty()) header.docType = docType;
+    } else if (id == kDocTypeVersion) {
+      header.docTypeVersion = Unsigned(value);
+    }
+  });
+  header.end = element.headerLength + element.size;
+  return true;
 }
 
-void Analyse(Source&, MediaReport& report) {
-  report.General().Set("Format", "Matroska");
+// Reads the header of the element at `offset`; false when there is none to read.
+bool ElementAt(Source& source, std::uint64_t offset, ElementHeader& header) {
+  const std::vector<std::uint8_t> bytes = source.Read(offset, kMaxHeaderLength);
+  ByteReader reader(bytes);
+  return ReadElementHeader(reader, header);
+}
 
+class SegmentReader {
+ public:
+  SegmentReader(Source& source, std::uint64_t dataStart, std::uint64_t end)
+      : source_(source), dataStart_(dataStart), end_(end) {}
+
+  SegmentContent Read() {
+    WalkToFirstCluster();
+    FollowSeekHeads();
+    return std::move(content_);
+  }
+
+ private:
+  // The payload of a level-1 element, up to kMaxElementRead and the end of the segment.
+  std::vector<std::uint8_t> Payload(std::uint64_t offset, const ElementHeader& header) {
+    const std::uint64_t start = offset + header.headerLength;
+    if (start >= end_) return {};
+    std::uint64_t length = end_ - start;
+    if (!header.unknownSize) length = std::min(length, header.size);
+    return source_.Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxElementRead)));
+  }
+
+  // Reads the element if it is one the report needs and it was not read yet.
+  void Visit(std::uint64_t offset, const ElementHeader& header) {
+    if (!visited_.insert(offset).second) return;
+    switch (header.id) {
+      case kInfo:
+        if (!content_.info) content_.info = ParseInfo(Payload(offset, header));
+        break;
+      case kTracks:
+        if (!content_.tracksRead) {
+          content_.tracksRead = true;
+          ParseTracks(Payload(offset, header), content_.tracks);
+        }
+        break;
+      case kTags: ParseTags(Payload(offset, header), content_.tags); break;
+      case kChapters:
+        if (!content_.chapters)
+          content_.chapters = ParseChapters(Payload(offset, header), kMaxListedEntries);
+        break;
+      case kSeekHead:
+        if (seekHeadsRead_ < kMaxSeekHeads) {
+          ++seekHeadsRead_;
+          for (const SeekEntry& entry : ParseSeekHead(Payload(offset, header)))
+            seekEntries_.push_back(entry);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void WalkToFirstCluster() {
+    std::uint64_t offset = dataStart_;
+    for (int step = 0; step < kMaxTopLevelElements && offset < end_; ++step) {
+      ElementHeader header;
+      if (!ElementAt(source_, offset, header) || header.id == kCluster) return;
+      Visit(offset, header);
+      // After an element of unknown size the next one cannot be located without scanning.
+      if (header.unknownSize) return;
+      const std::uint64_t start = offset + header.headerLength;
+      if (end_ - offset < header.headerLength || end_ - start < header.size) return;
+      offset = start + header.size;
+    }
+  }
+
+  void FollowSeekHeads() {
+    // The list grows while SeekHeads that point to further SeekHeads are read; those are capped.
+    for (std::size_t i = 0; i < seekEntries_.size(); ++i) {
+      const SeekEntry entry = seekEntries_[i];
+      if (end_ - dataStart_ <= entry.position) continue;
+      const std::uint64_t offset = dataStart_ + entry.position;
+      if (visited_.count(offset) != 0) continue;
+      ElementHeader header;
+      // The element found there must be the one announced.
+      if (ElementAt(source_, offset, header) && header.id == entry.id) Visit(offset, header);
+    }
+  }
+
+  Source& source_;
+  std::uint64_t dataStart_;
+  std::uint64_t end_;
+  SegmentContent content_;
+  std::set<std::uint64_t> visited_;
+  std::vector<SeekEntry> seekEntries_;
+  int seekHeadsRead_ = 0;
+};
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Milliseconds(double ms) {
+  if (!std::isfinite(ms) || ms < 0 || ms > 1e15) return {};
+  return Decimal(std::round(ms), 0);
+}
+
+// "HH:MM:SS.mmm" of a time in nanoseconds.
+std::string ClockTime(std::uint64_t ns) {
+  const std::uint64_t ms = ns / 1000000;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
+                static_cast<unsigned long long>(ms / 3600000),
+                static_cast<unsigned long long>(ms / 60000 % 60),
+                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+// A statistics tag's "HH:MM:SS.nnnnnnnnn" as milliseconds, or "" when it does not read as one.
+std::string TagDurationMs(const std::string& text) {
+  unsigned hours = 0, minutes = 0;
+  double seconds = 0;
+  if (std::sscanf(text.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) != 3) return {};
+  if (minutes >= 60 || seconds < 0 || seconds >= 60) return {};
+  return Milliseconds((hours * 3600.0 + minutes * 60.0 + seconds) * 1000.0);
+}
+
+// Digits only: statistics tags hold plain decimal numbers.
+std::string Digits(const std::string& text) {
+  if (text.empty() || text.size() > 20) return {};
+  for (const char c : text)
+    if (c < '0' || c > '9') return {};
+  return text;
+}
+
+void SetIfAbsent(StreamFields& fields, std::string_view name, const std::string& value) {
+  if (!fields.Has(name)) fields.Set(name, value);
+}
+
+void ReportGeneralTags(const std::vector<TagEntry>& tags, StreamFields& general) {
+  for (const TagEntry& tag : tags) {
+    if (!tag.global) continue;
+    const std::string name = AsciiUpper(tag.name);
+    if (name == "TITLE") SetIfAbsent(general, "Title", tag.value);
+    else if (name == "ARTIST") SetIfAbsent(general, "Performer", tag.value);
+    else if (name == "ALBUM") SetIfAbsent(general, "Album", tag.value);
+    else if (name == "DATE_RELEASED" || name == "DATE_RECORDED" || name == "DATE")
+      SetIfAbsent(general, "RecordedDate", tag.value);
+    else if (name == "COMMENT") SetIfAbsent(general, "Comment", tag.value);
+    else if (name == "GENRE") SetIfAbsent(general, "Genre", tag.value);
+    else if (name == "ENCODER") SetIfAbsent(general, "Encoder", tag.value);
+    else if (name == "PART_NUMBER" || name == "TRACK") SetIfAbsent(general, "Track", tag.value);
+  }
+}
+
+// Statistics tags that muxers write per track: play time, bit rate, frame count.
+void ReportTrackTags(const std::vector<TagEntry>& tags, const TrackEntry& track, Kind kind,
+                     StreamFields& fields) {
+  if (track.uid == 0) return;
+  for (const TagEntry& tag : tags) {
+    if (std::find(tag.trackUids.begin(), tag.trackUids.end(), track.uid) == tag.trackUids.end())
+      continue;
+    const std::string name = AsciiUpper(tag.name);
+    if (name == "DURATION") SetIfAbsent(fields, "Duration", TagDurationMs(tag.value));
+    else if (name == "BPS" && kind != Kind::Text) SetIfAbsent(fields, "BitRate", Digits(tag.value));
+    else if (name == "NUMBER_OF_FRAMES" && kind == Kind::Video)
+      SetIfAbsent(fields, "FrameCount", Digits(tag.value));
+  }
+}
+
+void ReportVideo(const TrackEntry& track, StreamFields& video) {
+  if (track.pixelWidth) video.Set("Width", std::to_string(*track.pixelWidth));
+  if (track.pixelHeight) video.Set("Height", std::to_string(*track.pixelHeight));
+  // Display sizes in pixels are shown; other units (cm, inches, a bare ratio) only give the ratio.
+  if (track.displayUnit == 0) {
+    if (track.displayWidth) video.Set("DisplayWidth", std::to_string(*track.displayWidth));
+    if (track.displayHeight) video.Set("DisplayHeight", std::to_string(*track.displayHeight));
+  }
+  double ratio = 0;
+  if (track.displayUnit <= 3 && track.displayWidth.value_or(0) != 0 &&
+      track.displayHeight.value_or(0) != 0)
+    ratio = static_cast<double>(*track.displayWidth) / static_cast<double>(*track.displayHeight);
+  else if (track.pixelWidth.value_or(0) != 0 && track.pixelHeight.value_or(0) != 0)
+    ratio = static_cast<double>(*track.pixelWidth) / static_cast<double>(*track.pixelHeight);
+  if (ratio > 0) video.Set("DisplayAspectRatio", Decimal(ratio, 3));
+  if (track.defaultDuration != 0)
+    video.Set("FrameRate", Decimal(1e9 / static_cast<double>(track.defaultDuration), 3));
+  if (track.bitsPerChannel.value_or(0) != 0)
+    video.Set("BitDepth", std::to_string(*track.bitsPerChannel));
+}
+
+void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFields& audio) {
+  if (track.channels.value_or(0) != 0) audio.Set("Channels", std::to_string(*track.channels));
+  // The output rate is the one heard (it doubles the coded rate of HE-AAC).
+  const double rate = track.outputSamplingFrequency.value_or(track.samplingFrequency.value_or(0));
+  if (std::isfinite(rate) && rate >= 1 && rate < 1e9)
+    audio.Set("SamplingRate", Decimal(std::round(rate), 0));
+  // Muxers store the decoder's sample size for lossy codecs too; it describes the coding only
+  // for lossless ones.
+  if (codec.lossless && track.bitDepth.value_or(0) != 0)
+    audio.Set("BitDepth", std::to_string(*track.bitDepth));
+}
+
+// The language as stored; a track that names none is English, as the format defines.
+std::string TrackLanguage(const TrackEntry& track) {
+  if (!track.languageBcp47.empty()) return track.languageBcp47;
+  if (!track.language.empty()) return track.language;
+  return "eng";
+}
+
+void ReportTrack(const TrackEntry& track, const std::vector<TagEntry>& tags, MediaReport& report) {
+  Kind kind;
+  switch (track.type) {
+    case 1: kind = Kind::Video; break;
+    case 2: kind = Kind::Audio; break;
+    case 17: kind = Kind::Text; break;
+    default: return;  // logos, buttons, control and metadata tracks are not streams one plays
+  }
+  StreamFields& fields = report.Add(kind);
+  const MatroskaCodec codec = MatroskaCodecFormat(track.codecId, track.codecPrivate);
+  if (track.number != 0) fields.Set("ID", std::to_string(track.number));
+  fields.Set("Format", std::string(codec.format));
+  fields.Set("CodecID", track.codecId);
+  if (kind != Kind::Text) fields.Set("FormatProfile", std::string(codec.profile));
+  if (kind == Kind::Video) ReportVideo(track, fields);
+  if (kind == Kind::Audio) ReportAudio(track, codec, fields);
+  ReportTrackTags(tags, track, kind, fields);
+  fields.Set("Language", TrackLanguage(track));
+  fields.Set("Title", track.name);
+  fields.Set("Default", track.flagDefault ? "Yes" : "No");
+  fields.Set("Forced", track.flagForced ? "Yes" : "No");
+}
+
+void ReportChapters(const ChapterList& chapters, MediaReport& report) {
+  if (chapters.count == 0) return;
+  StreamFields& list = report.Add(Kind::Chapters);
+  list.Set("EntryCount", std::to_string(chapters.count));
+  for (std::size_t i = 0; i < chapters.listed.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    list.Set(EntryStartField(number), ClockTime(chapters.listed[i].startNs));
+    list.Set(EntryTitleField(number), chapters.listed[i].title);
+  }
+}
+
+void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", header.docType == "webm" ? "WebM" : "Matroska");
+  general.Set("CodecID", header.docType);
+  if (header.docTypeVersion != 0)
+    general.Set("FormatVersion", "Version " + std::to_string(header.docTypeVersion));
+  if (content.info) {
+    const SegmentInfo& info = *content.info;
+    if (info.duration)
+      general.Set("Duration", Milliseconds(*info.duration * static_cast<double>(info.timestampScale) / 1e6));
+    general.Set("Title", info.title);
+    general.Set("Encoder", info.writingApp.empty() ? info.muxingApp : info.writingApp);
+  }
+  ReportGeneralTags(content.tags, general);
+  for (const TrackEntry& track : content.tracks) ReportTrack(track, content.tags, report);
+  if (content.chapters) ReportChapters(*content.chapters, report);
+}
+
+bool Recognise(Bytes head) { return HasAt(head, 0, "\x1A\x45\xDF\xA3"); }
+
+void Analyse(Source& source, MediaReport& report) {
+  EbmlHeader header;
+  if (!ReadEbmlHeader(source.Head(), header)) return;
+  SegmentContent content;
+  ElementHeader segment;
+  // The segment follows the EBML header; without it only the header's fields are known.
+  if (header.end < source.Size() && ElementAt(source, header.end, segment) &&
+      segment.id == kSegment && segment.headerLength < source.Size() - header.end) {
+    const std::uint64_t dataStart = header.end + segment.headerLength;
+    std::uint64_t end = source.Size();
+    // A live stream's segment has an unknown size; a cut file's claims more than is there.
+    if (!segment.unknownSize && segment.size < end - dataStart) end = dataStart + segment.size;
+    content = SegmentReader(source, dataStart, end).Read();
+  }
+  Report(header, content, report);
 }
 
 }  // namespace

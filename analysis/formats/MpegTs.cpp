@@ -1,18 +1,370 @@
+// MPEG transport stream (188-byte packets; 192-byte with a time code in front in BDAV/M2TS
+// files; 204-byte with parity): the program tables at the start give the programs and their
+// streams; the first PCR near the start and the last one near the end give the duration. Only a
+// window at each end of the file is read.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
 #include "FormatParser.h"
+#include "MpegTsPsi.h"
 #include "Signature.h"
+#include "TextCodec.h"
 
 namespace vxa {
 
 namespace {
 
-bool Recognise(Bytes head) {
-  // Three sync bytes a packet apart.
-  return head.size() > 376 && head[0] == 0x47 && head[188] == 0x47 && head[376] == 0x47;
+using namespace vxa::mpegts;
+
+// Start of the file searched for the tables and first PCRs, read in steps until they are found.
+constexpr std::size_t kStartWindow = 512u << 10;
+constexpr std::size_t kStartStep = 64u << 10;
+// End of the file searched for the last PCRs: a PCR comes at least every 100 ms.
+constexpr std::size_t kEndWindow = 256u << 10;
+// A PCR counts 27 MHz ticks in a 33-bit base times 300, then wraps (after about 26.5 hours).
+constexpr std::uint64_t kPcrWrap = (1ull << 33) * 300;
+constexpr std::uint64_t kPcrTicksPerMs = 27000;
+constexpr std::size_t kTsPacketSize = 188;
+constexpr std::uint8_t kSync = 0x47;
+constexpr std::uint16_t kPatPid = 0x0000;
+constexpr std::uint16_t kSdtPid = 0x0011;
+constexpr std::uint16_t kNullPid = 0x1FFF;
+// Sync bytes checked a packet apart before a packet layout is believed.
+constexpr int kSyncsToRecognise = 3;
+
+struct Layout {
+  std::size_t packetSize;  // 188, 192 or 204
+  std::size_t syncOffset;  // 4 in 192-byte packets, whose time code comes first
+};
+
+constexpr Layout kLayouts[] = {{188, 0}, {192, 4}, {204, 0}};
+
+bool SyncsAt(Bytes data, std::size_t start, const Layout& layout, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = start + layout.syncOffset + static_cast<std::size_t>(i) * layout.packetSize;
+    if (at >= data.size() || data[at] != kSync) return false;
+  }
+  return true;
 }
 
-void Analyse(Source&, MediaReport& report) {
-  report.General().Set("Format", "MPEG-TS");
+std::optional<Layout> DetectLayout(Bytes head) {
+  for (const Layout& layout : kLayouts)
+    if (SyncsAt(head, 0, layout, kSyncsToRecognise)) return layout;
+  return std::nullopt;
+}
 
+class TsScanner {
+ public:
+  explicit TsScanner(Layout layout) : layout_(layout) {
+    assemblers_[kPatPid];
+    assemblers_[kSdtPid];
+  }
+
+  // Scans the whole packets of `data` from `offset`; returns where an incomplete one begins.
+  std::size_t Scan(Bytes data, std::size_t offset) {
+    std::size_t position = offset;
+    while (position <= data.size() && data.size() - position >= layout_.packetSize) {
+      if (data[position + layout_.syncOffset] != kSync) {
+        position = Resync(data, position + 1);
+        continue;
+      }
+      Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize));
+      position += layout_.packetSize;
+    }
+    return position;
+  }
+
+  // The first position from `from` where two packets in a row start with a sync byte.
+  std::size_t Resync(Bytes data, std::size_t from) const {
+    for (std::size_t at = from; at <= data.size() && data.size() - at >= layout_.packetSize; ++at) {
+      const bool more = data.size() - at >= 2 * layout_.packetSize;
+      if (SyncsAt(data, at, layout_, more ? 2 : 1)) return at;
+    }
+    return std::max(from, data.size() - std::min(data.size(), layout_.packetSize - 1));
+  }
+
+  bool TablesComplete() const {
+    if (!patSeen_ || !sdtSeen_) return false;
+    for (const ProgramEntry& program : programs_) {
+      const auto map = maps_.find(program.number);
+      if (map == maps_.end()) return false;
+      if (map->second.pcrPid != kNullPid && firstPcr_.count(map->second.pcrPid) == 0) return false;
+    }
+    return true;
+  }
+
+  std::optional<std::uint64_t> DurationMs() const {
+    for (const ProgramEntry& program : programs_) {
+      const auto map = maps_.find(program.number);
+      if (map == maps_.end()) continue;
+      if (const auto ms = PcrSpanMs(map->second.pcrPid)) return ms;
+    }
+    // Without a program map, any PID that carries PCRs tells the time.
+    for (const auto& [pid, first] : firstPcr_)
+      if (const auto ms = PcrSpanMs(pid)) return ms;
+    return std::nullopt;
+  }
+
+  const std::vector<ProgramEntry>& Programs() const { return programs_; }
+  const ProgramMap* Map(std::uint16_t number) const {
+    const auto found = maps_.find(number);
+    return found == maps_.end() ? nullptr : &found->second;
+  }
+  const Service* FindService(std::uint16_t number) const {
+    for (const Service& service : services_)
+      if (service.number == number) return &service;
+    return nullptr;
+  }
+
+ private:
+  std::optional<std::uint64_t> PcrSpanMs(std::uint16_t pid) const {
+    const auto first = firstPcr_.find(pid);
+    const auto last = lastPcr_.find(pid);
+    if (first == firstPcr_.end() || last == lastPcr_.end()) return std::nullopt;
+    // A later PCR below the first one has wrapped around.
+    const std::uint64_t span = last->second >= first->second
+                                   ? last->second - first->second
+                                   : last->second + kPcrWrap - first->second;
+    if (span < kPcrTicksPerMs) return std::nullopt;
+    return span / kPcrTicksPerMs;
+  }
+
+  void Packet(Bytes packet) {
+    // A packet the demodulator flagged as damaged is not read.
+    if ((packet[1] & 0x80) != 0) return;
+    const bool unitStart = (packet[1] & 0x40) != 0;
+    const std::uint16_t pid = static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+    const int adaptation = (packet[3] >> 4) & 0x3;
+    std::size_t payloadStart = 4;
+    if ((adaptation & 0x2) != 0) {
+      const std::size_t length = packet[4];
+      payloadStart = 5 + length;
+      if (payloadStart > kTsPacketSize) return;
+      if (length >= 7 && (packet[5] & 0x10) != 0) RecordPcr(pid, packet.subspan(6, 6));
+    }
+    if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
+    const auto assembler = assemblers_.find(pid);
+    if (assembler == assemblers_.end()) return;
+    assembler->second.Feed(packet.subspan(payloadStart), unitStart,
+                           [&](Bytes section) { Section(pid, section); });
+  }
+
+  void RecordPcr(std::uint16_t pid, Bytes field) {
+    const std::uint64_t base = static_cast<std::uint64_t>(field[0]) << 25 | field[1] << 17 |
+                               field[2] << 9 | field[3] << 1 | field[4] >> 7;
+    const std::uint64_t extension = (field[4] & 0x1u) << 8 | field[5];
+    const std::uint64_t pcr = base * 300 + extension;
+    firstPcr_.emplace(pid, pcr);
+    lastPcr_[pid] = pcr;
+  }
+
+  void Section(std::uint16_t pid, Bytes section) {
+    const std::uint8_t table = section[0];
+    if (pid == kPatPid && table == kPatTableId) {
+      patSeen_ = true;
+      for (const ProgramEntry& entry : ParsePat(section)) AddProgram(entry);
+    } else if (pid == kSdtPid && table == kSdtActualTableId) {
+      sdtSeen_ = true;
+      for (Service& service : ParseSdt(section))
+        if (FindService(service.number) == nullptr && services_.size() < kMaxPrograms)
+          services_.push_back(std::move(service));
+    } else if (table == kPmtTableId) {
+      ProgramMap map = ParsePmt(section);
+      for (const ProgramEntry& program : programs_)
+        if (program.number == map.number && program.pmtPid == pid)
+          maps_.emplace(map.number, std::move(map));  // the first version read is kept
+    }
+  }
+
+  void AddProgram(const ProgramEntry& entry) {
+    if (programs_.size() >= kMaxPrograms) return;
+    for (const ProgramEntry& known : programs_)
+      if (known.number == entry.number) return;
+    programs_.push_back(entry);
+    assemblers_[entry.pmtPid];
+  }
+
+  Layout layout_;
+  std::map<std::uint16_t, SectionAssembler> assemblers_;
+  std::vector<ProgramEntry> programs_;
+  bool patSeen_ = false;
+  std::map<std::uint16_t, ProgramMap> maps_;
+  std::vector<Service> services_;
+  bool sdtSeen_ = false;
+  std::map<std::uint16_t, std::uint64_t> firstPcr_, lastPcr_;
+};
+
+struct StreamFormat {
+  StreamFormat(Kind kind = Kind::General, std::string format = {}, std::string version = {},
+               std::string muxing = {})
+      : kind(kind), format(std::move(format)), version(std::move(version)), muxing(std::move(muxing)) {}
+  Kind kind;  // General: not a stream the report lists
+  std::string format;
+  std::string version;
+  std::string muxing;
+};
+
+StreamFormat FromDescriptors(const std::vector<std::uint8_t>& descriptors) {
+  StreamFormat found;
+  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
+    if (found.kind != Kind::General) return;
+    switch (tag) {
+      case 0x6A: found = {Kind::Audio, "AC-3"}; break;
+      case 0x7A: found = {Kind::Audio, "E-AC-3"}; break;
+      case 0x7B: found = {Kind::Audio, "DTS"}; break;
+      case 0x59: found = {Kind::Text, "DVB Subtitle"}; break;
+      case 0x56: found = {Kind::Text, "Teletext"}; break;
+      case 0x05: {  // registration: a FourCC-like format identifier
+        const std::string_view id(reinterpret_cast<const char*>(payload.data()),
+                                  std::min<std::size_t>(payload.size(), 4));
+        if (id == "AC-3") found = {Kind::Audio, "AC-3"};
+        else if (id == "EAC3") found = {Kind::Audio, "E-AC-3"};
+        else if (id == "DTS1" || id == "DTS2" || id == "DTS3") found = {Kind::Audio, "DTS"};
+        else if (id == "Opus") found = {Kind::Audio, "Opus"};
+        else if (id == "BSSD") found = {Kind::Audio, "PCM"};
+        else if (id == "HEVC") found = {Kind::Video, "HEVC"};
+        else if (id == "VC-1") found = {Kind::Video, "VC-1"};
+        break;
+      }
+      default: break;
+    }
+  });
+  return found;
+}
+
+// The stream types that BDAV (Blu-ray) files use in the user-private range.
+StreamFormat BluRayType(std::uint8_t type) {
+  switch (type) {
+    case 0x80: return {Kind::Audio, "PCM"};
+    case 0x81: return {Kind::Audio, "AC-3"};
+    case 0x82: case 0x85: case 0x86: case 0xA2: return {Kind::Audio, "DTS"};
+    case 0x83: return {Kind::Audio, "TrueHD"};
+    case 0x84: case 0xA1: return {Kind::Audio, "E-AC-3"};
+    case 0x90: return {Kind::Text, "PGS"};
+    case 0x92: return {Kind::Text, "TextST"};
+    case 0xEA: return {Kind::Video, "VC-1"};
+    default: return {};
+  }
+}
+
+StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
+  switch (stream.type) {
+    case 0x01: return {Kind::Video, "MPEG Video", "Version 1"};
+    case 0x02: return {Kind::Video, "MPEG Video", "Version 2"};
+    case 0x03: return {Kind::Audio, "MPEG Audio", "Version 1"};
+    case 0x04: return {Kind::Audio, "MPEG Audio", "Version 2"};
+    case 0x0F: return {Kind::Audio, "AAC", "", "ADTS"};
+    case 0x10: return {Kind::Video, "MPEG-4 Visual"};
+    case 0x11: return {Kind::Audio, "AAC", "", "LATM"};
+    case 0x1B: return {Kind::Video, "AVC"};
+    case 0x24: return {Kind::Video, "HEVC"};
+    case 0x33: return {Kind::Video, "VVC"};
+    case 0x42: return {Kind::Video, "AVS"};
+    case 0xD1: return {Kind::Video, "Dirac"};
+    case 0x06: return FromDescriptors(stream.descriptors);
+    default: break;
+  }
+  if (bluRay) return BluRayType(stream.type);
+  switch (stream.type) {  // ATSC
+    case 0x81: return {Kind::Audio, "AC-3"};
+    case 0x87: return {Kind::Audio, "E-AC-3"};
+    case 0xEA: return {Kind::Video, "VC-1"};
+    default: return {};
+  }
+}
+
+// ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
+std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
+  std::string language, fallback;
+  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
+    if (payload.size() < 3 || !std::all_of(payload.begin(), payload.begin() + 3, [](std::uint8_t c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        }))
+      return;
+    const std::string code(reinterpret_cast<const char*>(payload.data()), 3);
+    if (tag == 0x0A && language.empty()) language = code;
+    else if ((tag == 0x59 || tag == 0x56) && fallback.empty()) fallback = code;
+  });
+  return language.empty() ? fallback : language;
+}
+
+bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
+  bool found = false;
+  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
+    if (tag == 0x05 && payload.size() >= 4 &&
+        std::string_view(reinterpret_cast<const char*>(payload.data()), 4) == id)
+      found = true;
+  });
+  return found;
+}
+
+void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "MPEG-TS");
+  if (layout.packetSize == 192) general.Set("FormatProfile", "M2TS");
+  if (const auto ms = scanner.DurationMs()) general.Set("Duration", std::to_string(*ms));
+
+  std::vector<std::uint16_t> reported;
+  for (const ProgramEntry& program : scanner.Programs()) {
+    StreamFields& menu = report.Add(Kind::Menu);
+    menu.Set("ID", std::to_string(program.pmtPid));
+    menu.Set("ProgramNumber", std::to_string(program.number));
+    menu.Set("Format", "MPEG-TS program");
+    if (const Service* service = scanner.FindService(program.number)) {
+      menu.Set("ServiceName", service->name);
+      menu.Set("ServiceProvider", service->provider);
+    }
+    const ProgramMap* map = scanner.Map(program.number);
+    if (map == nullptr) continue;
+    const bool bluRay = layout.packetSize == 192 || HasRegistration(map->descriptors, "HDMV");
+    std::string list;
+    for (const ElementaryStream& stream : map->streams) {
+      list += (list.empty() ? "" : " / ") + std::to_string(stream.pid);
+      // A stream shared by two programs is listed once.
+      if (std::find(reported.begin(), reported.end(), stream.pid) != reported.end()) continue;
+      const StreamFormat format = DescribeStream(stream, bluRay);
+      if (format.kind == Kind::General) continue;
+      reported.push_back(stream.pid);
+      StreamFields& fields = report.Add(format.kind);
+      fields.Set("ID", std::to_string(stream.pid));
+      fields.Set("Format", format.format);
+      fields.Set("CodecID", std::to_string(stream.type));
+      if (format.kind == Kind::Audio) {
+        fields.Set("FormatVersion", format.version);
+        fields.Set("MuxingMode", format.muxing);
+      }
+      fields.Set("Language", StreamLanguage(stream.descriptors));
+    }
+    menu.Set("StreamList", list);
+  }
+}
+
+bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
+
+void Analyse(Source& source, MediaReport& report) {
+  const Bytes head = source.Head();
+  const std::optional<Layout> layout = DetectLayout(head);
+  if (!layout) return;
+  TsScanner scanner(*layout);
+  std::vector<std::uint8_t> window(head.begin(), head.end());
+  std::size_t position = scanner.Scan(window, 0);
+  while (!scanner.TablesComplete() && window.size() < kStartWindow && window.size() < source.Size()) {
+    const std::vector<std::uint8_t> more =
+        source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
+    if (more.empty()) break;
+    window.insert(window.end(), more.begin(), more.end());
+    position = scanner.Scan(window, position);
+  }
+  // The end of a longer file, for the last PCRs.
+  if (source.Size() > window.size()) {
+    const std::uint64_t start =
+        std::max<std::uint64_t>(window.size(), source.Size() - std::min<std::uint64_t>(source.Size(), kEndWindow));
+    window = source.Read(start, static_cast<std::size_t>(source.Size() - start));
+    scanner.Scan(window, scanner.Resync(window, 0));
+  }
+  Report(scanner, *layout, report);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Codec names of the RIFF world: video FourCCs and WAVEFORMATEX audio headers. Used by AVI and
+// by Matroska's compatibility tracks, which carry the same headers as codec private data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ByteReader.h"
+
+namespace vxa {
+
+// Format name of a video FourCC ("XVID" -> "MPEG-4 Visual"), or "" when unknown. Case-blind.
+std::string_view VideoFourCcFormat(std::string_view fourCc);
+
+// A FourCC as text when all four bytes are printable ASCII (trailing spaces kept), else "".
+std::string FourCcText(Bytes fourCc);
+
+struct AudioFormatName {
+  std::string_view format;   // "PCM", "MPEG Audio", "AAC", ... ("" when unknown)
+  std::string_view profile;  // "Layer 3", "Float", ... or ""
+};
+
+// Format of a WAVEFORMATEX format tag (0x55 -> "MPEG Audio", "Layer 3").
+AudioFormatName AudioTagFormat(std::uint16_t tag);
+
+// The fields of a WAVEFORMATEX (or WAVEFORMATEXTENSIBLE) header.
+struct WaveFormat {
+  bool valid = false;          // the 16 fixed bytes were there
+  std::uint16_t tag = 0;       // the stored tag, 0xFFFE for an extensible header
+  std::uint16_t codecTag = 0;  // the tag of the codec itself (the sub-format of an extensible one)
+  std::uint16_t channels = 0;
+  std::uint32_t samplingRate = 0;
+  std::uint32_t bytesPerSecond = 0;
+  std::uint16_t blockAlign = 0;
+  std::uint16_t bitsPerSample = 0;  // the valid bits for an extensible header that gives them
+};
+
+WaveFormat ReadWaveFormat(Bytes header);
+
+// True for the uncompressed tags, whose bits per sample are meaningful.
+bool IsPcmTag(std::uint16_t tag);
+
+}  // namespace vxa

@@ -1,0 +1,335 @@
+// Matroska and WebM: golden tables of every stream of every fixture (expected values of the
+// ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_chapters; the
+// hand-built ones follow from how forge-containers.py builds them), EBML header edges, and the
+// bounded reading of a segment whose metadata lies behind a large cluster.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "MatroskaEbml.h"
+#include "Source.h"
+
+namespace vxa::test {
+namespace {
+
+const FieldMap kH264General = {
+    {"Format", "Matroska"}, {"CodecID", "matroska"}, {"FormatVersion", "Version 4"},
+    {"Duration", "2022"}, {"Title", "Röntgen Test"}, {"Encoder", "Lavf"},
+    {"Performer", "The Testers"}, {"Album", "Fixtures Vol. 1"}, {"Track", "4"},
+    {"RecordedDate", "2023-05-17"}, {"Comment", "Made for tests"}, {"Genre", "Documentary"},
+};
+const FieldMap kH264Video = {
+    {"ID", "1"}, {"Format", "AVC"}, {"CodecID", "V_MPEG4/ISO/AVC"}, {"Width", "160"},
+    {"Height", "120"}, {"DisplayAspectRatio", "1.333"}, {"FrameRate", "25.000"},
+    {"Duration", "2021"}, {"Language", "eng"}, {"Title", "Main video"}, {"Default", "Yes"},
+    {"Forced", "No"},
+};
+const FieldMap kAacAudio = {
+    {"ID", "2"}, {"Format", "AAC"}, {"CodecID", "A_AAC"}, {"FormatProfile", "LC"},
+    {"Channels", "2"}, {"SamplingRate", "48000"}, {"Duration", "2021"}, {"Language", "ger"},
+    {"Title", "Deutsch"}, {"Default", "Yes"}, {"Forced", "No"},
+};
+const FieldMap kOpusAudio = {
+    {"ID", "3"}, {"Format", "Opus"}, {"CodecID", "A_OPUS"}, {"Channels", "1"},
+    {"SamplingRate", "48000"}, {"Duration", "2022"}, {"Language", "fre"}, {"Title", "Français"},
+    {"Default", "No"}, {"Forced", "No"},
+};
+const FieldMap kSrtText = {
+    {"ID", "4"}, {"Format", "UTF-8"}, {"CodecID", "S_TEXT/UTF8"}, {"Duration", "1821"},
+    {"Language", "eng"}, {"Title", "Forced English"}, {"Default", "No"}, {"Forced", "Yes"},
+};
+const FieldMap kThreeChapters = {
+    {"EntryCount", "3"},
+    {"Entry01Start", "00:00:00.000"}, {"Entry01Title", "Opening"},
+    {"Entry02Start", "00:00:00.700"}, {"Entry02Title", "Middle part"},
+    {"Entry03Start", "00:00:01.500"}, {"Entry03Title", "Ende – Schluss"},
+};
+// The track statistics tags (DURATION) come with the Tags element; without it they are gone.
+const FieldMap kNoDuration = {{"Duration", ""}};
+
+FieldMap ManyChapters() {
+  FieldMap fields = {{"EntryCount", "44"}};
+  for (int i = 1; i <= kMaxListedEntries; ++i) {
+    char start[16];
+    std::snprintf(start, sizeof start, "00:%02d:%02d.000", (i - 1) * 10 / 60, (i - 1) * 10 % 60);
+    fields[EntryStartField(i)] = start;
+    fields[EntryTitleField(i)] = "Chapter " + std::to_string(i);
+  }
+  return fields;
+}
+
+std::vector<GoldenStream> ManyTracks() {
+  std::vector<GoldenStream> streams = {
+      {Kind::General, {{"Format", "WebM"}, {"CodecID", "webm"}, {"FormatVersion", "Version 4"},
+                       {"Duration", "100"}}}};
+  // A thousand entries in the file; the report keeps the first 64.
+  for (int number = 1; number <= 64; ++number)
+    streams.push_back({Kind::Audio, {{"ID", std::to_string(number)}, {"Format", "Opus"},
+                                     {"CodecID", "A_OPUS"}, {"Language", "eng"},
+                                     {"Default", "Yes"}, {"Forced", "No"}}});
+  return streams;
+}
+
+const std::vector<GoldenFile>& Files() {
+  static const std::vector<GoldenFile> files = {
+      {"matroska/h264-aac-opus-srt.mkv",
+       {{Kind::General, kH264General}, {Kind::Video, kH264Video}, {Kind::Audio, kAacAudio},
+        {Kind::Audio, kOpusAudio}, {Kind::Text, kSrtText}, {Kind::Chapters, kThreeChapters}}},
+      {"matroska/vp8-vorbis.webm",
+       {{Kind::General, {{"Format", "WebM"}, {"CodecID", "webm"}, {"FormatVersion", "Version 2"},
+                         {"Duration", "1503"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "VP8"}, {"CodecID", "V_VP8"}, {"Width", "96"},
+                       {"Height", "64"}, {"DisplayAspectRatio", "1.500"}, {"FrameRate", "30.000"},
+                       {"Duration", "1503"}, {"Language", "und"}, {"Default", "No"},
+                       {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "2"}, {"Format", "Vorbis"}, {"CodecID", "A_VORBIS"},
+                       {"Channels", "1"}, {"SamplingRate", "44100"}, {"Duration", "1503"},
+                       {"Language", "spa"}, {"Default", "No"}, {"Forced", "No"}}}}},
+      // Stored at 96x72, shown at 128x72 (16:9), 24000/1001 frames per second.
+      {"matroska/vp9-opus.webm",
+       {{Kind::General, {{"Format", "WebM"}, {"CodecID", "webm"}, {"FormatVersion", "Version 4"},
+                         {"Duration", "1008"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "VP9"}, {"CodecID", "V_VP9"}, {"Width", "96"},
+                       {"Height", "72"}, {"DisplayWidth", "128"}, {"DisplayHeight", "72"},
+                       {"DisplayAspectRatio", "1.778"}, {"FrameRate", "23.976"},
+                       {"Duration", "1008"}, {"Language", "und"}, {"Default", "No"},
+                       {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "2"}, {"Format", "Opus"}, {"CodecID", "A_OPUS"},
+                       {"Channels", "2"}, {"SamplingRate", "48000"}, {"Duration", "1008"},
+                       {"Language", "und"}, {"Default", "No"}, {"Forced", "No"}}}}},
+      {"matroska/av1.webm",
+       {{Kind::General, {{"Format", "WebM"}, {"CodecID", "webm"}, {"FormatVersion", "Version 2"},
+                         {"Duration", "500"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "AV1"}, {"CodecID", "V_AV1"}, {"Width", "64"},
+                       {"Height", "64"}, {"DisplayAspectRatio", "1.000"}, {"FrameRate", "10.000"},
+                       {"Duration", "500"}, {"Language", "und"}, {"Default", "No"},
+                       {"Forced", "No"}}}}},
+      {"matroska/hevc-flac-ass-vtt.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 4"}, {"Duration", "1800"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "HEVC"}, {"CodecID", "V_MPEGH/ISO/HEVC"},
+                       {"Width", "96"}, {"Height", "64"}, {"DisplayAspectRatio", "1.500"},
+                       {"FrameRate", "10.000"}, {"Duration", "1000"}, {"Language", "und"},
+                       {"Default", "No"}, {"Forced", "No"}}},
+        // FLAC from 32-bit samples with 24 significant bits.
+        {Kind::Audio, {{"ID", "2"}, {"Format", "FLAC"}, {"CodecID", "A_FLAC"}, {"Channels", "1"},
+                       {"SamplingRate", "96000"}, {"BitDepth", "24"}, {"Duration", "1000"},
+                       {"Language", "und"}, {"Default", "No"}, {"Forced", "No"}}},
+        {Kind::Text, {{"ID", "3"}, {"Format", "ASS"}, {"CodecID", "S_TEXT/ASS"},
+                      {"Duration", "1800"}, {"Language", "und"}, {"Default", "Yes"},
+                      {"Forced", "No"}}},
+        {Kind::Text, {{"ID", "4"}, {"Format", "WebVTT"}, {"CodecID", "D_WEBVTT/SUBTITLES"},
+                      {"Duration", "1800"}, {"Language", "swe"}, {"Default", "No"},
+                      {"Forced", "No"}}}}},
+      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it.
+      {"matroska/mpeg4-mp3-ac3-pcm.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 4"}, {"Duration", "1054"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "MPEG-4 Visual"}, {"CodecID", "V_MPEG4/ISO/ASP"},
+                       {"Width", "112"}, {"Height", "80"}, {"DisplayAspectRatio", "1.400"},
+                       {"FrameRate", "15.000"}, {"Duration", "1035"}, {"Language", "und"},
+                       {"Default", "No"}, {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "2"}, {"Format", "MPEG Audio"}, {"CodecID", "A_MPEG/L3"},
+                       {"FormatProfile", "Layer 3"}, {"Channels", "1"}, {"SamplingRate", "32000"},
+                       {"Duration", "1035"}, {"Language", "und"}, {"Default", "Yes"},
+                       {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "3"}, {"Format", "AC-3"}, {"CodecID", "A_AC3"}, {"Channels", "6"},
+                       {"SamplingRate", "48000"}, {"Duration", "1054"}, {"Language", "und"},
+                       {"Default", "No"}, {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "4"}, {"Format", "PCM"}, {"CodecID", "A_PCM/INT/LIT"},
+                       {"Channels", "2"}, {"SamplingRate", "22050"}, {"BitDepth", "24"},
+                       {"Duration", "1035"}, {"Language", "und"}, {"Default", "No"},
+                       {"Forced", "No"}}}}},
+      // Tracks, chapters and tags after the clusters: found through the SeekHead alone.
+      {"matroska/seekhead-at-end.mkv",
+       {{Kind::General, kH264General}, {Kind::Video, kH264Video}, {Kind::Audio, kAacAudio},
+        {Kind::Audio, kOpusAudio}, {Kind::Text, kSrtText}, {Kind::Chapters, kThreeChapters}}},
+      // A live stream: sizes unknown, no duration and no tags (nor their track statistics).
+      {"matroska/live.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 4"}, {"Title", "Röntgen Test"},
+                         {"Encoder", "Lavf"}}},
+        {Kind::Video, With(kH264Video, kNoDuration)}, {Kind::Audio, With(kAacAudio, kNoDuration)},
+        {Kind::Audio, With(kOpusAudio, kNoDuration)}, {Kind::Text, With(kSrtText, kNoDuration)},
+        {Kind::Chapters, kThreeChapters}}},
+      // Format defaults (timestamp scale, language, default flag), VFW/ACM compatibility tracks,
+      // BCP 47 over ISO 639, an aspect-ratio display unit, HE-AAC's output rate, tag targets
+      // (only level 50 and untargeted tags are the file's), and the default edition's chapters.
+      {"matroska/defaults.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 2"}, {"Duration", "1500"},
+                         {"Encoder", "handmade"}, {"Title", "Album-level title"},
+                         {"Performer", "Someone"}, {"RecordedDate", "2001"}, {"Track", "7"},
+                         {"Genre", "Jazz"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "MPEG-4 Visual"}, {"CodecID", "V_MPEG4/ISO/ASP"},
+                       {"Width", "320"}, {"Height", "240"}, {"DisplayAspectRatio", "1.778"},
+                       {"FrameRate", "29.970"}, {"FrameCount", "45"}, {"BitDepth", "10"},
+                       {"Language", "eng"}, {"Default", "Yes"}, {"Forced", "No"}}},
+        {Kind::Video, {{"ID", "3"}, {"Format", "MS-MPEG4 v3"}, {"CodecID", "V_MS/VFW/FOURCC"},
+                       {"Width", "176"}, {"Height", "144"}, {"DisplayWidth", "192"},
+                       {"DisplayHeight", "144"}, {"DisplayAspectRatio", "1.333"},
+                       {"Language", "eng"}, {"Title", "Ünïcode name"}, {"Default", "Yes"},
+                       {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "2"}, {"Format", "AC-3"}, {"CodecID", "A_MS/ACM"}, {"Channels", "6"},
+                       {"SamplingRate", "48000"}, {"BitRate", "384000"}, {"Duration", "1500"},
+                       {"Language", "pt-BR"}, {"Default", "No"}, {"Forced", "Yes"}}},
+        {Kind::Audio, {{"ID", "4"}, {"Format", "PCM"}, {"CodecID", "A_PCM/INT/LIT"},
+                       {"Channels", "2"}, {"SamplingRate", "44100"}, {"BitDepth", "24"},
+                       {"Language", "und"}, {"Default", "Yes"}, {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "7"}, {"Format", "AAC"}, {"CodecID", "A_AAC/MPEG4/LC/SBR"},
+                       {"FormatProfile", "HE-AAC"}, {"Channels", "2"}, {"SamplingRate", "48000"},
+                       {"Language", "eng"}, {"Default", "Yes"}, {"Forced", "No"}}},
+        {Kind::Audio, {{"ID", "8"}, {"CodecID", "A_FANCY"}, {"Language", "eng"},
+                       {"Default", "Yes"}, {"Forced", "No"}}},
+        {Kind::Text, {{"ID", "5"}, {"Format", "ASS"}, {"CodecID", "S_TEXT/ASS"},
+                      {"Language", "jpn"}, {"Title", "Karaoke"}, {"Default", "No"},
+                      {"Forced", "No"}}},
+        {Kind::Chapters, {{"EntryCount", "3"},
+                          {"Entry01Start", "00:00:00.000"}, {"Entry01Title", "Intro"},
+                          {"Entry02Start", "00:00:00.500"}, {"Entry02Title", "Intro detail"},
+                          {"Entry03Start", "01:02:03.456"}, {"Entry03Title", "Late"}}}}},
+      // 40 chapters and a chain of 100 nested ones, of which 4 levels are walked: 44 counted,
+      // the first 32 listed.
+      {"matroska/many-chapters.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 4"}, {"Duration", "420000"}}},
+        {Kind::Chapters, ManyChapters()}}},
+      {"matroska/many-tracks.mkv", ManyTracks()},
+      // SeekHeads pointing at each other, at themselves, past the end and at the wrong element.
+      {"matroska/seekhead-loop.webm",
+       {{Kind::General, {{"Format", "WebM"}, {"CodecID", "webm"}, {"FormatVersion", "Version 4"},
+                         {"Duration", "1234"}, {"Encoder", "loop writer"}}},
+        {Kind::Video, {{"ID", "1"}, {"Format", "VP9"}, {"CodecID", "V_VP9"}, {"Width", "32"},
+                       {"Height", "16"}, {"DisplayAspectRatio", "2.000"}, {"Language", "eng"},
+                       {"Default", "Yes"}, {"Forced", "No"}}}}},
+      // Cut inside the second track entry: the info and the first track; the SeekHead's
+      // chapters and tags lie past the end.
+      {"matroska/cut-in-tracks.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"},
+                         {"FormatVersion", "Version 4"}, {"Duration", "2022"},
+                         {"Title", "Röntgen Test"}, {"Encoder", "Lavf"}}},
+        {Kind::Video, With(kH264Video, kNoDuration)}}},
+      // Cut inside the EBML header's doc type: the cut value is not taken; the default is.
+      {"matroska/cut-in-ebml-header.mkv",
+       {{Kind::General, {{"Format", "Matroska"}, {"CodecID", "matroska"}}}}},
+      // The segment and the second track entry claim far more than the file holds: the entry
+      // swallows the two after it.
+      {"matroska/sizes-too-large.mkv",
+       {{Kind::General, kH264General}, {Kind::Video, kH264Video}, {Kind::Audio, kAacAudio},
+        {Kind::Chapters, kThreeChapters}}},
+      // Garbage over the Info ID (the SeekHead leads past it to the rest, but not to the info)
+      // and over the third track entry's header (which ends the track list).
+      {"matroska/garbage-ids.mkv",
+       {{Kind::General, With(kH264General, {{"Duration", ""}, {"Title", ""}, {"Encoder", ""}})},
+        {Kind::Video, kH264Video}, {Kind::Audio, kAacAudio}, {Kind::Chapters, kThreeChapters}}},
+  };
+  return files;
+}
+
+class MatroskaFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(MatroskaFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Matroska, MatroskaFixture, testing::ValuesIn(Files()), GoldenName);
+
+// EBML element headers at the edges of their encodings.
+struct HeaderCase {
+  std::vector<std::uint8_t> bytes;
+  bool valid;
+  std::uint32_t id;
+  std::uint64_t size;
+  bool unknownSize;
+  std::size_t length;
+};
+
+TEST(MatroskaEbml, ElementHeadersAtTheEdgesOfTheirEncodings) {
+  const std::vector<HeaderCase> cases = {
+      {{0x80, 0x80}, true, 0x80, 0, false, 2},                      // shortest ID, empty
+      {{0xEC, 0xFE}, true, 0xEC, 126, false, 2},                    // largest 1-byte size
+      {{0xEC, 0xFF}, true, 0xEC, 0, true, 2},                       // all ones: unknown
+      {{0xEC, 0x40, 0x7F}, true, 0xEC, 127, false, 3},              // 127 needs two bytes
+      {{0x1A, 0x45, 0xDF, 0xA3, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+       true, 0x1A45DFA3, 1, false, 12},                             // longest ID and size
+      {{0x18, 0x53, 0x80, 0x67, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       true, 0x18538067, 0, true, 12},                              // 8-byte unknown size
+      {{0x18, 0x53, 0x80, 0x67, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE},
+       true, 0x18538067, 0x00FFFFFFFFFFFFFEull, false, 12},         // largest known size
+      {{0x00, 0x81}, false, 0, 0, false, 0},                                        // no length marker in ID
+      {{0x08, 0x00, 0x00, 0x00, 0x00, 0x81}, false, 0, 0, false, 0},                // 5-byte ID
+      {{0xEC, 0x00, 0x00}, false, 0, 0, false, 0},                                  // no length marker in size
+      {{0x1A, 0x45, 0xDF}, false, 0, 0, false, 0},                                  // cut inside the ID
+      {{0xEC, 0x40}, false, 0, 0, false, 0},                                        // cut inside the size
+      {{}, false, 0, 0, false, 0},
+  };
+  for (const HeaderCase& c : cases) {
+    ByteReader reader(c.bytes);
+    ebml::ElementHeader header;
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    ASSERT_EQ(ebml::ReadElementHeader(reader, header), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(header.id, c.id);
+    EXPECT_EQ(header.unknownSize, c.unknownSize);
+    if (!c.unknownSize) {
+      EXPECT_EQ(header.size, c.size);
+    }
+    EXPECT_EQ(header.headerLength, c.length);
+  }
+}
+
+// A hand-built segment for the reading-cost test.
+std::vector<std::uint8_t> Element(std::uint32_t id, const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> bytes;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    if ((id >> shift) != 0) bytes.push_back(static_cast<std::uint8_t>(id >> shift));
+  bytes.push_back(0x01);  // an 8-byte size
+  for (int shift = 48; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(payload.size() >> shift));
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<std::uint8_t> Text(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(MatroskaReading, SeeksPastLargeClustersInsteadOfReadingThem) {
+  // Tracks and Tags behind 8 MiB of clusters; the SeekHead (with fixed 8-byte positions) leads
+  // there. The analysis must find them and read little more than the head.
+  const std::vector<std::uint8_t> cluster = Element(ebml::kCluster, std::vector<std::uint8_t>(8u << 20, 0xA3));
+  const std::vector<std::uint8_t> tracks = Element(ebml::kTracks, Element(ebml::kTrackEntry, Concat({
+      Element(ebml::kTrackNumber, {5}), Element(ebml::kTrackType, {2}),
+      Element(ebml::kCodecId, Text("A_FLAC"))})));
+  const std::vector<std::uint8_t> tags = Element(ebml::kTags, Element(ebml::kTag, Element(ebml::kSimpleTag, Concat({
+      Element(ebml::kTagName, Text("ARTIST")), Element(ebml::kTagString, Text("Far Away"))}))));
+  const auto seek = [](std::uint32_t id, std::uint64_t position) {
+    std::vector<std::uint8_t> where;
+    for (int shift = 56; shift >= 0; shift -= 8) where.push_back(static_cast<std::uint8_t>(position >> shift));
+    return Element(ebml::kSeek, Concat({Element(ebml::kSeekId, {static_cast<std::uint8_t>(id >> 24),
+        static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id)}),
+        Element(ebml::kSeekPosition, where)}));
+  };
+  const std::size_t seekHeadLength = Element(ebml::kSeekHead, Concat({seek(0, 0), seek(0, 0)})).size();
+  const std::uint64_t tracksAt = seekHeadLength + cluster.size();
+  const std::vector<std::uint8_t> seekHead =
+      Element(ebml::kSeekHead, Concat({seek(ebml::kTracks, tracksAt), seek(ebml::kTags, tracksAt + tracks.size())}));
+  ASSERT_EQ(seekHead.size(), seekHeadLength);
+  const std::vector<std::uint8_t> file = Concat({
+      Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+      Element(ebml::kSegment, Concat({seekHead, cluster, tracks, tags}))});
+
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Performer"), "Far Away");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ID"), "5");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "FLAC");
+  EXPECT_LT(source.BytesRead(), kHeadSize + 4096);
+}
+
+}  // namespace
+}  // namespace vxa::test

@@ -1,0 +1,196 @@
+// MPEG transport streams: golden tables of every stream and program of every fixture (the
+// ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_programs; the
+// durations, which are the span between the first and last PCR, with a PCR dump of each file),
+// and the bounded windows at the start and end of a long stream.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "MpegTsPsi.h"
+#include "Source.h"
+
+namespace vxa::test {
+namespace {
+
+FieldMap Program(const char* pmtPid, const char* number, const char* streams, const char* name,
+                 const char* provider) {
+  return With({{"ID", pmtPid}, {"ProgramNumber", number}, {"Format", "MPEG-TS program"}},
+              {{"StreamList", streams}, {"ServiceName", name}, {"ServiceProvider", provider}});
+}
+
+const FieldMap kMpeg2Video = {{"ID", "256"}, {"Format", "MPEG Video"}, {"CodecID", "2"}};
+const FieldMap kMp2Audio = {{"ID", "257"}, {"Format", "MPEG Audio"}, {"CodecID", "3"},
+                            {"FormatVersion", "Version 1"}, {"Language", "eng"}};
+const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
+
+const std::vector<GoldenStream> kTwoPrograms = {
+    {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
+    {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
+    {Kind::Video, {{"ID", "258"}, {"Format", "MPEG Video"}, {"CodecID", "2"}}},
+    {Kind::Audio, {{"ID", "257"}, {"Format", "AAC"}, {"CodecID", "15"}, {"MuxingMode", "ADTS"},
+                   {"Language", "ger"}}},
+    {Kind::Audio, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}}},
+    {Kind::Menu, Program("4096", "10", "256 / 257", "First", "FFmpeg")},
+    {Kind::Menu, Program("4097", "20", "258 / 259", "Second", "FFmpeg")},
+};
+
+const std::vector<GoldenFile>& Files() {
+  static const std::vector<GoldenFile> files = {
+      {"mpegts/mpeg2-mp2.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}}, {Kind::Video, kMpeg2Video},
+        {Kind::Audio, kMp2Audio}, {Kind::Menu, kMpeg2Program}}},
+      {"mpegts/two-programs.ts", kTwoPrograms},
+      // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
+      {"mpegts/hevc-dvb.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "960"}}},
+        {Kind::Video, {{"ID", "256"}, {"Format", "HEVC"}, {"CodecID", "36"}}},
+        {Kind::Audio, {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}}},
+        {Kind::Audio, {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}}},
+        {Kind::Audio, {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
+        {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
+      // 192-byte packets, with the BDAV numbering of PIDs.
+      {"mpegts/avc-ac3.m2ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "960"}}},
+        {Kind::Video, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}}},
+        {Kind::Audio, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}}},
+        {Kind::Menu, Program("256", "1", "4113 / 4352", "Service01", "FFmpeg")}}},
+      // Subtitles and teletext told by descriptors (with their languages), a registration
+      // descriptor, a UTF-8 service name, two streams not listed (private sections, and private
+      // data without a descriptor) and a PCR that wraps around 2^33 during the file.
+      {"mpegts/synthetic-pcr-wrap.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3500"}}},
+        {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
+        {Kind::Audio, {{"ID", "259"}, {"Format", "Opus"}, {"CodecID", "6"}, {"Language", "ita"}}},
+        {Kind::Audio, {{"ID", "260"}, {"Format", "AAC"}, {"CodecID", "15"}, {"MuxingMode", "ADTS"},
+                       {"Language", "jpn"}}},
+        {Kind::Text, {{"ID", "257"}, {"Format", "DVB Subtitle"}, {"CodecID", "6"}, {"Language", "deu"}}},
+        {Kind::Text, {{"ID", "258"}, {"Format", "Teletext"}, {"CodecID", "6"}, {"Language", "fra"}}},
+        {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
+      // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
+      {"mpegts/cut-mid-packet.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "720"}}}, {Kind::Video, kMpeg2Video},
+        {Kind::Audio, kMp2Audio}, {Kind::Menu, kMpeg2Program}}},
+      // Every program map damaged (its CRC fails): the program, without its streams.
+      {"mpegts/bad-crc.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
+        {Kind::Menu, With(kMpeg2Program, {{"StreamList", ""}})}}},
+      // Garbage that is not a whole number of packets: found again at the next sync pair.
+      {"mpegts/lost-sync.ts", kTwoPrograms},
+      // A stream loop longer than its section (the list ends before it), a program info loop
+      // longer than its section (no streams), a section longer than sections may be (ignored)
+      // and a program whose map never comes.
+      {"mpegts/bad-lengths.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "800"}}},
+        {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
+        {Kind::Menu, {{"ID", "4096"}, {"ProgramNumber", "1"}, {"Format", "MPEG-TS program"},
+                      {"StreamList", "256"}}},
+        {Kind::Menu, {{"ID", "4097"}, {"ProgramNumber", "2"}, {"Format", "MPEG-TS program"}}},
+        {Kind::Menu, {{"ID", "4098"}, {"ProgramNumber", "3"}, {"Format", "MPEG-TS program"}}}}},
+  };
+  return files;
+}
+
+class MpegTsFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(MpegTsFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(MpegTs, MpegTsFixture, testing::ValuesIn(Files()), GoldenName);
+
+// Hand-built packets for long streams that no fixture should be.
+using Packet = std::vector<std::uint8_t>;
+
+Packet Section(std::uint8_t table, std::uint16_t extension, const std::vector<std::uint8_t>& body) {
+  const std::size_t length = 5 + body.size() + 4;
+  Packet section = {table, static_cast<std::uint8_t>(0xB0 | length >> 8), static_cast<std::uint8_t>(length),
+                    static_cast<std::uint8_t>(extension >> 8), static_cast<std::uint8_t>(extension), 0xC1, 0, 0};
+  section.insert(section.end(), body.begin(), body.end());
+  const std::uint32_t crc = mpegts::SectionCrc(section);
+  for (int shift = 24; shift >= 0; shift -= 8) section.push_back(static_cast<std::uint8_t>(crc >> shift));
+  return section;
+}
+
+Packet PsiPacket(std::uint16_t pid, const Packet& section) {
+  Packet packet = {0x47, static_cast<std::uint8_t>(0x40 | pid >> 8), static_cast<std::uint8_t>(pid), 0x10, 0};
+  packet.insert(packet.end(), section.begin(), section.end());
+  packet.resize(188, 0xFF);
+  return packet;
+}
+
+Packet PcrPacket(std::uint16_t pid, std::uint64_t pcr) {
+  const std::uint64_t base = pcr / 300, extension = pcr % 300;
+  Packet packet = {0x47, static_cast<std::uint8_t>(pid >> 8), static_cast<std::uint8_t>(pid), 0x20, 183, 0x10,
+                   static_cast<std::uint8_t>(base >> 25), static_cast<std::uint8_t>(base >> 17),
+                   static_cast<std::uint8_t>(base >> 9), static_cast<std::uint8_t>(base >> 1),
+                   static_cast<std::uint8_t>((base & 1) << 7 | 0x7E | extension >> 8),
+                   static_cast<std::uint8_t>(extension)};
+  packet.resize(188, 0xFF);
+  return packet;
+}
+
+Packet NullPacket() {
+  Packet packet = {0x47, 0x1F, 0xFF, 0x10};
+  packet.resize(188, 0xFF);
+  return packet;
+}
+
+// A stream of `size` bytes: null packets, the tables at `tablesAt`, a PCR of 10 s right after
+// them and one of 70 s in the last packet.
+std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt) {
+  const Packet pat = PsiPacket(0, Section(0x00, 1, {0x00, 0x01, 0xF0, 0x00}));
+  const Packet pmt = PsiPacket(0x1000, Section(0x02, 1, {0xE1, 0x00, 0xF0, 0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00}));
+  const Packet sdt = PsiPacket(0x11, Section(0x42, 1, {0x00, 0x01, 0xFF}));
+  std::vector<std::uint8_t> stream;
+  const Packet null = NullPacket();
+  const std::size_t packets = size / 188;
+  const std::size_t tablesPacket = tablesAt / 188;
+  for (std::size_t i = 0; i < packets; ++i) {
+    Packet packet = null;
+    if (i == tablesPacket) packet = sdt;
+    else if (i == tablesPacket + 1) packet = pat;
+    else if (i == tablesPacket + 2) packet = pmt;
+    else if (i == tablesPacket + 3) packet = PcrPacket(0x100, 27000000ull * 10);
+    else if (i == packets - 1) packet = PcrPacket(0x100, 27000000ull * 70);
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  return stream;
+}
+
+struct WindowCase {
+  std::size_t tablesAt;
+  bool found;
+};
+
+class MpegTsWindow : public testing::TestWithParam<WindowCase> {};
+
+// The tables are searched for in the first 512 KiB only, and the analysis of a 6 MiB stream reads
+// within the budget whatever it finds.
+TEST_P(MpegTsWindow, FindsTablesOnlyWithinTheStartWindow) {
+  const std::vector<std::uint8_t> stream = LongStream(6u << 20, GetParam().tablesAt);
+  MemorySource source(stream);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-TS");
+  EXPECT_EQ(report.Count(Kind::Video), GetParam().found ? 1u : 0u);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), GetParam().found ? "60000" : "");
+  EXPECT_LE(source.BytesRead(), (512u << 10) + (256u << 10));
+  // Tables found in the file's head leave the rest of the start window unread.
+  if (GetParam().tablesAt == 0) {
+    EXPECT_LE(source.BytesRead(), (64u << 10) + (256u << 10));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, MpegTsWindow,
+                         testing::Values(WindowCase{0, true}, WindowCase{300u << 10, true},
+                                         WindowCase{700u << 10, false}));
+
+TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
+  Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});
+  EXPECT_EQ(mpegts::SectionCrc(section), 0u);
+  section[5] ^= 0x20;
+  EXPECT_NE(mpegts::SectionCrc(section), 0u);
+}
+
+}  // namespace
+}  // namespace vxa::test

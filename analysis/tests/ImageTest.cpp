@@ -160,40 +160,33 @@ const std::vector<ImageCase>& Cases() {
   return cases;
 }
 
-class ImageFixture : public testing::TestWithParam<ImageCase> {};
-
-TEST_P(ImageFixture, ReportsTheGoldenFields) {
-  const ImageCase& expected = GetParam();
-  const MediaReport report = AnalyseFixture(expected.fixture);
-  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), expected.format);
-  EXPECT_EQ(FieldOf(report, Kind::General, 0, "ImageCount"), "1");
-  ASSERT_EQ(report.Count(Kind::Image), 1u);
-  EXPECT_EQ(report.Count(Kind::Video) + report.Count(Kind::Audio), 0u);
-  for (const FieldInfo& field : CatalogueSection(Kind::Image).fields) {
-    if (field.name == "Count") continue;
-    std::string want;
-    if (field.name == "Format") want = expected.format;
-    else if (const auto found = expected.fields.find(field.name); found != expected.fields.end())
-      want = found->second;
-    EXPECT_EQ(FieldOf(report, Kind::Image, 0, field.name), want) << field.name;
-  }
-  // Every expected field is a catalogue field, so the loop above checked it.
-  for (const auto& [name, value] : expected.fields) {
-    bool listed = false;
-    for (const FieldInfo& field : CatalogueSection(Kind::Image).fields) listed |= field.name == name;
-    EXPECT_TRUE(listed) << name;
+// One test over the whole table: each case is a few microseconds, and one process per case would
+// cost far more (under Wine above all).
+TEST(ImageFixtures, ReportTheGoldenFields) {
+  for (const ImageCase& expected : Cases()) {
+    SCOPED_TRACE(expected.fixture);
+    const MediaReport report = AnalyseFixture(expected.fixture);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), expected.format);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "ImageCount"), "1");
+    ASSERT_EQ(report.Count(Kind::Image), 1u);
+    EXPECT_EQ(report.Count(Kind::Video) + report.Count(Kind::Audio), 0u);
+    for (const FieldInfo& field : CatalogueSection(Kind::Image).fields) {
+      if (field.name == "Count") continue;
+      std::string want;
+      if (field.name == "Format") want = expected.format;
+      else if (const auto found = expected.fields.find(field.name); found != expected.fields.end())
+        want = found->second;
+      EXPECT_EQ(FieldOf(report, Kind::Image, 0, field.name), want) << field.name;
+    }
+    // Every expected field is a catalogue field, so the loop above checked it.
+    for (const auto& [name, value] : expected.fields) {
+      bool listed = false;
+      for (const FieldInfo& field : CatalogueSection(Kind::Image).fields)
+        listed |= field.name == name;
+      EXPECT_TRUE(listed) << name;
+    }
   }
 }
-
-std::string CaseName(const testing::TestParamInfo<ImageCase>& info) {
-  std::string name = info.param.fixture;
-  name = name.substr(name.find('/') + 1);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Images, ImageFixture, testing::ValuesIn(Cases()), CaseName);
 
 // Hand-made headers for the cases no tool writes: edges of the integer fields.
 std::vector<std::uint8_t> BmpWithHeight(std::int32_t height) {

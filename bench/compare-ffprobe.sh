@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the console companion and `ffprobe -v error -show_format -show_streams` on the same files,
+# whole process, side by side: median wall time (hyperfine) and peak resident memory
+# (/usr/bin/time), per file and in total. It prints figures; it is not a test.
+# Usage: bench/compare-ffprobe.sh [FILE...]   (default: one fixture per format)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+build=${VX_BENCH_BUILD_DIR:-build/bench}
+runs=${VX_BENCH_RUNS:-30}
+
+for tool in hyperfine ffprobe /usr/bin/time; do
+  command -v "$tool" > /dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+echo "== Building the companion ($build, Release, no sanitizers)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j2 --target vantrelix-fields Vantrelix > /dev/null
+companion="$build/bin/vantrelix-fields"
+
+fixtures=analysis/tests/fixtures
+if [ $# -gt 0 ]; then
+  files=("$@")
+else
+  files=()
+  for f in isomedia/avc-aac-faststart.mp4 matroska/h264-aac-opus-srt.mkv avi/mjpeg-pcm.avi \
+           mpegts/mpeg2-mp2.ts audio/cbr-noxing.mp3 images/png-rgb8.png images/jpeg-420.jpg; do
+    [ -f "$fixtures/$f" ] && files+=("$fixtures/$f")
+  done
+  for pattern in 'audio/*.flac' 'audio/*.ogg' 'audio/*.wav'; do
+    for f in $fixtures/$pattern; do [ -f "$f" ] && { files+=("$f"); break; }; done
+  done
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Peak resident set in KiB: the largest of a few runs.
+peak() {
+  local most=0 kb
+  for _ in 1 2 3 4 5; do
+    kb=$(/usr/bin/time -f '%M' "$@" 2>&1 > /dev/null | tail -n 1)
+    [ "$kb" -gt "$most" ] && most=$kb
+  done
+  echo "$most"
+}
+
+printf '%-34s %12s %12s %8s %14s %14s\n' "file" "ours (ms)" "ffprobe (ms)" "speedup" "ours peak KiB" "ffprobe KiB"
+i=0
+for f in "${files[@]}"; do
+  i=$((i + 1))
+  hyperfine -N --warmup 3 --runs "$runs" --style none --export-json "$work/$i.json" \
+    "$companion $f" "ffprobe -v error -show_format -show_streams $f" > /dev/null 2>&1
+  ours_kb=$(peak "$companion" "$f")
+  theirs_kb=$(peak ffprobe -v error -show_format -show_streams "$f")
+  python3 - "$work/$i.json" "$f" "$ours_kb" "$theirs_kb" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+ours, theirs = (r["median"] * 1000 for r in results)
+name = sys.argv[2].split("fixtures/")[-1]
+print(f"{name:<34} {ours:12.2f} {theirs:12.2f} {theirs / ours:7.1f}x {sys.argv[3]:>14} {sys.argv[4]:>14}")
+PY
+done
+
+echo
+echo "== All ${#files[@]} files: the companion in one process against ffprobe once per file"
+hyperfine -N --warmup 2 --runs 10 --style none --export-json "$work/all.json" \
+  "$companion ${files[*]}" > /dev/null 2>&1
+python3 - "$work" "${#files[@]}" <<'PY'
+import json, sys, glob
+work, count = sys.argv[1], int(sys.argv[2])
+theirs = sum(json.load(open(f"{work}/{i}.json"))["results"][1]["median"] for i in range(1, count + 1))
+ours_each = sum(json.load(open(f"{work}/{i}.json"))["results"][0]["median"] for i in range(1, count + 1))
+ours_all = json.load(open(f"{work}/all.json"))["results"][0]["median"]
+print(f"ffprobe, sum of medians:          {theirs * 1000:9.2f} ms")
+print(f"companion, sum of medians:        {ours_each * 1000:9.2f} ms ({theirs / ours_each:.1f}x faster)")
+print(f"companion, all files in one run:  {ours_all * 1000:9.2f} ms ({theirs / ours_all:.1f}x faster)")
+PY

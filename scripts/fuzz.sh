@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", Debian's clang) and runs each for a short,
+# fixed-seed time, seeded with every test fixture and regression input, in a temporary corpus.
+# Usage: scripts/fuzz.sh [seconds per target, default 15] [target name filter, default all]
+# Crashing or hanging inputs are kept in $VX_FUZZ_ARTIFACTS (default build/fuzz-artifacts); add
+# each one to analysis/fuzz/regressions/ once it is fixed. Exits non-zero when any target failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+filter=${2:-}
+build=${VX_FUZZ_BUILD_DIR:-build/fuzz}
+artifacts=${VX_FUZZ_ARTIFACTS:-build/fuzz-artifacts}
+
+cmake --preset fuzz -B "$build" > /dev/null
+cmake --build "$build" --target vx_fuzz_targets -j2
+mkdir -p "$artifacts"
+artifacts=$(cd "$artifacts" && pwd)
+
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+failed=()
+for target in "$build"/bin/fuzz_*; do
+  name=$(basename "$target")
+  [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
+  mkdir -p "$corpus/$name"
+  echo "== $name: $seconds s"
+  # Seeds: the fixtures and the regressions (read, never written); new inputs go to the temp dir.
+  if ! "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
+      "$corpus/$name" analysis/tests/fixtures analysis/fuzz/regressions \
+      > "$corpus/$name.log" 2>&1; then
+    failed+=("$name")
+    tail -n 40 "$corpus/$name.log"
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$corpus/$name.log" \
+    | sed 's/^stat:://; s/: */=/' | tr '\n' ' '
+  echo
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "== Fuzz targets that failed: ${failed[*]} (inputs in $artifacts)"
+  exit 1
+fi
+echo "== All fuzz targets ran clean."

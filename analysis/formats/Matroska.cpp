@@ -27,6 +27,9 @@ constexpr std::size_t kMaxElementRead = 256u << 10;
 constexpr int kMaxTopLevelElements = 256;
 // SeekHeads followed, the first one included: writers use one, sometimes a second at the end.
 constexpr int kMaxSeekHeads = 4;
+// SeekHead entries followed in all: a writer indexes a handful of elements (some add every
+// cluster, which are not followed anyway).
+constexpr std::size_t kMaxSeekEntries = 256;
 // An element header is at most a 4-byte ID and an 8-byte size.
 constexpr std::size_t kMaxHeaderLength = 12;
 
@@ -113,11 +116,16 @@ class SegmentReader {
         if (seekHeadsRead_ < kMaxSeekHeads) {
           ++seekHeadsRead_;
           for (const SeekEntry& entry : ParseSeekHead(Payload(offset, header)))
-            seekEntries_.push_back(entry);
+            if (IsFollowed(entry.id) && seekEntries_.size() < kMaxSeekEntries)
+              seekEntries_.push_back(entry);
         }
         break;
       default: break;
     }
+  }
+
+  static bool IsFollowed(std::uint32_t id) {
+    return id == kInfo || id == kTracks || id == kTags || id == kChapters || id == kSeekHead;
   }
 
   void WalkToFirstCluster() {

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ inline void ExpectGolden(const GoldenFile& golden) {
   for (const Kind kind : {Kind::Video, Kind::Audio, Kind::Text, Kind::Chapters, Kind::Image, Kind::Menu})
     EXPECT_EQ(report.Count(kind), counts[kind]) << CatalogueSection(kind).name << " streams";
 }
+
+// Test output names the fixture rather than dumping the case's bytes.
+inline void PrintTo(const GoldenFile& golden, std::ostream* out) { *out << golden.fixture; }
 
 inline std::string GoldenName(const testing::TestParamInfo<GoldenFile>& info) {
   std::string name = info.param.fixture;

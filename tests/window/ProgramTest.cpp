@@ -142,6 +142,10 @@ struct NoLibraryCase {
     const char* title;
 };
 
+void PrintTo(const NoLibraryCase& c, std::ostream* out) {
+    *out << c.executable;
+}
+
 std::string NoLibraryCaseName(const ::testing::TestParamInfo<NoLibraryCase>& info) {
     static const char* const kHow[] = {"Enter", "Escape", "CloseBox", "OkButton"};
     std::string name = std::string(info.param.executable) + "_" + kHow[static_cast<int>(info.param.dismissal)];

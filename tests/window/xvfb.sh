@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the virtual display that the window tests draw on, and keeps the tests' Wine
 # prefix bound to it: its Wine processes are ended on both sides, so Wine's desktop process starts
-# anew on this display.
+# anew on this display, and in between its Wine server stays up, so each test starts quickly.
 #   xvfb.sh start DISPLAY_NUMBER STATE_FOLDER WINEPREFIX
 #   xvfb.sh stop  DISPLAY_NUMBER STATE_FOLDER WINEPREFIX
 set -euo pipefail
@@ -39,6 +39,12 @@ case $action in
     for _ in $(seq 100); do
       if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
         echo "Virtual display :$number is up (pid $(cat "$pidfile"))"
+        export WINEPREFIX=$prefix DISPLAY=":$number"
+        "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh" "$prefix"
+        # Detached from this script's output, which CTest reads until every holder has closed it.
+        /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+        # Wine's own services and desktop start here, with no hold on any test's output.
+        /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
         exit 0
       fi
       sleep 0.1

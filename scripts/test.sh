@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything (native, win64, win32) and runs every test: the native ones under
-# AddressSanitizer and UBSan, the Windows ones under wine64. Ends with CTest's summary.
+# Builds everything (native, win64, win32), fuzzes each parser briefly, and runs every test: the
+# native ones under AddressSanitizer and UBSan, the Windows ones under wine64. Ends with CTest's
+# summary.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -15,6 +16,9 @@ for preset in native win64 win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j2
 done
+
+step "Fuzzing every parser for a short, fixed-seed time"
+scripts/fuzz.sh "${VX_FUZZ_SECONDS:-10}"
 
 # One CTest run over both runnable builds, so one summary counts every test. The Wine tests
 # are marked to run one at a time.

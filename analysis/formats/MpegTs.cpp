@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "FormatParser.h"
@@ -54,6 +55,13 @@ std::optional<Layout> DetectLayout(Bytes head) {
     if (SyncsAt(head, 0, layout, kSyncsToRecognise)) return layout;
   return std::nullopt;
 }
+
+struct MpegVideoSequence {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint8_t aspectCode = 0;     // 1 square pixels, 2 4:3, 3 16:9, 4 2.21:1 (display)
+  std::uint8_t frameRateCode = 0;  // an index into the standard's rate table
+};
 
 class TsScanner {
  public:
@@ -112,6 +120,10 @@ class TsScanner {
     const auto found = maps_.find(number);
     return found == maps_.end() ? nullptr : &found->second;
   }
+  const MpegVideoSequence* Sequence(std::uint16_t pid) const {
+    const auto found = sequences_.find(pid);
+    return found == sequences_.end() ? nullptr : &found->second;
+  }
   const Service* FindService(std::uint16_t number) const {
     for (const Service& service : services_)
       if (service.number == number) return &service;
@@ -145,10 +157,27 @@ class TsScanner {
       if (length >= 7 && (packet[5] & 0x10) != 0) RecordPcr(pid, packet.subspan(6, 6));
     }
     if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
+    if (unitStart && mpegVideoPids_.count(pid) != 0 && sequences_.count(pid) == 0)
+      FindSequenceHeader(pid, packet.subspan(payloadStart));
     const auto assembler = assemblers_.find(pid);
     if (assembler == assemblers_.end()) return;
     assembler->second.Feed(packet.subspan(payloadStart), unitStart,
                            [&](Bytes section) { Section(pid, section); });
+  }
+
+  // An MPEG-1/2 video sequence header in the first packet of a PES packet (where encoders put
+  // it, at the start of a group of pictures); later packets of the PES packet are not searched.
+  void FindSequenceHeader(std::uint16_t pid, Bytes payload) {
+    static constexpr std::uint8_t kStartCode[] = {0x00, 0x00, 0x01, 0xB3};
+    const auto found = std::search(payload.begin(), payload.end(), std::begin(kStartCode), std::end(kStartCode));
+    if (payload.end() - found < 8) return;
+    const Bytes header(&*found + 4, 4);
+    MpegVideoSequence sequence;
+    sequence.width = static_cast<std::uint16_t>(header[0] << 4 | header[1] >> 4);
+    sequence.height = static_cast<std::uint16_t>((header[1] & 0x0F) << 8 | header[2]);
+    sequence.aspectCode = header[3] >> 4;
+    sequence.frameRateCode = header[3] & 0x0F;
+    if (sequence.width != 0 && sequence.height != 0) sequences_.emplace(pid, sequence);
   }
 
   void RecordPcr(std::uint16_t pid, Bytes field) {
@@ -173,8 +202,11 @@ class TsScanner {
     } else if (table == kPmtTableId) {
       ProgramMap map = ParsePmt(section);
       for (const ProgramEntry& program : programs_)
-        if (program.number == map.number && program.pmtPid == pid)
+        if (program.number == map.number && program.pmtPid == pid) {
+          for (const ElementaryStream& stream : map.streams)
+            if (stream.type == 0x01 || stream.type == 0x02) mpegVideoPids_.insert(stream.pid);
           maps_.emplace(map.number, std::move(map));  // the first version read is kept
+        }
     }
   }
 
@@ -194,6 +226,8 @@ class TsScanner {
   std::vector<Service> services_;
   bool sdtSeen_ = false;
   std::map<std::uint16_t, std::uint64_t> firstPcr_, lastPcr_;
+  std::set<std::uint16_t> mpegVideoPids_;
+  std::map<std::uint16_t, MpegVideoSequence> sequences_;
 };
 
 struct StreamFormat {
@@ -290,6 +324,21 @@ std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
   return language.empty() ? fallback : language;
 }
 
+// MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' (of which only square is common).
+void ReportMpegVideo(const MpegVideoSequence& sequence, bool mpeg2, StreamFields& video) {
+  static constexpr double kFrameRates[] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+  video.Set("Width", std::to_string(sequence.width));
+  video.Set("Height", std::to_string(sequence.height));
+  const double pixels = static_cast<double>(sequence.width) / sequence.height;
+  static constexpr double kRatios[] = {0, 0, 4.0 / 3, 16.0 / 9, 2.21};
+  const double ratio = sequence.aspectCode == 1               ? pixels
+                       : mpeg2 && sequence.aspectCode < 5 ? kRatios[sequence.aspectCode]
+                                                          : 0;
+  if (ratio > 0) video.Set("DisplayAspectRatio", Decimal(ratio, 3));
+  if (sequence.frameRateCode >= 1 && sequence.frameRateCode <= 8)
+    video.Set("FrameRate", Decimal(kFrameRates[sequence.frameRateCode], 3));
+}
+
 bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
   bool found = false;
   ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
@@ -336,6 +385,9 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
         fields.Set("MuxingMode", format.muxing);
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
+      if (format.kind == Kind::Video)
+        if (const MpegVideoSequence* sequence = scanner.Sequence(stream.pid))
+          ReportMpegVideo(*sequence, stream.type == 0x02, fields);
     }
     menu.Set("StreamList", list);
   }

@@ -21,7 +21,10 @@ FieldMap Program(const char* pmtPid, const char* number, const char* streams, co
               {{"StreamList", streams}, {"ServiceName", name}, {"ServiceProvider", provider}});
 }
 
-const FieldMap kMpeg2Video = {{"ID", "256"}, {"Format", "MPEG Video"}, {"CodecID", "2"}};
+// From the sequence header: a 16:9 display of 64x48 coded pixels.
+const FieldMap kMpeg2Video = {{"ID", "256"}, {"Format", "MPEG Video"}, {"CodecID", "2"},
+                              {"Width", "64"}, {"Height", "48"}, {"DisplayAspectRatio", "1.778"},
+                              {"FrameRate", "25.000"}};
 const FieldMap kMp2Audio = {{"ID", "257"}, {"Format", "MPEG Audio"}, {"CodecID", "3"},
                             {"FormatVersion", "Version 1"}, {"Language", "eng"}};
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
@@ -29,7 +32,8 @@ const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel",
 const std::vector<GoldenStream> kTwoPrograms = {
     {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
     {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
-    {Kind::Video, {{"ID", "258"}, {"Format", "MPEG Video"}, {"CodecID", "2"}}},
+    {Kind::Video, {{"ID", "258"}, {"Format", "MPEG Video"}, {"CodecID", "2"}, {"Width", "48"},
+                   {"Height", "32"}, {"DisplayAspectRatio", "1.500"}, {"FrameRate", "25.000"}}},
     {Kind::Audio, {{"ID", "257"}, {"Format", "AAC"}, {"CodecID", "15"}, {"MuxingMode", "ADTS"},
                    {"Language", "ger"}}},
     {Kind::Audio, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}}},

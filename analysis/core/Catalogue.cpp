@@ -48,6 +48,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"Encoder", "Application or library that wrote the file"},
       {"Comment", "Comment tag"},
       {"Genre", "Genre tag"},
+      {"Copyright", "Copyright tag"},
   })});
   sections.push_back({Kind::Video, "Video", Fields({
       {"Count", "Number of video streams"},
@@ -77,6 +78,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"CodecID", "Codec identifier as stored"},
       {"FormatVersion", "Version of the format"},
       {"FormatProfile", "Profile or layer"},
+      {"FormatSettings", "Sample layout (byte order, sign, float) or codec variant"},
       {"Channels", "Number of channels"},
       {"ChannelMode", "Channel mode"},
       {"SamplingRate", "Samples per second"},

@@ -285,7 +285,8 @@ std::vector<std::uint8_t> Element(std::uint32_t id, const std::vector<std::uint8
   for (int shift = 24; shift >= 0; shift -= 8)
     if ((id >> shift) != 0) bytes.push_back(static_cast<std::uint8_t>(id >> shift));
   bytes.push_back(0x01);  // an 8-byte size
-  for (int shift = 48; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(payload.size() >> shift));
+  const std::uint64_t size = payload.size();
+  for (int shift = 48; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(size >> shift));
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;
 }

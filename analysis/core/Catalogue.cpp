@@ -81,6 +81,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"FormatSettings", "Sample layout (byte order, sign, float) or codec variant"},
       {"Channels", "Number of channels"},
       {"ChannelMode", "Channel mode"},
+      {"ChannelLayout", "Speaker positions of the channels"},
       {"SamplingRate", "Samples per second"},
       {"BitDepth", "Bits per sample"},
       {"BitRate", "Bit rate in bit/s"},

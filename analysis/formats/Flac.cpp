@@ -1,17 +1,75 @@
+// Native FLAC files: "fLaC", then metadata blocks (STREAMINFO, VORBIS_COMMENT, PICTURE, ...),
+// then audio frames. Some taggers put an ID3v2 tag in front.
+#include <algorithm>
+#include <vector>
+
+#include "AudioTags.h"
+#include "AudioTiming.h"
+#include "FlacMetadata.h"
 #include "FormatParser.h"
+#include "Id3.h"
 #include "Signature.h"
+#include "VorbisComment.h"
 
 namespace vxa {
 
 namespace {
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 0, "fLaC");
+// Real files have a few blocks (seek table, padding, pictures); this bounds a bogus chain.
+constexpr std::size_t kMaxBlocks = 1024;
+// Tags are short; a comment block carrying more (embedded art) is read only this far.
+constexpr std::size_t kMaxCommentRead = 256u << 10;
+
+// Where "fLaC" is: at the start, or after an ID3v2 tag that a tagger put in front.
+std::uint64_t MarkerOffset(Bytes head) {
+  if (HasAt(head, 0, "fLaC")) return 0;
+  const std::uint64_t tagSize = Id3v2TagSize(head);
+  if (tagSize > 0 && tagSize < head.size() && HasAt(head, static_cast<std::size_t>(tagSize), "fLaC"))
+    return tagSize;
+  return head.size();
 }
 
-void Analyse(Source&, MediaReport& report) {
-  report.General().Set("Format", "FLAC");
-  report.Add(Kind::Audio).Set("Format", "FLAC");
+bool Recognise(Bytes head) { return MarkerOffset(head) < head.size(); }
+
+void Analyse(Source& source, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "FLAC");
+  StreamFields& audio = report.Add(Kind::Audio);
+  audio.Set("Format", "FLAC");
+
+  const std::uint64_t marker = MarkerOffset(source.Head());
+  AudioTags id3;
+  if (marker > 0) ReadId3v2(source, 0, marker, id3);
+
+  AudioTags comments;
+  double seconds = 0;
+  std::uint64_t position = marker + 4;
+  bool complete = false;
+  for (std::size_t n = 0; n < kMaxBlocks && !complete; ++n) {
+    const std::vector<std::uint8_t> headerBytes = source.Read(position, kFlacBlockHeaderSize);
+    ByteReader reader(headerBytes);
+    const FlacBlockHeader block = ParseFlacBlockHeader(reader);
+    if (reader.Failed() || block.type == kFlacInvalidBlock) break;
+    const std::uint64_t body = position + kFlacBlockHeaderSize;
+    if (source.Size() - body < block.length) break;  // cut inside the metadata
+    if (block.type == kFlacStreamInfo) {
+      if (const auto info = ParseFlacStreamInfo(source.Read(body, kFlacStreamInfoSize)))
+        seconds = ReportFlacStreamInfo(*info, audio);
+    } else if (block.type == kFlacVorbisComment) {
+      ReadVorbisComment(source.Read(body, std::min<std::size_t>(block.length, kMaxCommentRead)),
+                        comments);
+    }
+    position = body + block.length;
+    complete = block.last;
+  }
+
+  comments.FillMissing(general);
+  id3.FillMissing(general);
+  if (seconds <= 0) return;
+  SetFileDuration(general, seconds, source.Size());
+  // The frames follow the last metadata block.
+  if (complete && position < source.Size())
+    audio.Set("BitRate", BitRateText(static_cast<double>(source.Size() - position), seconds));
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+// MPEG audio files: golden tables of every fixture from make-audio.sh (expected values of the
+// ffmpeg-made files cross-checked with ffprobe -show_format -show_streams; the hand-made tags
+// follow from how the script builds them), damaged copies with their partial outcome, and the
+// frame header and VBR headers at the edges of their encodings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "Id3.h"
+#include "MpegAudioFrame.h"
+#include "Source.h"
+
+namespace vxa::test {
+namespace {
+
+FieldMap General(FieldMap changes) { return With({{"Format", "MPEG Audio"}}, changes); }
+
+// MPEG-1 layer III, joint stereo, 64 kbit/s at 48 kHz, 22 frames: the frames that the
+// hand-made files put their tags in front of.
+FieldMap Layer3(FieldMap changes) {
+  return With({{"Format", "MPEG Audio"}, {"FormatVersion", "Version 1"},
+               {"FormatProfile", "Layer 3"}, {"Channels", "2"}, {"ChannelMode", "Joint stereo"},
+               {"SamplingRate", "48000"}, {"BitRate", "64000"}, {"BitRateMode", "Constant"},
+               {"Duration", "528"}},
+              changes);
+}
+
+std::vector<GoldenFile> Files() {
+  return {
+      // ID3v2.3 with UTF-16 text (ffmpeg's choice for text beyond ASCII), ID3v1 at the end, and
+      // an Info header: a constant rate, the duration from its frame count.
+      {"audio/cbr-id3v23-id3v1.mp3",
+       {{Kind::General,
+         General({{"Title", "Ünïcødé Song"}, {"Performer", "Mp3 Artist"}, {"Album", "Mp3 Album"},
+                  {"Track", "7"}, {"RecordedDate", "1999"}, {"Encoder", "Lavf59.27.100"},
+                  {"Genre", "Rock"}, {"Comment", "Mp3 comment"}, {"Duration", "1044"}})},
+        {Kind::Audio, Layer3({{"Channels", "1"}, {"ChannelMode", "Mono"}, {"SamplingRate", "32000"},
+                              {"BitRate", "32000"}, {"Duration", "1044"}})}}},
+      // No tag and no VBR header: the duration from the size and the first frame's rate.
+      {"audio/cbr-noxing.mp3", {{Kind::General, General({{"Duration", "528"}})}, {Kind::Audio, Layer3({})}}},
+      // ID3v2.4 with UTF-8 text, a Xing header with frame and byte counts.
+      {"audio/vbr-xing-id3v24.mp3",
+       {{Kind::General, General({{"Title", "Vbr Tïtle"}, {"Performer", "Vbr Ärtist"},
+                                 {"RecordedDate", "2020-05-06"}, {"Encoder", "Lavf59.27.100"},
+                                 {"Duration", "1045"}})},
+        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"}, {"SamplingRate", "44100"},
+                              {"BitRate", "37837"}, {"BitRateMode", "Variable"},
+                              {"Duration", "1045"}})}}},
+      // MPEG-2 at 22.05 kHz with an Info header; without tags, the encoder's name in the Info
+      // header's extension stands in.
+      {"audio/mpeg2-22k.mp3",
+       {{Kind::General, General({{"Encoder", "Lavc59.37"}, {"Duration", "1071"}})},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"}, {"Channels", "1"},
+                              {"ChannelMode", "Mono"}, {"SamplingRate", "22050"},
+                              {"BitRate", "24000"}, {"Duration", "1071"}})}}},
+      {"audio/mpeg2-24k-stereo.mp3",
+       {{Kind::General, General({{"Duration", "1056"}})},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"}, {"ChannelMode", "Stereo"},
+                              {"SamplingRate", "24000"}, {"BitRate", "32000"},
+                              {"Duration", "1056"}})}}},
+      {"audio/mpeg25-8k.mp3",
+       {{Kind::General, General({{"Duration", "1152"}})},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2.5"}, {"Channels", "1"},
+                              {"ChannelMode", "Mono"}, {"SamplingRate", "8000"},
+                              {"BitRate", "8000"}, {"Duration", "1152"}})}}},
+      {"audio/layer2-dual.mp2",
+       {{Kind::General, General({{"Duration", "504"}})},
+        {Kind::Audio, Layer3({{"FormatProfile", "Layer 2"}, {"ChannelMode", "Dual channel"},
+                              {"BitRate", "128000"}, {"Duration", "504"}})}}},
+      // ID3v2.2: three-letter frames, UTF-16 performer, "(17)" genre reference, TEN for the
+      // encoder.
+      {"audio/id3v22.mp3",
+       {{Kind::General,
+         General({{"Title", "Version Two Title"}, {"Performer", "Ärtist Twö"},
+                  {"Album", "Old Album"}, {"Track", "4/12"}, {"RecordedDate", "1998"},
+                  {"Encoder", "Old Encoder"}, {"Comment", "Two comment"}, {"Genre", "Rock"},
+                  {"Duration", "528"}})},
+        {Kind::Audio, Layer3({})}}},
+      // ID3v2.4 with an extended header and a footer; a UTF-16BE title with its own
+      // unsynchronisation; two performers; a numeric genre.
+      {"audio/id3v24-ext-footer.mp3",
+       {{Kind::General, General({{"Title", "Ünsync ÿ Title"}, {"Performer", "One / Two"},
+                                 {"RecordedDate", "2011-02-03"}, {"Encoder", "Hand Encoder"},
+                                 {"Genre", "Pop"}, {"Duration", "528"}})},
+        {Kind::Audio, Layer3({})}}},
+      // ID3v2.3 unsynchronised as a whole, with an extended header: frame sizes count the
+      // decoded bytes (ffprobe takes them as stored and cuts the title). The player's described
+      // comment gives way to the plain one.
+      {"audio/id3v23-unsync.mp3",
+       {{Kind::General, General({{"Title", "ÿÿ Whole Unsync"}, {"Comment", "Plain comment"},
+                                 {"Genre", "Heavy"}, {"Duration", "528"}})},
+        {Kind::Audio, Layer3({})}}},
+      // A VBRI header counts the frames: a variable rate.
+      {"audio/vbri.mp3",
+       {{Kind::General, General({{"Duration", "528"}})},
+        {Kind::Audio, Layer3({{"BitRateMode", "Variable"}})}}},
+
+      // The tag claims 16 MB: the frames in the file are read, no audio is found after it.
+      {"audio/bad-id3-size-past-end.mp3", {{Kind::General, General({{"Title", "Past The End"}})}}},
+      // A sync word followed by noise is not taken for MPEG audio at all.
+      {"audio/bad-garbage-after-sync.mp3", {{Kind::General, {}}}},
+      // A lone frame header in junk after the tag, whose successor is no header: skipped.
+      {"audio/bad-false-sync.mp3",
+       {{Kind::General, General({{"Title", "False Sync"}, {"Duration", "528"}})},
+        {Kind::Audio, Layer3({})}}},
+      {"audio/bad-cut-in-frame-header.mp3", {{Kind::General, General({{"Title", "Past The End"}})}}},
+      // A Xing header without a frame count: the frames after it tell the average rate
+      // (ffprobe: 1040 ms at 36407 bit/s).
+      {"audio/bad-xing-zero-frames.mp3",
+       {{Kind::General, General({{"Title", "Vbr Tïtle"}, {"Performer", "Vbr Ärtist"},
+                                 {"RecordedDate", "2020-05-06"}, {"Encoder", "Lavf59.27.100"},
+                                 {"Duration", "1045"}})},
+        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"}, {"SamplingRate", "44100"},
+                              {"BitRate", "36245"}, {"BitRateMode", "Variable"},
+                              {"Duration", "1045"}})}}},
+  };
+}
+
+class MpegAudioFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(MpegAudioFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(MpegAudio, MpegAudioFixture, testing::ValuesIn(Files()), GoldenName);
+
+MediaReport AnalyseBytes(const std::string& bytes) {
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return AnalyseSource(source);
+}
+
+// Without the ID3v2 tag, the ID3v1 tag speaks: UTF-8 as ffmpeg stores it, the track number of
+// version 1.1, the genre by number.
+TEST(MpegAudioTags, Id3v1AloneAtTheEnd) {
+  const std::string file = ReadFixture("audio/cbr-id3v23-id3v1.mp3");
+  const std::uint64_t tagSize = Id3v2TagSize(
+      Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  ASSERT_GT(tagSize, 0u);
+  const MediaReport report = AnalyseBytes(file.substr(tagSize));
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Ünïcødé Song");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Performer"), "Mp3 Artist");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Track"), "7");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Genre"), "Rock");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "RecordedDate"), "1999");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Comment"), "Mp3 comment");
+  // The tag is not audio: the duration is that of the frames alone.
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "1044");
+}
+
+// An APEv2 tag before the ID3v1 tag is not audio either.
+TEST(MpegAudioTags, ApeTagIsLeftOutOfTheAudio) {
+  const std::string frames = ReadFixture("audio/cbr-noxing.mp3");
+  // 8000 bytes of APE items would be a second at 64 kbit/s.
+  std::string ape = std::string(8000, 'x');
+  std::string footer = "APETAGEX";
+  const auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                       static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+  };
+  footer += le32(2000) + le32(8000 + 32) + le32(1) + le32(0) + std::string(8, '\0');
+  const std::string id3v1 = "TAG" + std::string(125, '\0');
+  const MediaReport report = AnalyseBytes(frames + ape + footer + id3v1);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "528");
+}
+
+struct HeaderCase {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+  bool valid;
+  MpegVersion version;
+  unsigned layer;
+  std::uint32_t bitRate;
+  std::uint32_t samplingRate;
+  std::uint32_t frameLength;
+  std::uint32_t samplesPerFrame;
+};
+
+TEST(MpegAudioFrameHeader, HeadersAtTheEdgesOfTheTables) {
+  using V = MpegVersion;
+  const std::vector<HeaderCase> cases = {
+      {"MPEG-1 layer III 128k 44.1k", {0xFF, 0xFB, 0x90, 0x64}, true, V::V1, 3, 128000, 44100, 417, 1152},
+      {"padded", {0xFF, 0xFB, 0x92, 0x64}, true, V::V1, 3, 128000, 44100, 418, 1152},
+      {"lowest MPEG-1 layer III rate", {0xFF, 0xFB, 0x18, 0xC4}, true, V::V1, 3, 32000, 32000, 144, 1152},
+      {"highest MPEG-1 layer III rate", {0xFF, 0xFB, 0xE4, 0x44}, true, V::V1, 3, 320000, 48000, 960, 1152},
+      {"MPEG-2 layer III", {0xFF, 0xF3, 0x80, 0xC4}, true, V::V2, 3, 64000, 22050, 208, 576},
+      {"MPEG-2.5 layer III 8k", {0xFF, 0xE3, 0x18, 0xC4}, true, V::V25, 3, 8000, 8000, 72, 576},
+      {"MPEG-1 layer II 384k", {0xFF, 0xFD, 0xE4, 0x04}, true, V::V1, 2, 384000, 48000, 1152, 1152},
+      {"MPEG-2 layer II 160k", {0xFF, 0xF5, 0xE8, 0x04}, true, V::V2, 2, 160000, 16000, 1440, 1152},
+      {"MPEG-1 layer I 448k, padded", {0xFF, 0xFF, 0xEA, 0x04}, true, V::V1, 1, 448000, 32000, 676, 384},
+      {"MPEG-2 layer I 256k", {0xFF, 0xF7, 0xE4, 0x04}, true, V::V2, 1, 256000, 24000, 512, 384},
+      {"the longest frame there is", {0xFF, 0xE5, 0xEA, 0x04}, true, V::V25, 2, 160000, 8000,
+       static_cast<std::uint32_t>(kMpegMaxFrameLength), 1152},
+      {"reserved version", {0xFF, 0xEB, 0x90, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"reserved layer", {0xFF, 0xF9, 0x90, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"bad bit-rate index", {0xFF, 0xFB, 0xF0, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"free format", {0xFF, 0xFB, 0x00, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"reserved sampling rate", {0xFF, 0xFB, 0x9C, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"sync one bit short", {0xFF, 0xDB, 0x90, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
+      {"three bytes", {0xFF, 0xFB, 0x90}, false, V::V1, 0, 0, 0, 0, 0},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto header = ParseMpegFrameHeader(c.bytes);
+    ASSERT_EQ(header.has_value(), c.valid);
+    if (!header) continue;
+    EXPECT_EQ(header->version, c.version);
+    EXPECT_EQ(header->layer, c.layer);
+    EXPECT_EQ(header->bitRate, c.bitRate);
+    EXPECT_EQ(header->samplingRate, c.samplingRate);
+    EXPECT_EQ(header->frameLength, c.frameLength);
+    EXPECT_EQ(header->samplesPerFrame, c.samplesPerFrame);
+  }
+}
+
+TEST(MpegAudioFrameHeader, ChannelModes) {
+  const char* names[] = {"Stereo", "Joint stereo", "Dual channel", "Mono"};
+  for (unsigned mode = 0; mode < 4; ++mode) {
+    const std::vector<std::uint8_t> bytes = {0xFF, 0xFB, 0x90, static_cast<std::uint8_t>(mode << 6)};
+    const auto header = ParseMpegFrameHeader(bytes);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(MpegChannelModeName(header->channelMode), names[mode]);
+    EXPECT_EQ(header->Channels(), mode == 3 ? 1u : 2u);
+  }
+}
+
+struct VbrCase {
+  const char* what;
+  std::vector<std::uint8_t> header;
+  std::size_t offset;        // where the VBR header is written in the frame
+  std::string tag;           // "Xing", "Info" or "VBRI"
+  std::uint32_t flags;       // Xing flags
+  bool found;
+  MpegVbrHeader::Kind kind;
+  std::uint32_t frames;
+  std::uint32_t bytes;
+};
+
+std::vector<std::uint8_t> FrameWith(const VbrCase& c) {
+  std::vector<std::uint8_t> frame(600, 0);
+  std::copy(c.header.begin(), c.header.end(), frame.begin());
+  std::size_t at = c.offset;
+  const auto put32 = [&](std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) frame[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  for (const char ch : c.tag) frame[at++] = static_cast<std::uint8_t>(ch);
+  if (c.tag == "VBRI") {
+    at += 6;  // version, delay, quality
+    put32(123456);
+    put32(789);
+    return frame;
+  }
+  put32(c.flags);
+  if ((c.flags & 1) != 0) put32(789);
+  if ((c.flags & 2) != 0) put32(123456);
+  return frame;
+}
+
+TEST(MpegAudioVbrHeader, WhereEachKindOfFrameKeepsIt) {
+  using K = MpegVbrHeader::Kind;
+  const std::vector<std::uint8_t> v1Stereo = {0xFF, 0xFB, 0x90, 0x04};
+  const std::vector<std::uint8_t> v1Mono = {0xFF, 0xFB, 0x90, 0xC4};
+  const std::vector<std::uint8_t> v2Stereo = {0xFF, 0xF3, 0x80, 0x04};
+  const std::vector<std::uint8_t> v2Mono = {0xFF, 0xF3, 0x80, 0xC4};
+  const std::vector<std::uint8_t> v1StereoCrc = {0xFF, 0xFA, 0x90, 0x04};
+  const std::vector<VbrCase> cases = {
+      {"MPEG-1 stereo", v1Stereo, 36, "Xing", 3, true, K::Xing, 789, 123456},
+      {"MPEG-1 mono", v1Mono, 21, "Xing", 3, true, K::Xing, 789, 123456},
+      {"MPEG-2 stereo", v2Stereo, 21, "Xing", 3, true, K::Xing, 789, 123456},
+      {"MPEG-2 mono", v2Mono, 13, "Info", 3, true, K::Info, 789, 123456},
+      {"after a CRC", v1StereoCrc, 38, "Xing", 3, true, K::Xing, 789, 123456},
+      {"frames only", v1Stereo, 36, "Xing", 1, true, K::Xing, 789, 0},
+      {"bytes only", v1Stereo, 36, "Xing", 2, true, K::Xing, 0, 123456},
+      {"in the wrong place", v1Mono, 36, "Xing", 3, false, K::Xing, 0, 0},
+      {"VBRI", v1Stereo, 36, "VBRI", 0, true, K::Vbri, 789, 123456},
+  };
+  for (const VbrCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> frame = FrameWith(c);
+    const auto header = ParseMpegFrameHeader(frame);
+    ASSERT_TRUE(header.has_value());
+    const auto vbr = ParseMpegVbrHeader(frame, *header);
+    ASSERT_EQ(vbr.has_value(), c.found);
+    if (!vbr) continue;
+    EXPECT_EQ(vbr->kind, c.kind);
+    EXPECT_EQ(vbr->frames, c.frames);
+    EXPECT_EQ(vbr->bytes, c.bytes);
+  }
+}
+
+TEST(MpegAudioVbrHeader, CutShortIsNoHeader) {
+  VbrCase c{"cut", {0xFF, 0xFB, 0x90, 0x04}, 36, "Xing", 3, true, MpegVbrHeader::Kind::Xing, 0, 0};
+  std::vector<std::uint8_t> frame = FrameWith(c);
+  const auto header = ParseMpegFrameHeader(frame);
+  ASSERT_TRUE(header.has_value());
+  frame.resize(36 + 8 + 6);  // the frame count, but not all of the byte count
+  EXPECT_FALSE(ParseMpegVbrHeader(frame, *header).has_value());
+}
+
+}  // namespace
+}  // namespace vxa::test

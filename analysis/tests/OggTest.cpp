@@ -1,0 +1,136 @@
+// Ogg files: golden tables of every fixture from make-audio.sh (expected values cross-checked
+// with ffprobe -show_format -show_streams), damaged copies with their partial outcome, and the
+// page header and checksum.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ContainerGolden.h"
+#include "OggPage.h"
+
+namespace vxa::test {
+namespace {
+
+FieldMap General(FieldMap changes) {
+  return With({{"Format", "Ogg"}, {"Encoder", "Lavc libvorbis"}, {"Duration", "1000"}}, changes);
+}
+
+const FieldMap kVorbisTags = {
+    {"Title", "Vorbis Title"}, {"Performer", "Vorbis Artist"}, {"Album", "Vorbis Album"}};
+
+// Vorbis, mono at 8 kHz, nominal 14 kbit/s, a second long; ffmpeg numbers the streams from the
+// serial given to it.
+FieldMap Vorbis(FieldMap changes) {
+  return With({{"ID", "4660"}, {"Format", "Vorbis"}, {"Channels", "1"}, {"SamplingRate", "8000"},
+               {"BitRate", "14000"}, {"Duration", "1000"}},
+              changes);
+}
+
+// Opus: 48 kHz whatever the input; the duration leaves out the pre-skip (ffprobe counts it:
+// 1006.5 ms); no nominal rate, so the average over the audio pages.
+FieldMap Opus(FieldMap changes) {
+  return With({{"Format", "Opus"}, {"Channels", "1"}, {"SamplingRate", "48000"},
+               {"Duration", "1000"}},
+              changes);
+}
+
+std::vector<GoldenFile> Files() {
+  return {
+      {"audio/vorbis.ogg", {{Kind::General, General(kVorbisTags)}, {Kind::Audio, Vorbis({})}}},
+      // Longer than the first 64 KiB: the last page is read from the end.
+      {"audio/vorbis-long.ogg",
+       {{Kind::General, General({{"Duration", "120000"}})},
+        {Kind::Audio, Vorbis({{"ID", "5771"}, {"Duration", "120000"}})}}},
+      {"audio/opus.opus",
+       {{Kind::General, General({{"Title", "Opus Title"}, {"Performer", "Opus Ärtist"},
+                                 {"Encoder", "Lavc libopus"}})},
+        {Kind::Audio, Opus({{"ID", "6882"}, {"BitRate", "14928"}})}}},
+      {"audio/opus-16k-input.opus",
+       {{Kind::General, General({{"Encoder", "Lavc libopus"}})},
+        {Kind::Audio, Opus({{"ID", "7993"}, {"BitRate", "14968"}})}}},
+      // FLAC in Ogg: STREAMINFO in the first packet, the comments in the second.
+      {"audio/flac.oga",
+       {{Kind::General, General({{"Title", "Ogg Flac Title"}, {"Encoder", "Lavc flac"},
+                                 {"Duration", "500"}})},
+        {Kind::Audio, {{"ID", "9104"}, {"Format", "FLAC"}, {"Channels", "1"}, {"BitDepth", "16"},
+                       {"SamplingRate", "8000"}, {"Duration", "500"}, {"BitRate", "31360"}}}}},
+      // Two streams: Theora video (10 frames at 10 fps) and Vorbis audio.
+      {"audio/theora-vorbis.ogv",
+       {{Kind::General, General({{"Encoder", "Lavc libtheora"}})},
+        {Kind::Video, {{"ID", "10215"}, {"Format", "Theora"}, {"Width", "64"}, {"Height", "48"},
+                       {"DisplayAspectRatio", "1.333"}, {"FrameRate", "10.000"},
+                       {"FrameCount", "10"}, {"Duration", "1000"}}},
+        {Kind::Audio, Vorbis({{"ID", "10216"}})}}},
+
+      // Cut inside the identification header: the codec is known, nothing more.
+      {"audio/bad-cut-in-ident.ogg",
+       {{Kind::General, {{"Format", "Ogg"}}}, {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}}}}},
+      // Cut inside a page: the last whole page before the cut gives the duration.
+      {"audio/bad-cut-in-last-page.ogg",
+       {{Kind::General, General({{"Duration", "47072"}})},
+        {Kind::Audio, Vorbis({{"ID", "5771"}, {"Duration", "47072"}})}}},
+      // The last page fails its checksum: the page before it counts.
+      {"audio/bad-crc-last-page.ogg",
+       {{Kind::General, General(With(kVorbisTags, {{"Duration", "992"}}))},
+        {Kind::Audio, Vorbis({{"Duration", "992"}})}}},
+      // A zero sampling rate: no rate and no duration.
+      {"audio/bad-zero-rate.ogg",
+       {{Kind::General, With(General(kVorbisTags), {{"Duration", ""}})},
+        {Kind::Audio, Vorbis({{"SamplingRate", ""}, {"Duration", ""}})}}},
+  };
+}
+
+class OggFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(OggFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Ogg, OggFixture, testing::ValuesIn(Files()), GoldenName);
+
+Bytes AsBytes(const std::string& bytes) {
+  return Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(OggPage, HeaderAndChecksumOfARealPage) {
+  const std::string file = ReadFixture("audio/vorbis.ogg");
+  const auto page = ParseOggPageHeader(AsBytes(file));
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->flags, kOggFirstPage);
+  EXPECT_EQ(page->serial, 4660u);
+  EXPECT_EQ(page->granule, 0u);
+  EXPECT_EQ(page->headerSize, kOggFixedHeaderSize + page->segments.size());
+  EXPECT_EQ(page->bodySize, 30u);  // the Vorbis identification header
+  const Bytes whole = AsBytes(file).first(page->PageSize());
+  EXPECT_TRUE(OggChecksumMatches(whole));
+
+  for (const std::size_t at : {std::size_t{5}, std::size_t{22}, page->PageSize() - 1}) {
+    SCOPED_TRACE(at);
+    std::string damaged = file.substr(0, page->PageSize());
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+    EXPECT_FALSE(OggChecksumMatches(AsBytes(damaged)));
+  }
+  EXPECT_FALSE(OggChecksumMatches(whole.first(whole.size() - 1)));
+}
+
+TEST(OggPage, MalformedHeaders) {
+  const std::string file = ReadFixture("audio/vorbis.ogg");
+  ASSERT_GT(file.size(), 100u);
+  std::string version = file;
+  version[4] = 1;
+  EXPECT_FALSE(ParseOggPageHeader(AsBytes(version)).has_value());
+  // Cut inside the segment table.
+  EXPECT_FALSE(ParseOggPageHeader(AsBytes(file.substr(0, kOggFixedHeaderSize))).has_value());
+  EXPECT_FALSE(ParseOggPageHeader(AsBytes("OggS")).has_value());
+  EXPECT_FALSE(ParseOggPageHeader(AsBytes("Oggs" + file.substr(4))).has_value());
+  // The most a page can hold: 255 segments of 255 bytes.
+  std::string largest = file.substr(0, kOggFixedHeaderSize);
+  largest[26] = static_cast<char>(255);
+  largest += std::string(255, static_cast<char>(255));
+  const auto page = ParseOggPageHeader(AsBytes(largest));
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->PageSize(), kOggMaxPageSize);
+}
+
+}  // namespace
+}  // namespace vxa::test

@@ -1,0 +1,213 @@
+// WAVE files: golden tables of every fixture from make-audio.sh (expected values cross-checked
+// with ffprobe -show_format -show_streams and soxi), damaged copies with their partial outcome,
+// and the wave format structure's edges.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "Source.h"
+#include "WaveFormat.h"
+
+namespace vxa::test {
+namespace {
+
+const FieldMap kInfoTags = {
+    {"Title", "Wave Title"},     {"Performer", "Wave Artist"}, {"Album", "Wave Album"},
+    {"Track", "3"},              {"RecordedDate", "2021"},     {"Comment", "Wave comment"},
+    {"Genre", "Ambient"},        {"Copyright", "CC0"},         {"Encoder", "Lavf59.27.100"},
+};
+
+FieldMap General(FieldMap changes) {
+  return With({{"Format", "Wave"}, {"Encoder", "Lavf59.27.100"}, {"Duration", "500"}}, changes);
+}
+
+FieldMap TaggedGeneral(FieldMap changes) {
+  FieldMap fields = kInfoTags;
+  fields["Format"] = "Wave";
+  fields["Duration"] = "500";
+  return With(fields, changes);
+}
+
+// 16-bit mono PCM at 8 kHz for half a second in a plain format structure.
+FieldMap Pcm(FieldMap changes) {
+  return With({{"Format", "PCM"}, {"CodecID", "0x0001"}, {"FormatSettings", "Little / Signed"},
+               {"Channels", "1"}, {"SamplingRate", "8000"}, {"BitDepth", "16"},
+               {"BitRate", "128000"}, {"Duration", "500"}},
+              changes);
+}
+
+// The same in an extensible structure: the sub-format GUID is the codec identifier.
+FieldMap ExtensiblePcm(FieldMap changes) {
+  return Pcm(With({{"CodecID", "00000001-0000-0010-8000-00AA00389B71"}, {"ChannelLayout", "FC"}},
+                  changes));
+}
+
+std::vector<GoldenFile> Files() {
+  return {
+      {"audio/pcm16-stereo-info.wav",
+       {{Kind::General, TaggedGeneral({})},
+        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}})}}},
+      {"audio/pcm24-mono.wav",
+       {{Kind::General, General({})},
+        {Kind::Audio, ExtensiblePcm({{"BitDepth", "24"}, {"BitRate", "192000"}})}}},
+      {"audio/float32.wav",
+       {{Kind::General, General({{"Duration", "250"}})},
+        {Kind::Audio,
+         ExtensiblePcm({{"CodecID", "00000003-0000-0010-8000-00AA00389B71"},
+                        {"FormatSettings", "Little / Float"}, {"BitDepth", "32"},
+                        {"BitRate", "256000"}, {"Duration", "250"}})}}},
+      {"audio/pcm8-mono.wav",
+       {{Kind::General, General({})},
+        {Kind::Audio, Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+      {"audio/alaw.wav",
+       {{Kind::General, General({})},
+        {Kind::Audio, Pcm({{"Format", "A-law"}, {"CodecID", "0x0006"}, {"FormatSettings", ""},
+                           {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+      {"audio/mulaw.wav",
+       {{Kind::General, General({})},
+        {Kind::Audio, Pcm({{"Format", "Mu-law"}, {"CodecID", "0x0007"}, {"FormatSettings", ""},
+                           {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+      // ffmpeg writes an extensible structure for more than two channels; its mask is 5.1 with
+      // back speakers.
+      {"audio/extensible-5.1.wav",
+       {{Kind::General, General({{"Duration", "200"}})},
+        {Kind::Audio, ExtensiblePcm({{"Channels", "6"}, {"ChannelLayout", "FL FR FC LFE BL BR"},
+                                     {"BitRate", "768000"}, {"Duration", "200"}})}}},
+      // Compressed: the duration comes from the fact chunk. ffmpeg states 16000 bytes/s for IMA
+      // ADPCM (ffprobe echoes 128000 bit/s); the data over the fact duration is 32 kbit/s.
+      {"audio/adpcm-ima.wav",
+       {{Kind::General, General({{"Duration", "510"}})},
+        {Kind::Audio, Pcm({{"Format", "ADPCM"}, {"CodecID", "0x0011"}, {"FormatSettings", "IMA"},
+                           {"BitDepth", "4"}, {"BitRate", "32110"}, {"Duration", "510"}})}}},
+      {"audio/gsm.wav",
+       {{Kind::General, General({{"Duration", "520"}})},
+        {Kind::Audio, Pcm({{"Format", "GSM 6.10"}, {"CodecID", "0x0031"}, {"FormatSettings", ""},
+                           {"BitDepth", ""}, {"BitRate", "13000"}, {"Duration", "520"}})}}},
+      // The fact chunk counts 5104 samples (638 ms); ffprobe takes the data size over the byte
+      // rate instead (648 ms).
+      {"audio/mp3-in.wav",
+       {{Kind::General, General({{"Duration", "638"}})},
+        {Kind::Audio, Pcm({{"Format", "MPEG Audio"}, {"CodecID", "0x0055"},
+                           {"FormatProfile", "Layer 3"}, {"FormatSettings", ""}, {"BitDepth", ""},
+                           {"BitRate", "16000"}, {"Duration", "638"}})}}},
+      {"audio/rf64.wav",
+       {{Kind::General, General({{"FormatProfile", "RF64"}, {"Duration", "250"}})},
+        {Kind::Audio, Pcm({{"Duration", "250"}})}}},
+      // sox writes an extensible structure for 24 bits, and no INFO list.
+      {"audio/sox-24bit.wav",
+       {{Kind::General, General({{"Encoder", ""}, {"Duration", "300"}})},
+        {Kind::Audio, ExtensiblePcm({{"SamplingRate", "11025"}, {"BitDepth", "24"},
+                                     {"BitRate", "264600"}, {"Duration", "300"}})}}},
+      // An id3 chunk after the data: its tags come first, the INFO list fills in the rest.
+      {"audio/id3-chunk.wav",
+       {{Kind::General, General({{"Title", "Wäve ID3 Title"}, {"Performer", "Wave ID3 Artist"}})},
+        {Kind::Audio, Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+
+      // Cut inside the format chunk: nothing is known of the audio.
+      {"audio/bad-cut-in-fmt.wav", {{Kind::General, {{"Format", "Wave"}}}}},
+      // Cut inside the data: the duration of what is there.
+      {"audio/bad-cut-in-data.wav",
+       {{Kind::General, TaggedGeneral({{"Duration", "118"}})},
+        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}, {"Duration", "118"}})}}},
+      // No sampling rate and no byte rate: no rate, duration or bit rate, the rest stands.
+      {"audio/bad-zero-rate.wav",
+       {{Kind::General, TaggedGeneral({{"Duration", ""}})},
+        {Kind::Audio, Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""},
+                           {"Duration", ""}})}}},
+      // A chunk before fmt claims 2 GB: the walk stops there.
+      {"audio/bad-chunk-past-end.wav", {{Kind::General, {{"Format", "Wave"}}}}},
+  };
+}
+
+class WaveFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(WaveFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Wave, WaveFixture, testing::ValuesIn(Files()), GoldenName);
+
+// The overall bit rate comes from the exact play time, not from the rounded milliseconds
+// (ffprobe: 266760 for 10002 bytes in 0.299955 s).
+TEST(WaveReport, OverallBitRateFromTheExactDuration) {
+  EXPECT_EQ(FieldOf(AnalyseFixture("audio/sox-24bit.wav"), Kind::General, 0, "OverallBitRate"),
+            "266760");
+}
+
+std::vector<std::uint8_t> FormatBytes(std::uint16_t tag, std::uint16_t extraSize,
+                                      std::vector<std::uint8_t> extra) {
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8), 2, 0,  // channels
+      0x44, 0xAC, 0, 0,                                                           // 44100 Hz
+      0x10, 0xB1, 2, 0,                                                           // byte rate
+      4, 0, 16, 0,  // block align, bits
+      static_cast<std::uint8_t>(extraSize), static_cast<std::uint8_t>(extraSize >> 8)};
+  for (const std::uint8_t byte : extra) bytes.push_back(byte);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+struct FormatCase {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+  bool parses;
+  std::uint16_t tag;
+  bool extensible;
+  const char* subFormat;
+};
+
+TEST(WaveFormatStructure, EdgesOfTheStructure) {
+  // Valid bits, channel mask, then the PCM sub-format GUID.
+  const std::vector<std::uint8_t> extensible = {24, 0,    0x03, 0,    0,    0, 1,    0,
+                                                0,  0,    0,    0,    0x10, 0, 0x80, 0,
+                                                0,  0xAA, 0,    0x38, 0x9B, 0x71};
+  std::vector<std::uint8_t> foreignGuid = extensible;
+  foreignGuid[6 + 15] = 0x72;  // not the base GUID: no plain tag stands behind it
+  const std::vector<FormatCase> cases = {
+      {"the oldest structure, without a sample size", Cut(FormatBytes(1, 0, {}), 14), true, 1,
+       false, ""},
+      {"cut before the block alignment", std::vector<std::uint8_t>(13, 1), false, 0, false, ""},
+      {"plain PCM", FormatBytes(1, 0, {}), true, 1, false, ""},
+      {"extensible PCM", FormatBytes(0xFFFE, 22, extensible), true, 1, true,
+       "00000001-0000-0010-8000-00AA00389B71"},
+      {"extensible with a foreign GUID", FormatBytes(0xFFFE, 22, foreignGuid), true, 0, true,
+       "00000001-0000-0010-8000-00AA00389B72"},
+      {"extensible cut inside its GUID",
+       Cut(FormatBytes(0xFFFE, 22, extensible), 18 + 21), true, 0xFFFE, false, ""},
+      {"extensible with too small an extra size", FormatBytes(0xFFFE, 21, extensible), true,
+       0xFFFE, false, ""},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto format = ParseWaveFormat(c.bytes);
+    ASSERT_EQ(format.has_value(), c.parses);
+    if (!format) continue;
+    EXPECT_EQ(format->tag, c.tag);
+    EXPECT_EQ(format->extensible, c.extensible);
+    EXPECT_EQ(format->subFormat, c.subFormat);
+    EXPECT_EQ(format->samplingRate, 44100u);
+    EXPECT_EQ(format->channels, 2u);
+  }
+}
+
+// A data chunk that claims 4 GB (as streaming writers leave it) is taken as what the file holds.
+TEST(WaveReading, DataChunkLargerThanTheFile) {
+  std::string bytes = ReadFixture("audio/pcm16-stereo-info.wav");
+  ASSERT_GT(bytes.size(), 1000u);
+  const std::size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  bytes.replace(data + 4, 4, "\xF0\xFF\xFF\xFF", 4);
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "500");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Wave Title");
+}
+
+}  // namespace
+}  // namespace vxa::test

@@ -10,11 +10,29 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-TTextCanvas::TTextCanvas(HWND window, HFONT font) : dc_(window), font_(dc_.Get(), font) {}
+TTextCanvas::TTextCanvas(HWND window, HFONT font) : window_(window), font_(font) {
+    TWindowDC dc(window_);
+    TSelectedObject selected(dc.Get(), font_);
+    CPINFO codePage{};
+    TEXTMETRICA metrics{};
+    byCharacter_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 && GetTextMetricsA(dc.Get(), &metrics) &&
+                   metrics.tmOverhang == 0 && GetTextCharacterExtra(dc.Get()) == 0 &&
+                   GetCharWidth32A(dc.Get(), 0, 255, advances_.data());
+}
 
 int TTextCanvas::TextWidth(const std::string& text) const {
+    if (text.empty()) return 0;
+    if (!byCharacter_) return MeasureOnSurface(text);
+    int width = 0;
+    for (const char c : text) width += advances_[static_cast<unsigned char>(c)];
+    return width;
+}
+
+int TTextCanvas::MeasureOnSurface(const std::string& text) const {
+    TWindowDC dc(window_);
+    TSelectedObject selected(dc.Get(), font_);
     SIZE extent{};
-    if (text.empty() || !GetTextExtentPoint32A(dc_.Get(), text.data(), static_cast<int>(text.size()), &extent)) return 0;
+    if (!GetTextExtentPoint32A(dc.Get(), text.data(), static_cast<int>(text.size()), &extent)) return 0;
     return extent.cx;
 }
 
@@ -25,7 +43,7 @@ TRedrawSuspension::TRedrawSuspension(HWND window) : window_(window), suspended_(
 TRedrawSuspension::~TRedrawSuspension() {
     if (!suspended_) return;
     SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 DWORD TListBox::Style() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "Control.h"
@@ -13,12 +14,20 @@ public:
     TTextCanvas(const TTextCanvas&) = delete;
     TTextCanvas& operator=(const TTextCanvas&) = delete;
 
-    // The width in pixels of one line of text; an empty text measures 0.
+    // The width in pixels of one line of text, as GetTextExtentPoint32 gives it; an empty text
+    // measures 0.
     int TextWidth(const std::string& text) const;
 
 private:
-    TWindowDC dc_;
-    TSelectedObject font_;
+    int MeasureOnSurface(const std::string& text) const;
+
+    HWND window_;
+    HFONT font_;
+    // With a single-byte code page a line's width is the sum of its characters' advances: read
+    // once, they spare a trip through GDI for every line of a long report, and the canvas holds
+    // no drawing surface while the window changes.
+    bool byCharacter_ = false;
+    std::array<int, 256> advances_{};
 };
 
 // Suspends a window's redrawing (WM_SETREDRAW) until destroyed, then restores it and repaints the

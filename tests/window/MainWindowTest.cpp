@@ -183,9 +183,16 @@ TEST_F(MainWindowTest, TheSinkMeasuresInTheListsOwnFont) {
     const FontFacts form = FactsOf(Form1->Handle());
     TListBoxReportSink sink(*Form1->ListBox1);
     for (const std::string& text : {std::string(), std::string("Format"), std::string("-----General-----"),
-                                   std::string("CompleteName") + std::string(29, ' ') + ": Z:\\a\\b.png"}) {
+                                   std::string("CompleteName") + std::string(29, ' ') + ": Z:\\a\\b.png",
+                                   std::string("\t\xE9t\xE9 \xFF\x80|~")}) {
         EXPECT_EQ(sink.MeasureWidth(text), list.Width(text)) << text;
         EXPECT_EQ(sink.MeasureWidth(text), 7 * static_cast<int>(text.size())) << text;
+    }
+    // In a proportional font too, the canvas measures exactly as GDI does.
+    const framework::TTextCanvas canvas(Form1->Handle(), reinterpret_cast<HFONT>(SendMessageA(Form1->Handle(), WM_GETFONT, 0, 0)));
+    for (const std::string& text : {std::string("Wide and narrow: iiiWWW"), std::string("\xC9t\xE9 \xE0 la plage, 12:34"),
+                                   std::string("-----General-----"), std::string(" \x7F\x80\x9F\xA0\xFF")}) {
+        EXPECT_EQ(canvas.TextWidth(text), form.Width(text)) << text;
     }
     EXPECT_NE(sink.MeasureWidth("Format"), form.Width("Format")) << "not the window's proportional font";
 }

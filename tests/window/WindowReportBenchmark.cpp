@@ -64,6 +64,39 @@ double BareLoop(const std::vector<std::string>& lines, HWND list, bool suspendRe
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The sink fed with the recorded lines, as the report feeds it, without the report's own work.
+// (Setting the list's extent is most of the difference from the bare loop under Wine.)
+double SinkAlone(const std::vector<std::string>& lines, HWND list) {
+    const auto start = Clock::now();
+    {
+        TListBoxReportSink sink(*Form1->ListBox1);
+        int widest = 0;
+        for (const auto& line : lines) {
+            widest = std::max(widest, sink.MeasureWidth(line));
+            sink.AddLine(line);
+        }
+        sink.SetHorizontalExtent(widest);
+    }
+    UpdateWindow(list);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ReportAlone(const std::string& path) {
+    const auto start = Clock::now();
+    RecordingSink sink;
+    BuildFieldReport(path, sink);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double MeasuringAlone(const std::vector<std::string>& lines) {
+    const auto start = Clock::now();
+    const framework::TTextCanvas canvas = Form1->ListBox1->Canvas();
+    int widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, canvas.TextWidth(line));
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return widest > 0 ? elapsed : -1.0;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -90,6 +123,9 @@ int main() {
 
     std::vector<double> sink;
     std::vector<double> bare;
+    std::vector<double> report;
+    std::vector<double> measuring;
+    std::vector<double> sinkAlone;
     for (int round = 0; round < kRounds; ++round) {
         ClearList(list);
         sink.push_back(ThroughTheSink(path, list));
@@ -99,6 +135,10 @@ int main() {
         }
         ClearList(list);
         bare.push_back(BareLoop(lines, list, true));
+        report.push_back(ReportAlone(path));
+        ClearList(list);
+        sinkAlone.push_back(SinkAlone(lines, list));
+        measuring.push_back(MeasuringAlone(lines));
     }
     // A short run with drawing left on shows what the suspension saves.
     const std::vector<std::string> few(lines.begin(), lines.begin() + std::min<size_t>(200, lines.size()));
@@ -113,6 +153,9 @@ int main() {
                 sinkMs, 1000.0 * sinkMs / lines.size());
     std::printf("  bare LB_ADDSTRING loop, redrawing suspended:                        %8.1f ms  (%.2f us a line)\n",
                 bareMs, 1000.0 * bareMs / lines.size());
+    std::printf("  the sink fed the same lines without the report:                    %8.1f ms\n", Median(sinkAlone));
+    std::printf("  of which the report alone into a recording sink:                   %8.1f ms\n", Median(report));
+    std::printf("  of which measuring the lines in the list's font:                    %8.1f ms\n", Median(measuring));
     std::printf("  ratio sink / bare loop: %.2f (target under 1.30); whole report %s a second\n", sinkMs / bareMs,
                 sinkMs < 1000.0 ? "within" : "OVER");
     std::printf("  for comparison, %zu lines with redrawing left on: %.1f ms (%.0f us a line)\n", few.size(),

@@ -24,11 +24,9 @@ if [ $# -gt 0 ]; then
 else
   files=()
   for f in isomedia/avc-aac-faststart.mp4 matroska/h264-aac-opus-srt.mkv avi/mjpeg-pcm.avi \
-           mpegts/mpeg2-mp2.ts audio/cbr-noxing.mp3 images/png-rgb8.png images/jpeg-420.jpg; do
+           mpegts/mpeg2-mp2.ts audio/cbr-noxing.mp3 audio/tags.flac audio/vorbis.ogg \
+           audio/pcm16-stereo-info.wav images/png-rgb8.png images/jpeg-420.jpg; do
     [ -f "$fixtures/$f" ] && files+=("$fixtures/$f")
-  done
-  for pattern in 'audio/*.flac' 'audio/*.ogg' 'audio/*.wav'; do
-    for f in $fixtures/$pattern; do [ -f "$f" ] && { files+=("$f"); break; }; done
   done
 fi
 

@@ -124,7 +124,8 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"Animated", "Animated: Yes or No"},
       {"FrameCount", "Number of frames"},
   })});
-  SectionInfo menu{Kind::Menu, "Menu", Fields({
+  // Menus are the programs of a transport stream; chapter lists are the Chapters section.
+  sections.push_back({Kind::Menu, "Menu", Fields({
       {"Count", "Number of menus"},
       {"ID", "Menu identifier (program map PID)"},
       {"Format", "Format of the menu"},
@@ -132,9 +133,7 @@ std::vector<SectionInfo> MakeCatalogue() {
       {"StreamList", "Identifiers of the streams the program holds"},
       {"ServiceName", "Name of the service (broadcast channel)"},
       {"ServiceProvider", "Provider of the service"},
-  })};
-  AddEntries(menu.fields, "menu entries");
-  sections.push_back(std::move(menu));
+  })});
   return sections;
 }
 

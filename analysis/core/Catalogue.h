@@ -22,7 +22,7 @@ struct SectionInfo {
   std::vector<FieldInfo> fields;
 };
 
-// Chapters and menu entries are listed as Entry01Start, Entry01Title, ... up to this many.
+// Chapter entries are listed as Entry01Start, Entry01Title, ... up to this many.
 inline constexpr int kMaxListedEntries = 32;
 
 // The sections, in the order of the stream kinds.
@@ -30,7 +30,7 @@ const std::vector<SectionInfo>& Catalogue();
 const SectionInfo& CatalogueSection(Kind kind);
 // Section headers, "Name : description" lines and a blank line between sections, CRLF ends.
 const std::string& CatalogueText();
-// Field names of the numbered chapter and menu entries.
+// Field names of the numbered chapter entries.
 std::string EntryStartField(int number);
 std::string EntryTitleField(int number);
 

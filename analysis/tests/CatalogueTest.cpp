@@ -1,8 +1,6 @@
 // The catalogue against what the fixtures' reports hold: every field a report fills is listed in
 // the catalogue section of its stream, and every catalogue field is filled by some fixture. Each
 // test names every field that breaks the rule (and a fixture that shows it).
-// Disabled until every format's parser and fixtures are in; run them with
-// --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +60,7 @@ TEST(Catalogue, FixturesFillFields) {
   EXPECT_GT(FieldsFilledByFixtures().size(), 10u);
 }
 
-TEST(Catalogue, DISABLED_EveryReportedFieldIsInTheCatalogue) {
+TEST(Catalogue, EveryReportedFieldIsInTheCatalogue) {
   std::string missing;
   for (const auto& [key, fixture] : FieldsFilledByFixtures())
     if (!Listed(key.first, key.second))
@@ -70,7 +68,7 @@ TEST(Catalogue, DISABLED_EveryReportedFieldIsInTheCatalogue) {
   EXPECT_TRUE(missing.empty()) << "fields reported but missing from the catalogue:" << missing;
 }
 
-TEST(Catalogue, DISABLED_EveryCatalogueFieldIsFilledBySomeFixture) {
+TEST(Catalogue, EveryCatalogueFieldIsFilledBySomeFixture) {
   std::string unfilled;
   for (const SectionInfo& section : Catalogue())
     for (const FieldInfo& field : section.fields)

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   ffmpeg python3
   googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev hyperfine time
 )
 
 missing=()

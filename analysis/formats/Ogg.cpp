@@ -25,6 +25,8 @@ constexpr std::size_t kMaxStreams = 16;
 constexpr std::size_t kMaxHeaderPacket = 256u << 10;
 // The last page of each stream is looked for in this many bytes at the end of the file.
 constexpr std::size_t kTailSize = 64u << 10;
+// The real pages there are checksummed once each; forged candidates stop here.
+constexpr std::size_t kMaxTailChecksumBytes = 4 * kTailSize;
 // Identification and comment packet of every mapping we read.
 constexpr std::size_t kHeaderPacketsWanted = 2;
 // Opus granule positions count 48 kHz samples, whatever the input rate was.
@@ -116,10 +118,18 @@ void ReadLastGranules(Source& source, std::vector<LogicalStream>& streams) {
   const std::vector<std::uint8_t> tail = source.Read(start, static_cast<std::size_t>(size - start));
   const Bytes bytes(tail);
   std::size_t found = 0;
+  std::size_t checksummed = 0;
   for (std::size_t i = bytes.size(); i-- > 0 && found < streams.size();) {
     if (bytes[i] != 'O') continue;
     const auto page = ParseOggPageHeader(bytes.subspan(i));
     if (!page || bytes.size() - i < page->PageSize()) continue;
+    // A real page ends where the next one starts, or at the end of the file: a cheap test that
+    // spares the checksum of most false candidates.
+    const std::size_t end = i + page->PageSize();
+    if (end != bytes.size() && !HasAt(bytes, end, "OggS")) continue;
+    if (checksummed > kMaxTailChecksumBytes - std::min(kMaxTailChecksumBytes, page->PageSize()))
+      break;
+    checksummed += page->PageSize();
     if (!OggChecksumMatches(bytes.subspan(i, page->PageSize()))) continue;
     LogicalStream* stream = FindStream(streams, page->serial);
     if (stream == nullptr || stream->lastGranule || page->granule == kOggNoGranule) continue;

@@ -75,6 +75,10 @@ std::vector<GoldenFile> Files() {
       {"audio/bad-crc-last-page.ogg",
        {{Kind::General, General(With(kVorbisTags, {{"Duration", "992"}}))},
         {Kind::Audio, Vorbis({{"Duration", "992"}})}}},
+      // The last 64 KiB are forged page headers and no real page: no duration.
+      {"audio/bad-forged-tail-pages.ogg",
+       {{Kind::General, With(General(kVorbisTags), {{"Duration", ""}})},
+        {Kind::Audio, Vorbis({{"Duration", ""}})}}},
       // A zero sampling rate: no rate and no duration.
       {"audio/bad-zero-rate.ogg",
        {{Kind::General, With(General(kVorbisTags), {{"Duration", ""}})},

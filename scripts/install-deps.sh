@@ -8,7 +8,7 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 fonts-wine fonts-liberation
   xvfb xauth x11-utils xdotool imagemagick
-  ffmpeg python3
+  ffmpeg python3 sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev hyperfine time
 )

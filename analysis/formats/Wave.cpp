@@ -109,8 +109,9 @@ WaveContents WalkChunks(Source& source) {
     const std::uint64_t available = end - body;
     if (id == "data") {
       if (size == kSizeInDs64 && contents.ds64DataSize) size = *contents.ds64DataSize;
-      // A cut or still-being-written file holds less than the chunk declares.
-      contents.dataSize = std::min(size, available);
+      // A cut or still-being-written file holds less than the chunk declares; a stale RIFF size
+      // (a writer that never went back to fix it) does not cut the data short, the file's end does.
+      contents.dataSize = std::min(size, source.Size() - body);
     } else if (available < size) {
       break;  // a chunk that runs past the end: the file is cut
     } else if (id == "fmt ") {

@@ -209,5 +209,19 @@ TEST(WaveReading, DataChunkLargerThanTheFile) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Wave Title");
 }
 
+// A RIFF size that ends inside the data (a writer that never went back to fix it): the data
+// still runs to the end of the file.
+TEST(WaveReading, StaleRiffSizeDoesNotCutTheData) {
+  std::string bytes = ReadFixture("audio/pcm16-stereo-info.wav");
+  const std::size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const std::uint32_t riffSize = static_cast<std::uint32_t>(data + 8 + 100 - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(riffSize >> (8 * i));
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "500");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Album"), "Wave Album");
+}
+
 }  // namespace
 }  // namespace vxa::test

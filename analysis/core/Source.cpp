@@ -1,7 +1,7 @@
 #include "Source.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "TextCodec.h"
@@ -9,7 +9,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vxa {
@@ -24,17 +26,17 @@ Bytes Source::Head() {
 }
 
 std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) {
-  if (offset >= size_) return {};
+  if (offset >= size_ || count == 0) return {};
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> bytes(count);
+  // What the cached head holds is copied; only the rest is taken from the file.
   const Bytes head = Head();
-  if (offset + count <= head.size()) {
-    bytes.assign(head.begin() + static_cast<std::ptrdiff_t>(offset),
-                 head.begin() + static_cast<std::ptrdiff_t>(offset + count));
-    return bytes;
+  std::size_t cached = 0;
+  if (offset < head.size()) {
+    cached = std::min(count, head.size() - static_cast<std::size_t>(offset));
+    std::memcpy(bytes.data(), head.data() + offset, cached);
   }
-  bytes.resize(count);
-  bytes.resize(Fetch(offset, bytes.data(), count));
+  if (cached < count) bytes.resize(cached + Fetch(offset + cached, bytes.data() + cached, count - cached));
   return bytes;
 }
 
@@ -99,27 +101,36 @@ std::unique_ptr<Source> OpenFileSource(const std::string& path) {
 
 #else
 
+// Positioned reads (pread) take one system call each, with no seek and no stdio buffer between.
 class FileSource final : public Source {
  public:
-  FileSource(std::FILE* file, std::uint64_t size) : Source(size), file_(file) {}
-  ~FileSource() override { std::fclose(file_); }
+  FileSource(int file, std::uint64_t size) : Source(size), file_(file) {}
+  ~FileSource() override { close(file_); }
 
  private:
   std::size_t ReadRaw(std::uint64_t offset, std::uint8_t* target, std::size_t count) override {
-    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-    return std::fread(target, 1, count, file_);
+    std::size_t total = 0;
+    while (total < count) {
+      const ssize_t got = pread(file_, target + total, count - total, static_cast<off_t>(offset + total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    return total;
   }
-  std::FILE* file_;
+  int file_;
 };
 
 }  // namespace
 
 std::unique_ptr<Source> OpenFileSource(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return nullptr;
+  // Non-blocking, so that a FIFO picked by mistake is refused below instead of waiting for a
+  // writer; reads of a regular file are not affected.
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return nullptr;
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(file);
     return nullptr;
   }
   return std::make_unique<FileSource>(file, static_cast<std::uint64_t>(info.st_size));

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "ByteReader.h"
 #include "Source.h"
@@ -69,6 +78,17 @@ TEST(Source, NeverReadsMoreThanTheBudgetWhateverIsAskedFor) {
   EXPECT_EQ(source.BytesRead(), vxa::kReadBudget);
 }
 
+TEST(Source, AReadStraddlingTheHeadTakesOnlyTheRestFromTheFile) {
+  std::vector<std::uint8_t> file(vxa::kHeadSize * 2);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  vxa::MemorySource source(file);
+  const std::size_t from = vxa::kHeadSize - 100;
+  const auto bytes = source.Read(from, 300);
+  ASSERT_EQ(bytes.size(), 300u);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + from));
+  EXPECT_EQ(source.BytesRead(), vxa::kHeadSize + 200);
+}
+
 TEST(Source, ReadsAtAndPastTheEndGiveWhatIsThere) {
   const std::vector<std::uint8_t> file(100, 1);
   vxa::MemorySource source(file);
@@ -77,6 +97,51 @@ TEST(Source, ReadsAtAndPastTheEndGiveWhatIsThere) {
   EXPECT_TRUE(source.Read(100, 1).empty());
   EXPECT_TRUE(source.Read(UINT64_MAX, SIZE_MAX).empty());
   EXPECT_FALSE(source.BudgetExhausted());
+}
+
+// A scratch folder of the test's own, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() : path_(std::filesystem::temp_directory_path() / ("vx-source-" + std::to_string(Salt()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  static std::uintptr_t Salt() { return reinterpret_cast<std::uintptr_t>(&Salt) ^ static_cast<std::uintptr_t>(std::time(nullptr)); }
+  std::filesystem::path path_;
+};
+
+TEST(FileSource, ReadsARegularFileAnywhereInIt) {
+  ScratchFolder scratch;
+  const auto path = scratch.Path() / "bytes.bin";
+  std::vector<std::uint8_t> bytes(vxa::kHeadSize + 5000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 253);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+
+  const auto source = vxa::OpenFileSource(path.string());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->Size(), bytes.size());
+  const auto tail = source->Read(bytes.size() - 3000, 4000);
+  ASSERT_EQ(tail.size(), 3000u);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 3000));
+}
+
+TEST(FileSource, RefusesWhatIsNotARegularFile) {
+  ScratchFolder scratch;
+  EXPECT_EQ(vxa::OpenFileSource((scratch.Path() / "missing.bin").string()), nullptr);
+  EXPECT_EQ(vxa::OpenFileSource(scratch.Path().string()), nullptr) << "a folder";
+#if !defined(_WIN32)
+  // A FIFO with no writer: opening it must neither block nor succeed.
+  const auto fifo = scratch.Path() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(vxa::OpenFileSource(fifo.string()), nullptr);
+#endif
 }
 
 }  // namespace

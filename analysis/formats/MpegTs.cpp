@@ -3,6 +3,7 @@
 // streams; the first PCR near the start and the last one near the end give the duration. Only a
 // window at each end of the file is read.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,8 +23,10 @@ using namespace vxa::mpegts;
 // Start of the file searched for the tables and first PCRs, read in steps until they are found.
 constexpr std::size_t kStartWindow = 512u << 10;
 constexpr std::size_t kStartStep = 64u << 10;
-// End of the file searched for the last PCRs: a PCR comes at least every 100 ms.
+// End of the file searched for the last PCRs, backwards in steps: a PCR comes at least every
+// 100 ms, so the last step nearly always holds one.
 constexpr std::size_t kEndWindow = 256u << 10;
+constexpr std::size_t kEndStep = 16u << 10;
 // A PCR counts 27 MHz ticks in a 33-bit base times 300, then wraps (after about 26.5 hours).
 constexpr std::uint64_t kPcrWrap = (1ull << 33) * 300;
 constexpr std::uint64_t kPcrTicksPerMs = 27000;
@@ -56,6 +59,59 @@ std::optional<Layout> DetectLayout(Bytes head) {
   return std::nullopt;
 }
 
+// The first position from `from` where two packets in a row start with a sync byte (one, for the
+// last packet); otherwise where an incomplete packet at the end would begin.
+std::size_t Resync(Bytes data, std::size_t from, const Layout& layout) {
+  const std::size_t notFound = std::max(from, data.size() - std::min(data.size(), layout.packetSize - 1));
+  if (data.size() < layout.packetSize) return notFound;
+  const std::size_t lastStart = data.size() - layout.packetSize;
+  const std::uint8_t* syncs = data.data() + layout.syncOffset;
+  for (std::size_t at = from; at <= lastStart; ++at) {
+    // Long runs without a sync byte (padding, a hole in the file) are skipped at memchr's speed.
+    const void* sync = std::memchr(syncs + at, kSync, lastStart - at + 1);
+    if (sync == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(sync) - syncs);
+    const bool more = data.size() - at >= 2 * layout.packetSize;
+    if (SyncsAt(data, at, layout, more ? 2 : 1)) return at;
+  }
+  return notFound;
+}
+
+bool HasWholePacket(Bytes data, std::size_t at, const Layout& layout) {
+  return at <= data.size() && data.size() - at >= layout.packetSize;
+}
+
+struct Pcr {
+  std::uint16_t pid;
+  std::uint64_t ticks;  // 27 MHz
+};
+
+// The program clock reference in a packet's adaptation field, if it has one.
+std::optional<Pcr> PacketPcr(Bytes packet) {
+  if ((packet[1] & 0x80) != 0) return std::nullopt;  // flagged as damaged
+  if ((packet[3] & 0x20) == 0 || packet[4] < 7 || (packet[5] & 0x10) == 0) return std::nullopt;
+  const Bytes field = packet.subspan(6, 6);
+  const std::uint64_t base = static_cast<std::uint64_t>(field[0]) << 25 | field[1] << 17 |
+                             field[2] << 9 | field[3] << 1 | field[4] >> 7;
+  const std::uint64_t extension = (field[4] & 0x1u) << 8 | field[5];
+  return Pcr{static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]), base * 300 + extension};
+}
+
+// The last PCR of each PID among the whole packets of `data`, from `at` on.
+std::map<std::uint16_t, std::uint64_t> LastPcrs(Bytes data, std::size_t at, const Layout& layout) {
+  std::map<std::uint16_t, std::uint64_t> last;
+  while (HasWholePacket(data, at, layout)) {
+    if (data[at + layout.syncOffset] != kSync) {
+      at = Resync(data, at + 1, layout);
+      continue;
+    }
+    if (const auto pcr = PacketPcr(data.subspan(at + layout.syncOffset, kTsPacketSize)))
+      last[pcr->pid] = pcr->ticks;
+    at += layout.packetSize;
+  }
+  return last;
+}
+
 struct MpegVideoSequence {
   std::uint16_t width = 0;
   std::uint16_t height = 0;
@@ -73,9 +129,9 @@ class TsScanner {
   // Scans the whole packets of `data` from `offset`; returns where an incomplete one begins.
   std::size_t Scan(Bytes data, std::size_t offset) {
     std::size_t position = offset;
-    while (position <= data.size() && data.size() - position >= layout_.packetSize) {
+    while (HasWholePacket(data, position, layout_)) {
       if (data[position + layout_.syncOffset] != kSync) {
-        position = Resync(data, position + 1);
+        position = Resync(data, position + 1, layout_);
         continue;
       }
       Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize));
@@ -84,14 +140,18 @@ class TsScanner {
     return position;
   }
 
-  // The first position from `from` where two packets in a row start with a sync byte.
-  std::size_t Resync(Bytes data, std::size_t from) const {
-    for (std::size_t at = from; at <= data.size() && data.size() - at >= layout_.packetSize; ++at) {
-      const bool more = data.size() - at >= 2 * layout_.packetSize;
-      if (SyncsAt(data, at, layout_, more ? 2 : 1)) return at;
-    }
-    return std::max(from, data.size() - std::min(data.size(), layout_.packetSize - 1));
+  // The PIDs whose clock gives the duration: the programs' PCR PIDs, or without a program map
+  // any PID that carried a PCR at the start.
+  std::vector<std::uint16_t> ClockPids() const {
+    std::vector<std::uint16_t> pids;
+    for (const auto& [number, map] : maps_)
+      if (firstPcr_.count(map.pcrPid) != 0) pids.push_back(map.pcrPid);
+    if (pids.empty())
+      for (const auto& [pid, first] : firstPcr_) pids.push_back(pid);
+    return pids;
   }
+
+  void SetLastPcr(std::uint16_t pid, std::uint64_t ticks) { lastPcr_[pid] = ticks; }
 
   bool TablesComplete() const {
     if (!patSeen_ || !sdtSeen_) return false;
@@ -154,7 +214,10 @@ class TsScanner {
       const std::size_t length = packet[4];
       payloadStart = 5 + length;
       if (payloadStart > kTsPacketSize) return;
-      if (length >= 7 && (packet[5] & 0x10) != 0) RecordPcr(pid, packet.subspan(6, 6));
+      if (const auto pcr = PacketPcr(packet)) {
+        firstPcr_.emplace(pid, pcr->ticks);
+        lastPcr_[pid] = pcr->ticks;
+      }
     }
     if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
     if (unitStart && mpegVideoPids_.count(pid) != 0 && sequences_.count(pid) == 0)
@@ -178,15 +241,6 @@ class TsScanner {
     sequence.aspectCode = header[3] >> 4;
     sequence.frameRateCode = header[3] & 0x0F;
     if (sequence.width != 0 && sequence.height != 0) sequences_.emplace(pid, sequence);
-  }
-
-  void RecordPcr(std::uint16_t pid, Bytes field) {
-    const std::uint64_t base = static_cast<std::uint64_t>(field[0]) << 25 | field[1] << 17 |
-                               field[2] << 9 | field[3] << 1 | field[4] >> 7;
-    const std::uint64_t extension = (field[4] & 0x1u) << 8 | field[5];
-    const std::uint64_t pcr = base * 300 + extension;
-    firstPcr_.emplace(pid, pcr);
-    lastPcr_[pid] = pcr;
   }
 
   void Section(std::uint16_t pid, Bytes section) {
@@ -395,6 +449,35 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
 
 bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 
+// The last PCRs of a file longer than what the start scan read, stepping backwards from its end
+// until every clock PID has one. A step without a single packet ends the search: the stream
+// stops before the end of the file (padding, a hole, a file still being written), and a PCR
+// found before that gap would not mark where it ends.
+void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
+  std::vector<std::uint16_t> wanted = scanner.ClockPids();
+  const std::uint64_t size = source.Size();
+  const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
+  std::uint64_t end = size;
+  while (end > floor && !wanted.empty()) {
+    const std::uint64_t start = end - std::min<std::uint64_t>(end - floor, kEndStep);
+    // A packet that begins in this step and ends in the next one is read whole.
+    const std::uint64_t overlap = std::min<std::uint64_t>(size - end, layout.packetSize - 1);
+    const std::vector<std::uint8_t> step =
+        source.Read(start, static_cast<std::size_t>(end - start + overlap));
+    const std::size_t first = Resync(step, 0, layout);
+    if (!HasWholePacket(step, first, layout)) break;
+    const auto found = LastPcrs(step, first, layout);
+    const auto taken = [&](std::uint16_t pid) {
+      const auto pcr = found.find(pid);
+      if (pcr == found.end()) return false;
+      scanner.SetLastPcr(pid, pcr->second);
+      return true;
+    };
+    wanted.erase(std::remove_if(wanted.begin(), wanted.end(), taken), wanted.end());
+    end = start;
+  }
+}
+
 void Analyse(Source& source, MediaReport& report) {
   const Bytes head = source.Head();
   const std::optional<Layout> layout = DetectLayout(head);
@@ -409,13 +492,7 @@ void Analyse(Source& source, MediaReport& report) {
     window.insert(window.end(), more.begin(), more.end());
     position = scanner.Scan(window, position);
   }
-  // The end of a longer file, for the last PCRs.
-  if (source.Size() > window.size()) {
-    const std::uint64_t start =
-        std::max<std::uint64_t>(window.size(), source.Size() - std::min<std::uint64_t>(source.Size(), kEndWindow));
-    window = source.Read(start, static_cast<std::size_t>(source.Size() - start));
-    scanner.Scan(window, scanner.Resync(window, 0));
-  }
+  FindLastPcrs(source, window.size(), *layout, scanner);
   Report(scanner, *layout, report);
 }
 

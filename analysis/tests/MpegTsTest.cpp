@@ -141,8 +141,8 @@ Packet NullPacket() {
 }
 
 // A stream of `size` bytes: null packets, the tables at `tablesAt`, a PCR of 10 s right after
-// them and one of 70 s in the last packet.
-std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt) {
+// them and one of 70 s in the packet `lastPcrFromEnd` packets before the last.
+std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt, std::size_t lastPcrFromEnd = 0) {
   const Packet pat = PsiPacket(0, Section(0x00, 1, {0x00, 0x01, 0xF0, 0x00}));
   const Packet pmt = PsiPacket(0x1000, Section(0x02, 1, {0xE1, 0x00, 0xF0, 0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00}));
   const Packet sdt = PsiPacket(0x11, Section(0x42, 1, {0x00, 0x01, 0xFF}));
@@ -156,7 +156,7 @@ std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt) {
     else if (i == tablesPacket + 1) packet = pat;
     else if (i == tablesPacket + 2) packet = pmt;
     else if (i == tablesPacket + 3) packet = PcrPacket(0x100, 27000000ull * 10);
-    else if (i == packets - 1) packet = PcrPacket(0x100, 27000000ull * 70);
+    else if (i == packets - 1 - lastPcrFromEnd) packet = PcrPacket(0x100, 27000000ull * 70);
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
   return stream;
@@ -188,6 +188,44 @@ TEST_P(MpegTsWindow, FindsTablesOnlyWithinTheStartWindow) {
 INSTANTIATE_TEST_SUITE_P(Offsets, MpegTsWindow,
                          testing::Values(WindowCase{0, true}, WindowCase{300u << 10, true},
                                          WindowCase{700u << 10, false}));
+
+struct TailCase {
+  const char* what;
+  std::size_t lastPcrFromEnd;  // packets
+  std::size_t zerosAfter;      // bytes of zeros after the stream, as in a preallocated file
+  const char* duration;
+  std::size_t maxBytesRead;
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegTsTail : public testing::TestWithParam<TailCase> {};
+
+// The last PCR is searched for backwards from the end, in steps, and the search stops at a step
+// without any packet, so a long hole at the end costs one step.
+TEST_P(MpegTsTail, FindsTheLastPcrNearTheEndOnly) {
+  const TailCase& c = GetParam();
+  std::vector<std::uint8_t> file = LongStream(6u << 20, 0, c.lastPcrFromEnd);
+  file.resize(file.size() + c.zerosAfter, 0);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration) << c.what;
+  EXPECT_LE(source.BytesRead(), c.maxBytesRead) << c.what;
+}
+
+constexpr std::size_t kHead = 64u << 10;
+// Each step backwards reads 16 KiB and the rest of a packet that straddles its end.
+constexpr std::size_t Steps(std::size_t n) { return n * ((16u << 10) + 187); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MpegTsTail,
+    testing::Values(TailCase{"in the last packet", 0, 0, "60000", kHead + Steps(1)},
+                    TailCase{"a packet straddling two steps", 87, 0, "60000", kHead + Steps(2)},
+                    TailCase{"100 KiB before the end", 545, 0, "60000", kHead + Steps(7)},
+                    TailCase{"300 KiB before the end, past the window", 1634, 0, "", kHead + Steps(16)},
+                    TailCase{"a short run of zeros after it", 0, 8u << 10, "60000", kHead + Steps(1)},
+                    TailCase{"a hole longer than a step after it", 0, 40u << 10, "", kHead + Steps(1)}),
+    [](const testing::TestParamInfo<TailCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});

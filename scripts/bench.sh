@@ -1,13 +1,40 @@
 #!/usr/bin/env bash
-# Builds the benchmarks natively, optimised and without sanitizers, and runs them; they print
-# their figures.
+# Builds the benchmarks, optimised and without sanitizers, and runs them; they print their figures
+# and are not tests. Usage: scripts/bench.sh [report|analysis|ffprobe|window]... (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-echo "== Checking the Debian packages the build needs"
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe window)
+
+echo "== Checking the Debian packages the benchmarks need"
 scripts/install-deps.sh
-echo "== Building the benchmarks (build/bench, Release)"
+echo "== Configuring the native benchmark build (build/bench, Release)"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j2 --target report_benchmark
-echo "== Field report over catalogues of 1,000 to 100,000 lines"
-build/bench/bin/report_benchmark --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+for part in "${parts[@]}"; do
+  case $part in
+    report)
+      echo "== Building and running: field report over catalogues of 1,000 to 100,000 lines"
+      cmake --build build/bench -j2 --target report_benchmark
+      build/bench/bin/report_benchmark --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+      ;;
+    analysis)
+      echo "== Building and running: analysis time and bytes read per fixture, small against 2 GB files"
+      cmake --build build/bench -j2 --target analysis_benchmark
+      build/bench/bin/analysis_benchmark
+      ;;
+    ffprobe)
+      echo "== Companion against ffprobe, whole process"
+      bench/compare-ffprobe.sh
+      ;;
+    window)
+      echo "== Building the win64 window benchmark (build/win64)"
+      cmake --preset win64 >/dev/null
+      cmake --build build/win64 -j2 --target window_report_benchmark
+      echo "== Running it under wine64 on a virtual display"
+      tests/window/run-benchmark.sh build/win64
+      ;;
+    *) echo "unknown benchmark '$part': report, analysis, ffprobe or window" >&2; exit 2 ;;
+  esac
+done

@@ -151,9 +151,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   explicit SummaryReporter(std::vector<SizePair> pairs) : pairs_(std::move(pairs)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
+    // Repeated runs reach the reporter as their aggregates only: the median is taken then.
+    for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      else if (run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -161,8 +165,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\n%-10s %14s %14s %8s\n", "Format", "small (us)", "2 GB (us)", "ratio");
     for (const SizePair& pair : pairs_) {
-      const double small = times_["Size/" + pair.format + "/small"];
-      const double large = times_["Size/" + pair.format + "/2GB"];
+      const double small = TimeOf("Size/" + pair.format + "/small");
+      const double large = TimeOf("Size/" + pair.format + "/2GB");
       if (small > 0 && large > 0)
         std::printf("%-10s %14.1f %14.1f %8.2f\n", pair.format.c_str(), small, large,
                     large / small);
@@ -170,8 +174,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The median of a pair's repeated runs.
+  double TimeOf(const std::string& name) {
+    if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
+    std::vector<double>& times = times_[name];
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+  }
+
   std::vector<SizePair> pairs_;
-  std::map<std::string, double> times_;
+  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
@@ -193,14 +208,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   }
 
+  // The pairs are compared by the median of several runs, which one slow run does not move.
   const std::vector<SizePair> pairs = MakeSizePairs(folder);
   for (const SizePair& pair : pairs) {
-    benchmark::RegisterBenchmark(("Size/" + pair.format + "/small").c_str(), AnalyseOnce,
-                                 pair.small.string())
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Size/" + pair.format + "/2GB").c_str(), AnalyseOnce,
-                                 pair.large.string())
-        ->Unit(benchmark::kMicrosecond);
+    for (const auto& [size, path] : {std::pair{"small", pair.small}, std::pair{"2GB", pair.large}})
+      benchmark::RegisterBenchmark(("Size/" + pair.format + "/" + size).c_str(), AnalyseOnce,
+                                   path.string())
+          ->Unit(benchmark::kMicrosecond)
+          ->Repetitions(7)
+          ->ReportAggregatesOnly(true);
   }
 
   SummaryReporter reporter(pairs);

@@ -36,14 +36,23 @@ int TTextCanvas::MeasureOnSurface(const std::string& text) const {
     return extent.cx;
 }
 
+// The window's own WM_SETREDRAW stops the work it does on each change (a list box's row and scroll
+// bar updates). The system's default handling, called as well, clears the visible bit, so that the
+// scroll bars the window still adjusts are not drawn at each change: under Wine, where the window
+// class does not pass the message on, drawing them took longer than appending 10,000 lines.
 TRedrawSuspension::TRedrawSuspension(HWND window) : window_(window), suspended_(IsWindowVisible(window) != FALSE) {
-    if (suspended_) SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    if (!suspended_) return;
+    SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    DefWindowProcA(window_, WM_SETREDRAW, FALSE, 0);
 }
 
+// The window brings its scroll bars up to date while still unseen; then it is visible again and
+// repainted once, frame and scroll bars included.
 TRedrawSuspension::~TRedrawSuspension() {
     if (!suspended_) return;
     SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(window_, nullptr, TRUE);
+    DefWindowProcA(window_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 DWORD TListBox::Style() const {

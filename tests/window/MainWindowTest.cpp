@@ -216,7 +216,9 @@ TEST_F(MainWindowTest, RedrawIsSuspendedWhileTheSinkLivesAndRestoredWithARepaint
         try {
             TListBoxReportSink sink(*Form1->ListBox1);
             EXPECT_EQ(ListWatch::redraws, std::vector<WPARAM>{FALSE});
+            EXPECT_FALSE(IsWindowVisible(List())) << "scroll bar changes are not drawn during a report";
             sink.AddLine("a line");
+            sink.SetHorizontalExtent(5000);
             if (failing) throw std::runtime_error("report failed");
         } catch (const std::runtime_error&) {
         }
@@ -224,6 +226,10 @@ TEST_F(MainWindowTest, RedrawIsSuspendedWhileTheSinkLivesAndRestoredWithARepaint
         EXPECT_EQ(ListWatch::redraws, (std::vector<WPARAM>{FALSE, TRUE})) << (failing ? "after an error" : "normally");
         EXPECT_TRUE(GetUpdateRect(List(), nullptr, FALSE)) << "a repaint is due";
         EXPECT_TRUE(IsWindowVisible(List()));
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        ASSERT_TRUE(GetScrollBarInfo(List(), OBJID_HSCROLL, &bar));
+        EXPECT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << "the horizontal scroll bar is up to date";
         Pump();
     }
 }

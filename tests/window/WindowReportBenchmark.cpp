@@ -65,7 +65,6 @@ double BareLoop(const std::vector<std::string>& lines, HWND list, bool suspendRe
 }
 
 // The sink fed with the recorded lines, as the report feeds it, without the report's own work.
-// (Setting the list's extent is most of the difference from the bare loop under Wine.)
 double SinkAlone(const std::vector<std::string>& lines, HWND list) {
     const auto start = Clock::now();
     {

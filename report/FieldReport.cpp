@@ -1,6 +1,8 @@
 #include "FieldReport.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "AnsiText.h"
@@ -55,8 +57,9 @@ class ReportRun {
       expectSection_ = true;
     } else if (expectSection_) {
       expectSection_ = false;
-      currentSection_ = trimmed;
-      Add("-----" + currentSection_ + "-----");
+      const std::string section(trimmed);
+      currentKind_ = StreamKindFromName("Stream_" + section);
+      Add("-----" + section + "-----");
     } else {
       ReportField(item);
     }
@@ -64,9 +67,15 @@ class ReportRun {
 
   void ReportField(const std::string& item) {
     const std::string name(Trim(std::string_view(item).substr(0, item.find(':'))));
-    const std::int32_t kind = StreamKindFromName("Stream_" + currentSection_);
-    const char* value = VantrelixA_Get(handle_, kind, 0, name.c_str(), kVxInfoText, kVxInfoName);
-    Add(PadName(name) + ": " + (value != nullptr ? value : ""));
+    const char* value = VantrelixA_Get(handle_, currentKind_, 0, name.c_str(), kVxInfoText, kVxInfoName);
+    const std::string_view text = value != nullptr ? value : "";
+    // The line is built in one allocation: reports run to thousands of lines.
+    std::string line;
+    line.reserve(std::max(name.size(), kNameColumnWidth) + 2 + text.size());
+    AppendPadName(line, name);
+    line += ": ";
+    line += text;
+    Add(line);
   }
 
   void Add(const std::string& line) {
@@ -79,7 +88,7 @@ class ReportRun {
   std::vector<std::string> lines_;
   AnalysisHandle handle_ = 0;
   bool expectSection_ = false;
-  std::string currentSection_;
+  std::int32_t currentKind_ = -1;  // the stream kind of the current section's name
   int widest_ = 0;
 };
 

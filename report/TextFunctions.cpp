@@ -1,6 +1,10 @@
 #include "TextFunctions.h"
 
+#include <algorithm>
+
 void SplitText(std::vector<std::string>& list, std::string_view text, char delimiter) {
+  // Catalogues run to thousands of lines: the list grows once.
+  list.reserve(list.size() + 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), delimiter)));
   std::size_t start = 0;
   for (std::size_t found = text.find(delimiter); found != std::string_view::npos;
        found = text.find(delimiter, start)) {
@@ -11,9 +15,14 @@ void SplitText(std::vector<std::string>& list, std::string_view text, char delim
 }
 
 std::string PadName(std::string_view name) {
-  std::string padded(name);
-  if (padded.size() < kNameColumnWidth) padded.resize(kNameColumnWidth, ' ');
+  std::string padded;
+  AppendPadName(padded, name);
   return padded;
+}
+
+void AppendPadName(std::string& out, std::string_view name) {
+  out += name;
+  if (name.size() < kNameColumnWidth) out.append(kNameColumnWidth - name.size(), ' ');
 }
 
 std::string_view Trim(std::string_view text) {

@@ -14,6 +14,8 @@ void SplitText(std::vector<std::string>& list, std::string_view text, char delim
 
 // The name followed by spaces up to the column width; a longer name is returned unchanged.
 std::string PadName(std::string_view name);
+// The same, appended to `out`, so that a whole line can be built in one allocation.
+void AppendPadName(std::string& out, std::string_view name);
 
 // The text without every leading and trailing character of code 32 or less.
 std::string_view Trim(std::string_view text);

@@ -53,6 +53,9 @@ TEST(PadName, PadsToTheColumnAndNeverCuts) {
     EXPECT_EQ(padded.size(), c.padded) << "name length " << c.length;
     EXPECT_EQ(padded.substr(0, c.length), name);
     EXPECT_EQ(padded.find_first_not_of(' ', c.length), std::string::npos);
+    std::string line = "x: ";
+    AppendPadName(line, name);
+    EXPECT_EQ(line, "x: " + padded) << "appended after text, the name is padded alone";
   }
 }
 

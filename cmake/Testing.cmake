@@ -19,9 +19,12 @@ else()
 endif()
 
 # Adds a GoogleTest program. It is always built (so the 32-bit build links it), and registered
-# with CTest case by case where it can run.
+# with CTest case by case where it can run. TEST_PREFIX goes before each case's CTest name, for
+# programs built from the same test source.
+#   vx_add_gtest(target [TEST_PREFIX prefix] source...)
 function(vx_add_gtest target)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "")
+  add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   if(VX_CAN_RUN_TESTS)
     # Wine tests run one at a time.
@@ -31,6 +34,7 @@ function(vx_add_gtest target)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         TEST_PREFIX "${arg_TEST_PREFIX}"
                          PROPERTIES RUN_SERIAL ${serial})
   endif()
 endfunction()

@@ -89,7 +89,9 @@ struct Pcr {
 // The program clock reference in a packet's adaptation field, if it has one.
 std::optional<Pcr> PacketPcr(Bytes packet) {
   if ((packet[1] & 0x80) != 0) return std::nullopt;  // flagged as damaged
-  if ((packet[3] & 0x20) == 0 || packet[4] < 7 || (packet[5] & 0x10) == 0) return std::nullopt;
+  // An adaptation field too short for a PCR, or longer than the packet, has none.
+  if ((packet[3] & 0x20) == 0 || packet[4] < 7 || packet[4] > kTsPacketSize - 5 || (packet[5] & 0x10) == 0)
+    return std::nullopt;
   const Bytes field = packet.subspan(6, 6);
   const std::uint64_t base = static_cast<std::uint64_t>(field[0]) << 25 | field[1] << 17 |
                              field[2] << 9 | field[3] << 1 | field[4] >> 7;

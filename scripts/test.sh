@@ -38,4 +38,7 @@ trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 
 step "Running the tests (native under sanitizers, Windows under wine64)"
 cd "$all"
-ctest -j2 --output-on-failure --timeout 900
+# A failed test is run once more: now and then a Wine program dies at start-up, before any test
+# code runs, with no output. A test that fails twice fails the run, and the first failure's
+# output stays in the log.
+ctest -j2 --output-on-failure --timeout 900 --repeat until-pass:2

@@ -6,8 +6,8 @@
 #include "Unit1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    framework::TApplication& application = framework::Application();
-    application.Initialize();
-    application.CreateForm(Form1);
-    return application.Run();
+  framework::TApplication& application = framework::Application();
+  application.Initialize();
+  application.CreateForm(Form1);
+  return application.Run();
 }

@@ -35,33 +35,34 @@ static_assert(sizeof(TVXStreamKind) == 1);
 
 // The twenty entries in the order the binding fills its slots: the wide family, then the 8-bit
 // family with the same verbs. X(name, result, parameters).
-#define VANTRELIX_ENTRIES(X)                                                                        \
-  X(Vantrelix_New, AnalysisHandle, ())                                                              \
-  X(Vantrelix_Delete, void, (AnalysisHandle handle))                                                \
-  X(Vantrelix_Open, std::size_t, (AnalysisHandle handle, const VxWideChar* path))                   \
-  X(Vantrelix_Close, void, (AnalysisHandle handle))                                                 \
-  X(Vantrelix_Inform, const VxWideChar*, (AnalysisHandle handle, std::size_t reserved))             \
-  X(Vantrelix_GetI, const VxWideChar*,                                                              \
-    (AnalysisHandle handle, int kind, std::size_t streamNumber, std::size_t fieldIndex, int info))  \
-  X(Vantrelix_Get, const VxWideChar*,                                                               \
-    (AnalysisHandle handle, int kind, std::size_t streamNumber, const VxWideChar* field, int info,  \
-     int search))                                                                                   \
-  X(Vantrelix_Option, const VxWideChar*,                                                            \
-    (AnalysisHandle handle, const VxWideChar* option, const VxWideChar* value))                     \
-  X(Vantrelix_State_Get, std::size_t, (AnalysisHandle handle))                                      \
-  X(Vantrelix_Count_Get, std::size_t, (AnalysisHandle handle, int kind, std::size_t streamNumber))  \
-  X(VantrelixA_New, AnalysisHandle, ())                                                             \
-  X(VantrelixA_Delete, void, (AnalysisHandle handle))                                               \
-  X(VantrelixA_Open, std::size_t, (AnalysisHandle handle, const char* path))                        \
-  X(VantrelixA_Close, void, (AnalysisHandle handle))                                                \
-  X(VantrelixA_Inform, const char*, (AnalysisHandle handle, std::size_t reserved))                  \
-  X(VantrelixA_GetI, const char*,                                                                   \
-    (AnalysisHandle handle, int kind, std::size_t streamNumber, std::size_t fieldIndex, int info))  \
-  X(VantrelixA_Get, const char*,                                                                    \
-    (AnalysisHandle handle, int kind, std::size_t streamNumber, const char* field, int info,        \
-     int search))                                                                                   \
-  X(VantrelixA_Option, const char*, (AnalysisHandle handle, const char* option, const char* value)) \
-  X(VantrelixA_State_Get, std::size_t, (AnalysisHandle handle))                                     \
+#define VANTRELIX_ENTRIES(X)                                                                       \
+  X(Vantrelix_New, AnalysisHandle, ())                                                             \
+  X(Vantrelix_Delete, void, (AnalysisHandle handle))                                               \
+  X(Vantrelix_Open, std::size_t, (AnalysisHandle handle, const VxWideChar* path))                  \
+  X(Vantrelix_Close, void, (AnalysisHandle handle))                                                \
+  X(Vantrelix_Inform, const VxWideChar*, (AnalysisHandle handle, std::size_t reserved))            \
+  X(Vantrelix_GetI, const VxWideChar*,                                                             \
+    (AnalysisHandle handle, int kind, std::size_t streamNumber, std::size_t fieldIndex, int info)) \
+  X(Vantrelix_Get, const VxWideChar*,                                                              \
+    (AnalysisHandle handle, int kind, std::size_t streamNumber, const VxWideChar* field, int info, \
+     int search))                                                                                  \
+  X(Vantrelix_Option, const VxWideChar*,                                                           \
+    (AnalysisHandle handle, const VxWideChar* option, const VxWideChar* value))                    \
+  X(Vantrelix_State_Get, std::size_t, (AnalysisHandle handle))                                     \
+  X(Vantrelix_Count_Get, std::size_t, (AnalysisHandle handle, int kind, std::size_t streamNumber)) \
+  X(VantrelixA_New, AnalysisHandle, ())                                                            \
+  X(VantrelixA_Delete, void, (AnalysisHandle handle))                                              \
+  X(VantrelixA_Open, std::size_t, (AnalysisHandle handle, const char* path))                       \
+  X(VantrelixA_Close, void, (AnalysisHandle handle))                                               \
+  X(VantrelixA_Inform, const char*, (AnalysisHandle handle, std::size_t reserved))                 \
+  X(VantrelixA_GetI, const char*,                                                                  \
+    (AnalysisHandle handle, int kind, std::size_t streamNumber, std::size_t fieldIndex, int info)) \
+  X(VantrelixA_Get, const char*,                                                                   \
+    (AnalysisHandle handle, int kind, std::size_t streamNumber, const char* field, int info,       \
+     int search))                                                                                  \
+  X(VantrelixA_Option, const char*,                                                                \
+    (AnalysisHandle handle, const char* option, const char* value))                                \
+  X(VantrelixA_State_Get, std::size_t, (AnalysisHandle handle))                                    \
   X(VantrelixA_Count_Get, std::size_t, (AnalysisHandle handle, int kind, std::size_t streamNumber))
 
 // One function-pointer type per entry, named after it: Vantrelix_NewFn, VantrelixA_GetFn, ...

@@ -10,22 +10,22 @@ namespace framework {
 namespace {
 
 std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
     }
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace
 
 TApplication& Application() {
-    static TApplication application;
-    return application;
+  static TApplication application;
+  return application;
 }
 
 TApplication::TApplication()
@@ -33,68 +33,69 @@ TApplication::TApplication()
 
 TApplication::~TApplication() = default;
 
-void TApplication::Initialize() {
-    SetProcessDPIAware();
-}
+void TApplication::Initialize() { SetProcessDPIAware(); }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
-    if (mainForm_ == nullptr) mainForm_ = form.get();
-    forms_.push_back(std::move(form));
+  if (mainForm_ == nullptr) mainForm_ = form.get();
+  forms_.push_back(std::move(form));
 }
 
 int TApplication::Run() {
-    if (mainForm_ != nullptr) {
-        Guarded([&] { mainForm_->Show(); });
-    }
-    MSG message{};
-    // With no main form there is nothing to wait for; otherwise the loop runs until its
-    // window goes (FormDestroyed posts the quit message).
-    while (mainForm_ != nullptr && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        Guarded([&] {
-            if (!IsKeyboardNavigation(message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        });
-    }
-    mainForm_ = nullptr;
-    forms_.clear();
-    // The loop ends only when the main form has been closed, the program's normal end.
-    return 0;
+  if (mainForm_ != nullptr) {
+    Guarded([&] { mainForm_->Show(); });
+  }
+  MSG message{};
+  // With no main form there is nothing to wait for; otherwise the loop runs until its
+  // window goes (FormDestroyed posts the quit message).
+  while (mainForm_ != nullptr && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    Guarded([&] {
+      if (!IsKeyboardNavigation(message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    });
+  }
+  mainForm_ = nullptr;
+  forms_.clear();
+  // The loop ends only when the main form has been closed, the program's normal end.
+  return 0;
 }
 
 bool TApplication::IsKeyboardNavigation(MSG& message) const {
-    if (message.hwnd == nullptr) return false;
-    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    for (const auto& form : forms_) {
-        if (form->Handle() == root) return IsDialogMessageA(root, &message) != FALSE;
-    }
-    return false;
+  if (message.hwnd == nullptr) return false;
+  const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  for (const auto& form : forms_) {
+    if (form->Handle() == root) return IsDialogMessageA(root, &message) != FALSE;
+  }
+  return false;
 }
 
 void TApplication::FormDestroyed(const TForm& form) noexcept {
-    if (&form == mainForm_) PostQuitMessage(0);
+  if (&form == mainForm_) PostQuitMessage(0);
 }
 
 void TApplication::HandleException() noexcept {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        ShowException(error.what());
-    } catch (...) {
-        ShowException("Unexpected error");
-    }
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    ShowException(error.what());
+  } catch (...) {
+    ShowException("Unexpected error");
+  }
 }
 
 void TApplication::ShowException(const std::string& message) noexcept {
-    try {
-        const std::string text = MessageWithFullStop(message);
-        const HWND owner = mainForm_ != nullptr && IsWindowVisible(mainForm_->Handle()) ? mainForm_->Handle() : nullptr;
-        MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP | (owner == nullptr ? MB_TASKMODAL : 0));
-    } catch (...) {
-        // Not even the text could be made (memory exhausted): still say that something failed.
-        MessageBoxA(nullptr, "Out of memory.", nullptr, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
-    }
+  try {
+    const std::string text = MessageWithFullStop(message);
+    const HWND owner = mainForm_ != nullptr && IsWindowVisible(mainForm_->Handle())
+                           ? mainForm_->Handle()
+                           : nullptr;
+    MessageBoxA(owner, text.c_str(), title_.c_str(),
+                MB_OK | MB_ICONSTOP | (owner == nullptr ? MB_TASKMODAL : 0));
+  } catch (...) {
+    // Not even the text could be made (memory exhausted): still say that something failed.
+    MessageBoxA(nullptr, "Out of memory.", nullptr, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+  }
 }
 
 }  // namespace framework

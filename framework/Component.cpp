@@ -5,7 +5,7 @@
 namespace framework {
 
 void RaiseEvent(const TNotifyEvent& handler, TComponent& sender) noexcept {
-    if (handler) Guarded([&] { handler(sender); });
+  if (handler) Guarded([&] { handler(sender); });
 }
 
 }  // namespace framework

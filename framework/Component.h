@@ -7,16 +7,16 @@ namespace framework {
 
 // Anything a form description names: the form itself, its controls and the dialogs it owns.
 class TComponent {
-public:
-    explicit TComponent(std::string name) : name_(std::move(name)) {}
-    virtual ~TComponent() = default;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
+ public:
+  explicit TComponent(std::string name) : name_(std::move(name)) {}
+  virtual ~TComponent() = default;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
 
-    const std::string& Name() const { return name_; }
+  const std::string& Name() const { return name_; }
 
-private:
-    std::string name_;
+ private:
+  std::string name_;
 };
 
 // An event handler; its one argument is the component that raised the event.

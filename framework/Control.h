@@ -11,43 +11,43 @@ namespace framework {
 // One child control over a system window class. The form creates it from its description, scales
 // it, keeps it anchored and reflects the control's own notifications back to it.
 class TControl : public TComponent {
-public:
-    explicit TControl(const TControlDescription& description);
+ public:
+  explicit TControl(const TControlDescription& description);
 
-    // Creates the window at the description's place, scaled to the density; a control without a
-    // font of its own uses the parent's.
-    void Create(HWND parent, int pixelsPerInch, HFONT parentFont);
+  // Creates the window at the description's place, scaled to the density; a control without a
+  // font of its own uses the parent's.
+  void Create(HWND parent, int pixelsPerInch, HFONT parentFont);
 
-    // Keeps the distances to the client area's edges named by the anchors, as laid out.
-    void ApplyAnchors(int clientWidth, int clientHeight);
+  // Keeps the distances to the client area's edges named by the anchors, as laid out.
+  void ApplyAnchors(int clientWidth, int clientHeight);
 
-    // A notification code from WM_COMMAND that the parent reflected to this control.
-    virtual void HandleCommand(WORD code);
+  // A notification code from WM_COMMAND that the parent reflected to this control.
+  virtual void HandleCommand(WORD code);
 
-    // Binds a handler to the control's event of that name; a control without such an event refuses.
-    virtual void BindEvent(const std::string& eventName, TNotifyEvent handler);
+  // Binds a handler to the control's event of that name; a control without such an event refuses.
+  virtual void BindEvent(const std::string& eventName, TNotifyEvent handler);
 
-    // The control's object for a window handle, or null for a window that is none of ours.
-    static TControl* FromHandle(HWND window);
+  // The control's object for a window handle, or null for a window that is none of ours.
+  static TControl* FromHandle(HWND window);
 
-    HWND Handle() const { return handle_; }
-    HFONT Font() const { return font_; }
-    int TabOrder() const { return description_.tabOrder; }
+  HWND Handle() const { return handle_; }
+  HFONT Font() const { return font_; }
+  int TabOrder() const { return description_.tabOrder; }
 
-protected:
-    virtual const char* WindowClass() const = 0;
-    virtual DWORD Style() const = 0;
-    virtual DWORD ExtendedStyle() const { return WS_EX_CLIENTEDGE; }
-    const TControlDescription& Description() const { return description_; }
+ protected:
+  virtual const char* WindowClass() const = 0;
+  virtual DWORD Style() const = 0;
+  virtual DWORD ExtendedStyle() const { return WS_EX_CLIENTEDGE; }
+  const TControlDescription& Description() const { return description_; }
 
-private:
-    TControlDescription description_;
-    HWND handle_ = nullptr;
-    TFontHandle ownFont_;
-    HFONT font_ = nullptr;
-    RECT designBounds_{};  // scaled: left, top, right and bottom distances to the client's edges
-    int width_ = 0;
-    int height_ = 0;
+ private:
+  TControlDescription description_;
+  HWND handle_ = nullptr;
+  TFontHandle ownFont_;
+  HFONT font_ = nullptr;
+  RECT designBounds_{};  // scaled: left, top, right and bottom distances to the client's edges
+  int width_ = 0;
+  int height_ = 0;
 };
 
 // A font from its description, at the given density.

@@ -12,22 +12,22 @@ namespace framework {
 // read-only box hidden, one file, no filter, no title, no initial folder, no default extension,
 // no preset name, no check that a typed name exists, a path of at most 259 characters.
 class TOpenDialog : public TComponent {
-public:
-    static constexpr int kMaxPathLength = MAX_PATH - 1;
+ public:
+  static constexpr int kMaxPathLength = MAX_PATH - 1;
 
-    explicit TOpenDialog(std::string name) : TComponent(std::move(name)) {}
+  explicit TOpenDialog(std::string name) : TComponent(std::move(name)) {}
 
-    // Runs the dialog modally over its owner. False when the user cancels or the dialog fails
-    // (a path too long for it); the file name is then left as it was.
-    bool Execute(HWND owner);
+  // Runs the dialog modally over its owner. False when the user cancels or the dialog fails
+  // (a path too long for it); the file name is then left as it was.
+  bool Execute(HWND owner);
 
-    const std::string& FileName() const { return fileName_; }
+  const std::string& FileName() const { return fileName_; }
 
-    // The flags it passes to the system dialog.
-    static DWORD Options();
+  // The flags it passes to the system dialog.
+  static DWORD Options();
 
-private:
-    std::string fileName_;
+ private:
+  std::string fileName_;
 };
 
 // A modal message box with the program's title as caption, no icon and one OK button (which Enter

@@ -6,9 +6,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
+#include <cerrno>
 #endif
 
 namespace {

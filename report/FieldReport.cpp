@@ -67,7 +67,8 @@ class ReportRun {
 
   void ReportField(const std::string& item) {
     const std::string name(Trim(std::string_view(item).substr(0, item.find(':'))));
-    const char* value = VantrelixA_Get(handle_, currentKind_, 0, name.c_str(), kVxInfoText, kVxInfoName);
+    const char* value =
+        VantrelixA_Get(handle_, currentKind_, 0, name.c_str(), kVxInfoText, kVxInfoName);
     const std::string_view text = value != nullptr ? value : "";
     // The line is built in one allocation: reports run to thousands of lines.
     std::string line;

@@ -4,7 +4,8 @@
 
 void SplitText(std::vector<std::string>& list, std::string_view text, char delimiter) {
   // Catalogues run to thousands of lines: the list grows once.
-  list.reserve(list.size() + 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), delimiter)));
+  list.reserve(list.size() + 1 +
+               static_cast<std::size_t>(std::count(text.begin(), text.end(), delimiter)));
   std::size_t start = 0;
   for (std::size_t found = text.find(delimiter); found != std::string_view::npos;
        found = text.find(delimiter, start)) {

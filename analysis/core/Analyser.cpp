@@ -10,7 +10,7 @@ namespace vxa {
 namespace {
 
 constexpr std::string_view kKindNames[kKindCount] = {"General",  "Video", "Audio", "Text",
-                                                      "Chapters", "Image", "Menu"};
+                                                     "Chapters", "Image", "Menu"};
 
 void SetFileSystemFields(const std::string& path, std::uint64_t size, StreamFields& general) {
   const std::size_t slash = path.find_last_of("/\\");

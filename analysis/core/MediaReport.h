@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>

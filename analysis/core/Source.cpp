@@ -36,7 +36,8 @@ std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) 
     cached = std::min(count, head.size() - static_cast<std::size_t>(offset));
     std::memcpy(bytes.data(), head.data() + offset, cached);
   }
-  if (cached < count) bytes.resize(cached + Fetch(offset + cached, bytes.data() + cached, count - cached));
+  if (cached < count)
+    bytes.resize(cached + Fetch(offset + cached, bytes.data() + cached, count - cached));
   return bytes;
 }
 
@@ -111,7 +112,8 @@ class FileSource final : public Source {
   std::size_t ReadRaw(std::uint64_t offset, std::uint8_t* target, std::size_t count) override {
     std::size_t total = 0;
     while (total < count) {
-      const ssize_t got = pread(file_, target + total, count - total, static_cast<off_t>(offset + total));
+      const ssize_t got =
+          pread(file_, target + total, count - total, static_cast<off_t>(offset + total));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       total += static_cast<std::size_t>(got);

@@ -276,11 +276,9 @@ extern "C" const VxWideChar* VX_CALL Vantrelix_Get(AnalysisHandle handle, int ki
 }
 
 extern "C" const VxWideChar* VX_CALL Vantrelix_Option(AnalysisHandle handle,
-                                                      const VxWideChar* option,
-                                                      const VxWideChar*) {
-  return Guarded<const VxWideChar*>(u"", [&] {
-    return KeepWide(Objects().Find(handle), OptionValue(FromWide(option)));
-  });
+                                                      const VxWideChar* option, const VxWideChar*) {
+  return Guarded<const VxWideChar*>(
+      u"", [&] { return KeepWide(Objects().Find(handle), OptionValue(FromWide(option))); });
 }
 
 // ---- The 8-bit family.
@@ -307,8 +305,8 @@ extern "C" const char* VX_CALL VantrelixA_GetI(AnalysisHandle handle, int kind,
 }
 
 extern "C" const char* VX_CALL VantrelixA_Get(AnalysisHandle handle, int kind,
-                                              std::size_t streamNumber, const char* field,
-                                              int info, int) {
+                                              std::size_t streamNumber, const char* field, int info,
+                                              int) {
   return Guarded<const char*>("", [&] {
     AnalysisObject* object = FileObject(handle);
     if (object == nullptr) return "";
@@ -318,7 +316,6 @@ extern "C" const char* VX_CALL VantrelixA_Get(AnalysisHandle handle, int kind,
 
 extern "C" const char* VX_CALL VantrelixA_Option(AnalysisHandle handle, const char* option,
                                                  const char*) {
-  return Guarded<const char*>("", [&] {
-    return KeepNarrow(Objects().Find(handle), OptionValue(FromNarrow(option)));
-  });
+  return Guarded<const char*>(
+      "", [&] { return KeepNarrow(Objects().Find(handle), OptionValue(FromNarrow(option))); });
 }

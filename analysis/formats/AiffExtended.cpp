@@ -8,7 +8,7 @@ namespace vxa {
 namespace {
 
 constexpr int kExponentBias = 16383;
-constexpr int kMantissaBits = 63;  // bits after the explicit integer bit
+constexpr int kMantissaBits = 63;              // bits after the explicit integer bit
 constexpr unsigned kSpecialExponent = 0x7FFF;  // infinities and NaNs
 
 }  // namespace

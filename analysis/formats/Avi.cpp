@@ -132,7 +132,8 @@ void ParseHeaderList(ByteReader data, AviContent& content) {
     if (chunk.id == "avih") {
       ParseMainHeader(chunk.data, content.main);
     } else if (chunk.listType == "strl") {
-      if (content.streams.size() < kMaxStreams) content.streams.push_back(ParseStreamList(chunk.data));
+      if (content.streams.size() < kMaxStreams)
+        content.streams.push_back(ParseStreamList(chunk.data));
     } else if (chunk.listType == "odml") {
       content.openDml = true;
       ForEachChunk(chunk.data, [&](Chunk& inner) {
@@ -198,7 +199,8 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (w != 0) video.Set("Width", std::to_string(w));
   if (h != 0) video.Set("Height", std::to_string(h));
   if (stream.aspectX != 0 && stream.aspectY != 0)
-    video.Set("DisplayAspectRatio", Decimal(static_cast<double>(stream.aspectX) / stream.aspectY, 3));
+    video.Set("DisplayAspectRatio",
+              Decimal(static_cast<double>(stream.aspectX) / stream.aspectY, 3));
   else if (w != 0 && h != 0)
     video.Set("DisplayAspectRatio", Decimal(static_cast<double>(w) / static_cast<double>(h), 3));
 
@@ -243,9 +245,9 @@ void ReportTags(const AviContent& content, StreamFields& general) {
     const char* field;
   };
   static constexpr TagField kTagFields[] = {
-      {"INAM", "Title"},   {"IART", "Performer"},    {"IPRD", "Album"},
-      {"IPRT", "Track"},   {"ITRK", "Track"},        {"ICRD", "RecordedDate"},
-      {"ISFT", "Encoder"}, {"ICMT", "Comment"},      {"IGNR", "Genre"},
+      {"INAM", "Title"},   {"IART", "Performer"}, {"IPRD", "Album"},
+      {"IPRT", "Track"},   {"ITRK", "Track"},     {"ICRD", "RecordedDate"},
+      {"ISFT", "Encoder"}, {"ICMT", "Comment"},   {"IGNR", "Genre"},
   };
   for (const auto& [chunk, text] : content.tags)
     for (const TagField& tag : kTagFields)
@@ -296,12 +298,17 @@ void Analyse(Source& source, MediaReport& report) {
     const std::string listType = id == "LIST" ? std::string(reader.Text(4)) : std::string();
     if (reader.Failed()) break;
     std::size_t limit = 0;
-    if (listType == "hdrl") limit = kMaxHeaderListRead;
-    else if (listType == "INFO") limit = kMaxInfoListRead;
+    if (listType == "hdrl")
+      limit = kMaxHeaderListRead;
+    else if (listType == "INFO")
+      limit = kMaxInfoListRead;
     if (limit != 0 && size >= 4) {
-      const std::vector<std::uint8_t> list = source.Read(offset + 12, std::min<std::size_t>(size - 4, limit));
-      if (listType == "hdrl") ParseHeaderList(ByteReader(list), content);
-      else ParseInfoList(ByteReader(list), content);
+      const std::vector<std::uint8_t> list =
+          source.Read(offset + 12, std::min<std::size_t>(size - 4, limit));
+      if (listType == "hdrl")
+        ParseHeaderList(ByteReader(list), content);
+      else
+        ParseInfoList(ByteReader(list), content);
     }
     offset += 8ull + size + (size % 2);
   }

@@ -24,14 +24,22 @@ bool Recognise(Bytes head) { return HasAt(head, 0, "BM") && head.size() >= 18; }
 
 const char* CompressionName(std::uint32_t compression) {
   switch (compression) {
-    case 0: return "RGB";
-    case 1: return "RLE8";
-    case 2: return "RLE4";
-    case 3: return "Bitfields";
-    case 4: return "JPEG";
-    case 5: return "PNG";
-    case 6: return "Bitfields";  // with alpha
-    default: return nullptr;
+    case 0:
+      return "RGB";
+    case 1:
+      return "RLE8";
+    case 2:
+      return "RLE4";
+    case 3:
+      return "Bitfields";
+    case 4:
+      return "JPEG";
+    case 5:
+      return "PNG";
+    case 6:
+      return "Bitfields";  // with alpha
+    default:
+      return nullptr;
   }
 }
 

@@ -24,7 +24,8 @@ constexpr std::size_t kMaxCommentRead = 256u << 10;
 std::uint64_t MarkerOffset(Bytes head) {
   if (HasAt(head, 0, "fLaC")) return 0;
   const std::uint64_t tagSize = Id3v2TagSize(head);
-  if (tagSize > 0 && tagSize < head.size() && HasAt(head, static_cast<std::size_t>(tagSize), "fLaC"))
+  if (tagSize > 0 && tagSize < head.size() &&
+      HasAt(head, static_cast<std::size_t>(tagSize), "fLaC"))
     return tagSize;
   return head.size();
 }

@@ -19,9 +19,9 @@ struct FormatParser {
   void (*analyse)(Source& source, MediaReport& report);
 };
 
-extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat,
-    kTiffFormat, kWaveFormat, kAiffFormat, kAviFormat, kIsoMediaFormat, kMatroskaFormat,
-    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegAudioFormat;
+extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
+    kWaveFormat, kAiffFormat, kAviFormat, kIsoMediaFormat, kMatroskaFormat, kFlacFormat, kOggFormat,
+    kMpegTsFormat, kMpegAudioFormat;
 
 // Every format, in the order they are tried: strong signatures first, weak ones last.
 const std::vector<const FormatParser*>& AllFormats();

@@ -87,8 +87,8 @@ std::size_t ColorTableSize(std::uint8_t packed) {
 
 struct Walk {
   std::uint64_t frames = 0;
-  bool looping = false;  // a NETSCAPE2.0 (or ANIMEXTS1.0) application extension
-  bool complete = false; // the trailer or the clean end of the file was reached
+  bool looping = false;   // a NETSCAPE2.0 (or ANIMEXTS1.0) application extension
+  bool complete = false;  // the trailer or the clean end of the file was reached
 };
 
 Walk WalkBlocks(Source& source, std::uint64_t offset) {
@@ -143,7 +143,8 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("Compression", "LZW");
   image.Set("ColorType", "Palette");
 
-  const Walk walk = WalkBlocks(source, kHeaderSize + kScreenDescriptorSize + ColorTableSize(packed));
+  const Walk walk =
+      WalkBlocks(source, kHeaderSize + kScreenDescriptorSize + ColorTableSize(packed));
   if (walk.frames > 1 || walk.looping) {
     image.Set("Animated", "Yes");
   } else if (walk.complete) {

@@ -21,8 +21,7 @@ std::uint64_t Id3v2TagSize(Bytes bytes);
 // Reads the ID3v2 tag at `offset` of `source`, looking no further than `limit` bytes from there
 // (an id3 chunk's size, or the rest of the file). Returns the tag's declared total size, which
 // may reach past `limit` in a damaged file, or 0 when there is no tag at `offset`.
-std::uint64_t ReadId3v2(Source& source, std::uint64_t offset, std::uint64_t limit,
-                        AudioTags& tags);
+std::uint64_t ReadId3v2(Source& source, std::uint64_t offset, std::uint64_t limit, AudioTags& tags);
 
 // Reads an ID3v1 tag (128 bytes starting "TAG"); false when it is not one.
 bool ReadId3v1(Bytes bytes, AudioTags& tags);

@@ -93,7 +93,8 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
     const std::uint64_t size = header.size == 0 ? left : header.size;
     const bool truncated = left < size;
     if (header.type == Type("ftyp") && !movie.hasFileType) {
-      ReadFileType(ReadPayload(source, offset, header, std::min(size, left), kMaxFileTypeSize), movie);
+      ReadFileType(ReadPayload(source, offset, header, std::min(size, left), kMaxFileTypeSize),
+                   movie);
     } else if (header.type == Type("moov") && walk.movieBox.empty()) {
       walk.movieBox = ReadPayload(source, offset, header, std::min(size, left), kReadBudget);
       ReadMovieBox(walk.movieBox, movie);
@@ -169,7 +170,9 @@ double Seconds(std::uint64_t units, std::uint32_t timescale) {
   return timescale == 0 ? 0 : static_cast<double>(units) / timescale;
 }
 
-std::string Number(std::uint64_t value) { return value == 0 ? std::string() : std::to_string(value); }
+std::string Number(std::uint64_t value) {
+  return value == 0 ? std::string() : std::to_string(value);
+}
 
 bool IsQuickTime(const Movie& movie) {
   return !movie.hasFileType || movie.majorBrand == Type("qt  ");
@@ -182,9 +185,9 @@ bool IsTextHandler(std::uint32_t handler) {
 
 // Macintosh language codes, which QuickTime writes below 0x400, as ISO 639-2 codes.
 constexpr const char* kMacLanguages[] = {
-    "eng", "fra", "deu", "ita", "nld", "swe", "spa", "dan", "por", "nor", "heb", "jpn", "ara",
-    "fin", "ell", "isl", "mlt", "tur", "hrv", "zho", "urd", "hin", "tha", "kor", "lit", "pol",
-    "hun", "est", "lav",
+    "eng", "fra", "deu", "ita", "nld", "swe", "spa", "dan", "por", "nor",
+    "heb", "jpn", "ara", "fin", "ell", "isl", "mlt", "tur", "hrv", "zho",
+    "urd", "hin", "tha", "kor", "lit", "pol", "hun", "est", "lav",
 };
 
 // The packed ISO 639-2 code of a media header: three letters of five bits each.
@@ -204,22 +207,38 @@ std::string LanguageText(std::uint16_t packed, bool quickTime) {
 
 const char* BrandProfile(std::uint32_t brand) {
   switch (brand) {
-    case Type("isom"): return "Base Media";
-    case Type("iso2"): return "Base Media / Version 2";
-    case Type("iso4"): return "Base Media / Version 4";
-    case Type("iso5"): return "Base Media / Version 5";
-    case Type("iso6"): return "Base Media / Version 6";
-    case Type("mp41"): return "Version 1";
-    case Type("mp42"): return "Version 2";
-    case Type("M4A "): return "Apple audio with iTunes info";
-    case Type("M4B "): return "Apple audiobook";
-    case Type("M4V "): return "Apple video";
-    case Type("3gp4"): return "3GPP Media Release 4";
-    case Type("3gp5"): return "3GPP Media Release 5";
-    case Type("3gp6"): return "3GPP Media Release 6";
-    case Type("3g2a"): return "3GPP2 Media";
-    case Type("dash"): return "DASH";
-    default: return nullptr;
+    case Type("isom"):
+      return "Base Media";
+    case Type("iso2"):
+      return "Base Media / Version 2";
+    case Type("iso4"):
+      return "Base Media / Version 4";
+    case Type("iso5"):
+      return "Base Media / Version 5";
+    case Type("iso6"):
+      return "Base Media / Version 6";
+    case Type("mp41"):
+      return "Version 1";
+    case Type("mp42"):
+      return "Version 2";
+    case Type("M4A "):
+      return "Apple audio with iTunes info";
+    case Type("M4B "):
+      return "Apple audiobook";
+    case Type("M4V "):
+      return "Apple video";
+    case Type("3gp4"):
+      return "3GPP Media Release 4";
+    case Type("3gp5"):
+      return "3GPP Media Release 5";
+    case Type("3gp6"):
+      return "3GPP Media Release 6";
+    case Type("3g2a"):
+      return "3GPP2 Media";
+    case Type("dash"):
+      return "DASH";
+    default:
+      return nullptr;
   }
 }
 
@@ -257,7 +276,8 @@ std::vector<Chapter> ReadChapterTrack(Source& source, const Track& track, std::u
   total = summary.count;
   for (const SamplePosition& sample : FirstSamples(track.tables, kMaxListedEntries)) {
     const std::size_t length = std::min<std::size_t>(sample.size, kMaxChapterSample);
-    chapters.push_back({Milliseconds(sample.time, track.timescale), ChapterTitle(source.Read(sample.offset, length))});
+    chapters.push_back({Milliseconds(sample.time, track.timescale),
+                        ChapterTitle(source.Read(sample.offset, length))});
   }
   return chapters;
 }
@@ -285,7 +305,8 @@ void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
   if (chapters.empty()) return;
   StreamFields& fields = report.Add(Kind::Chapters);
   fields.Set("EntryCount", std::to_string(total));
-  for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries); ++i) {
+  for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries);
+       ++i) {
     const int number = static_cast<int>(i) + 1;
     fields.Set(EntryStartField(number), ChapterTime(chapters[i].startMs));
     fields.Set(EntryTitleField(number), chapters[i].title);
@@ -368,7 +389,8 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   // The pixel aspect is exact; the track header's display size is rounded to 1/65536 pixel.
   double aspect = 0;
   if (codec.width != 0 && codec.height != 0 && codec.pixelAspectH != 0) {
-    aspect = static_cast<double>(codec.width) * codec.pixelAspectH / codec.height / codec.pixelAspectV;
+    aspect =
+        static_cast<double>(codec.width) * codec.pixelAspectH / codec.height / codec.pixelAspectV;
   } else if (track.displayWidthFixed != 0 && track.displayHeightFixed != 0) {
     aspect = static_cast<double>(track.displayWidthFixed) / track.displayHeightFixed;
   } else if (codec.width != 0 && codec.height != 0) {
@@ -396,7 +418,8 @@ void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport
   std::uint64_t durationMs = Milliseconds(movie.duration, movie.timescale);
   if (movie.fragmented) {
     durationMs = std::max(durationMs, longestTrackMs);
-    if (movie.fragmentDuration != 0) durationMs = Milliseconds(movie.fragmentDuration, movie.timescale);
+    if (movie.fragmentDuration != 0)
+      durationMs = Milliseconds(movie.fragmentDuration, movie.timescale);
   } else if (durationMs == 0) {
     durationMs = longestTrackMs;
   }
@@ -414,7 +437,8 @@ void Analyse(Source& source, MediaReport& report) {
   }
   std::vector<std::uint32_t> chapterTracks;
   for (const Track& track : movie.tracks)
-    chapterTracks.insert(chapterTracks.end(), track.chapterTracks.begin(), track.chapterTracks.end());
+    chapterTracks.insert(chapterTracks.end(), track.chapterTracks.begin(),
+                         track.chapterTracks.end());
 
   std::uint64_t longestTrackMs = 0;
   std::vector<TrackTiming> timings;
@@ -428,7 +452,8 @@ void Analyse(Source& source, MediaReport& report) {
   ReportGeneral(movie, longestTrackMs, report);
   for (std::size_t i = 0; i < movie.tracks.size(); ++i) {
     const Track& track = movie.tracks[i];
-    const bool chapters = std::find(chapterTracks.begin(), chapterTracks.end(), track.id) != chapterTracks.end();
+    const bool chapters =
+        std::find(chapterTracks.begin(), chapterTracks.end(), track.id) != chapterTracks.end();
     if (track.handler == Type("vide")) {
       ReportTrack(movie, track, timings[i], Kind::Video, report);
     } else if (track.handler == Type("soun")) {

@@ -5,10 +5,9 @@
 namespace vxa::iso {
 
 std::string TypeText(std::uint32_t type) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(type >> 24),
-                                 static_cast<std::uint8_t>(type >> 16),
-                                 static_cast<std::uint8_t>(type >> 8),
-                                 static_cast<std::uint8_t>(type)};
+  const std::uint8_t bytes[4] = {
+      static_cast<std::uint8_t>(type >> 24), static_cast<std::uint8_t>(type >> 16),
+      static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type)};
   std::string text;
   for (std::uint8_t byte : bytes) {
     // A type is four bytes, not a string: a zero byte is kept visible rather than ending it.

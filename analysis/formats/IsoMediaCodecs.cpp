@@ -26,41 +26,76 @@ struct CodecName {
 
 // Sample entry types, the names of their codings and, for uncompressed sound, the sample layout.
 constexpr CodecName kCodecNames[] = {
-    {Type("avc1"), "AVC"},          {Type("avc2"), "AVC"},
-    {Type("avc3"), "AVC"},          {Type("avc4"), "AVC"},
-    {Type("hvc1"), "HEVC"},         {Type("hev1"), "HEVC"},
-    {Type("dvh1"), "HEVC"},         {Type("dvhe"), "HEVC"},
-    {Type("mp4v"), "MPEG-4 Visual"}, {Type("s263"), "H.263"},
-    {Type("h263"), "H.263"},        {Type("H263"), "H.263"},
-    {Type("av01"), "AV1"},          {Type("vp08"), "VP8"},
-    {Type("vp09"), "VP9"},          {Type("jpeg"), "JPEG"},
-    {Type("mjpa"), "JPEG"},         {Type("mjpb"), "JPEG"},
-    {Type("png "), "PNG"},          {Type("apch"), "ProRes"},
-    {Type("apcn"), "ProRes"},       {Type("apcs"), "ProRes"},
-    {Type("apco"), "ProRes"},       {Type("ap4h"), "ProRes"},
-    {Type("ap4x"), "ProRes"},       {Type("mp1v"), "MPEG Video"},
-    {Type("mp2v"), "MPEG Video"},   {Type("m2v1"), "MPEG Video"},
-    {Type("dvc "), "DV"},           {Type("dvcp"), "DV"},
-    {Type("dv5n"), "DV"},           {Type("dv5p"), "DV"},
-    {Type("SVQ3"), "Sorenson 3"},   {Type("cvid"), "Cinepak"},
-    {Type("mp4a"), "AAC"},          {Type(".mp3"), "MPEG Audio"},
-    {Type("ac-3"), "AC-3"},         {Type("sac3"), "AC-3"},
-    {Type("ec-3"), "E-AC-3"},       {Type("ac-4"), "AC-4"},
-    {Type("alac"), "ALAC"},         {Type("Opus"), "Opus"},
-    {Type("fLaC"), "FLAC"},         {Type("samr"), "AMR"},
-    {Type("sawb"), "AMR-WB"},       {Type("dtsc"), "DTS"},
-    {Type("dtsh"), "DTS"},          {Type("dtsl"), "DTS"},
-    {Type("dtse"), "DTS"},          {Type("mha1"), "MPEG-H 3D Audio"},
-    {Type("sowt"), "PCM", "Little / Signed"}, {Type("twos"), "PCM", "Big / Signed"},
-    {Type("NONE"), "PCM", "Big / Signed"},    {Type("in24"), "PCM", "Big / Signed"},
-    {Type("in32"), "PCM", "Big / Signed"},    {Type("fl32"), "PCM", "Big / Float"},
-    {Type("fl64"), "PCM", "Big / Float"},     {Type("raw "), "PCM", "Unsigned"},
-    {Type("lpcm"), "PCM"},          {Type("ipcm"), "PCM"},
-    {Type("fpcm"), "PCM"},          {Type("ulaw"), "Mu-law"},
-    {Type("alaw"), "A-law"},        {Type("ima4"), "ADPCM", "IMA"},
-    {Type("tx3g"), "Timed Text"},   {Type("text"), "QuickTime Text"},
-    {Type("wvtt"), "WebVTT"},       {Type("stpp"), "TTML"},
-    {Type("c608"), "EIA-608"},      {Type("c708"), "EIA-708"},
+    {Type("avc1"), "AVC"},
+    {Type("avc2"), "AVC"},
+    {Type("avc3"), "AVC"},
+    {Type("avc4"), "AVC"},
+    {Type("hvc1"), "HEVC"},
+    {Type("hev1"), "HEVC"},
+    {Type("dvh1"), "HEVC"},
+    {Type("dvhe"), "HEVC"},
+    {Type("mp4v"), "MPEG-4 Visual"},
+    {Type("s263"), "H.263"},
+    {Type("h263"), "H.263"},
+    {Type("H263"), "H.263"},
+    {Type("av01"), "AV1"},
+    {Type("vp08"), "VP8"},
+    {Type("vp09"), "VP9"},
+    {Type("jpeg"), "JPEG"},
+    {Type("mjpa"), "JPEG"},
+    {Type("mjpb"), "JPEG"},
+    {Type("png "), "PNG"},
+    {Type("apch"), "ProRes"},
+    {Type("apcn"), "ProRes"},
+    {Type("apcs"), "ProRes"},
+    {Type("apco"), "ProRes"},
+    {Type("ap4h"), "ProRes"},
+    {Type("ap4x"), "ProRes"},
+    {Type("mp1v"), "MPEG Video"},
+    {Type("mp2v"), "MPEG Video"},
+    {Type("m2v1"), "MPEG Video"},
+    {Type("dvc "), "DV"},
+    {Type("dvcp"), "DV"},
+    {Type("dv5n"), "DV"},
+    {Type("dv5p"), "DV"},
+    {Type("SVQ3"), "Sorenson 3"},
+    {Type("cvid"), "Cinepak"},
+    {Type("mp4a"), "AAC"},
+    {Type(".mp3"), "MPEG Audio"},
+    {Type("ac-3"), "AC-3"},
+    {Type("sac3"), "AC-3"},
+    {Type("ec-3"), "E-AC-3"},
+    {Type("ac-4"), "AC-4"},
+    {Type("alac"), "ALAC"},
+    {Type("Opus"), "Opus"},
+    {Type("fLaC"), "FLAC"},
+    {Type("samr"), "AMR"},
+    {Type("sawb"), "AMR-WB"},
+    {Type("dtsc"), "DTS"},
+    {Type("dtsh"), "DTS"},
+    {Type("dtsl"), "DTS"},
+    {Type("dtse"), "DTS"},
+    {Type("mha1"), "MPEG-H 3D Audio"},
+    {Type("sowt"), "PCM", "Little / Signed"},
+    {Type("twos"), "PCM", "Big / Signed"},
+    {Type("NONE"), "PCM", "Big / Signed"},
+    {Type("in24"), "PCM", "Big / Signed"},
+    {Type("in32"), "PCM", "Big / Signed"},
+    {Type("fl32"), "PCM", "Big / Float"},
+    {Type("fl64"), "PCM", "Big / Float"},
+    {Type("raw "), "PCM", "Unsigned"},
+    {Type("lpcm"), "PCM"},
+    {Type("ipcm"), "PCM"},
+    {Type("fpcm"), "PCM"},
+    {Type("ulaw"), "Mu-law"},
+    {Type("alaw"), "A-law"},
+    {Type("ima4"), "ADPCM", "IMA"},
+    {Type("tx3g"), "Timed Text"},
+    {Type("text"), "QuickTime Text"},
+    {Type("wvtt"), "WebVTT"},
+    {Type("stpp"), "TTML"},
+    {Type("c608"), "EIA-608"},
+    {Type("c708"), "EIA-708"},
 };
 
 const CodecName* FindCodec(std::uint32_t entry) {
@@ -96,15 +131,24 @@ std::string Unescape(Bytes nal) {
 
 const char* AvcProfileName(unsigned profile, unsigned constraints) {
   switch (profile) {
-    case 66: return (constraints & 0x40) ? "Constrained Baseline" : "Baseline";
-    case 77: return "Main";
-    case 88: return "Extended";
-    case 100: return "High";
-    case 110: return "High 10";
-    case 122: return "High 4:2:2";
-    case 244: return "High 4:4:4 Predictive";
-    case 44: return "CAVLC 4:4:4 Intra";
-    default: return nullptr;
+    case 66:
+      return (constraints & 0x40) ? "Constrained Baseline" : "Baseline";
+    case 77:
+      return "Main";
+    case 88:
+      return "Extended";
+    case 100:
+      return "High";
+    case 110:
+      return "High 10";
+    case 122:
+      return "High 4:2:2";
+    case 244:
+      return "High 4:4:4 Predictive";
+    case 44:
+      return "CAVLC 4:4:4 Intra";
+    default:
+      return nullptr;
   }
 }
 
@@ -117,7 +161,8 @@ unsigned AvcBitDepth(Bytes sps) {
   bits.Skip(16);  // constraint flags, level
   bits.ExpGolomb();
   unsigned depth = 8;
-  constexpr unsigned kHighProfiles[] = {100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135};
+  constexpr unsigned kHighProfiles[] = {100, 110, 122, 244, 44,  83, 86,
+                                        118, 128, 138, 139, 134, 135};
   for (unsigned high : kHighProfiles) {
     if (profile != high) continue;
     if (bits.ExpGolomb() == 3) bits.Skip(1);  // separate colour planes
@@ -137,7 +182,8 @@ void ReadAvcConfiguration(ByteReader box, CodecInfo& codec) {
   if (box.Failed()) return;
   if (const char* name = AvcProfileName(profile, constraints)) {
     // Level 1b: level_idc 11 with constraint_set3 in Baseline and Main, or 9.
-    const bool level1b = level == 9 || (level == 11 && (constraints & 0x10) && (profile == 66 || profile == 77));
+    const bool level1b =
+        level == 9 || (level == 11 && (constraints & 0x10) && (profile == 66 || profile == 77));
     codec.profile = std::string(name) + "@L" + (level1b ? "1b" : LevelText(level));
   }
   if (sequenceSets == 0) return;
@@ -157,17 +203,31 @@ void ReadHevcConfiguration(ByteReader box, CodecInfo& codec) {
   const unsigned profile = first & 0x1F;
   const char* name = nullptr;
   switch (profile) {
-    case 1: name = "Main"; break;
-    case 2: name = "Main 10"; break;
-    case 3: name = "Main Still"; break;
-    case 4: name = "Format Range"; break;
-    case 5: name = "High Throughput"; break;
-    case 9: name = "Screen Content"; break;
-    default: break;
+    case 1:
+      name = "Main";
+      break;
+    case 2:
+      name = "Main 10";
+      break;
+    case 3:
+      name = "Main Still";
+      break;
+    case 4:
+      name = "Format Range";
+      break;
+    case 5:
+      name = "High Throughput";
+      break;
+    case 9:
+      name = "Screen Content";
+      break;
+    default:
+      break;
   }
   // Levels are stored as 30 times the level number.
   if (name != nullptr)
-    codec.profile = std::string(name) + "@L" + LevelText(level / 3) + "@" + ((first & 0x20) ? "High" : "Main");
+    codec.profile =
+        std::string(name) + "@L" + LevelText(level / 3) + "@" + ((first & 0x20) ? "High" : "Main");
   codec.bitDepth = depth;
 }
 
@@ -193,7 +253,7 @@ std::uint32_t AacChannels(std::uint32_t configuration) {
 // Skips the general audio specific configuration; false when it cannot be followed (a program
 // configuration element, or data cut short).
 bool SkipGaSpecificConfig(BitReader& bits, std::uint32_t type, std::uint32_t channelConfiguration) {
-  bits.Skip(1);                   // frame length
+  bits.Skip(1);                    // frame length
   if (bits.Flag()) bits.Skip(14);  // core coder delay
   const bool extension = bits.Flag();
   if (channelConfiguration == 0) return false;
@@ -236,18 +296,35 @@ void ReadAudioSpecificConfig(Bytes config, CodecInfo& codec) {
     }
   }
   switch (type) {
-    case 1: codec.profile = "Main"; break;
-    case 2: codec.profile = "LC"; break;
-    case 3: codec.profile = "SSR"; break;
-    case 4: codec.profile = "LTP"; break;
-    case 23: codec.profile = "LD"; break;
-    case 39: codec.profile = "ELD"; break;
-    case 32: case 33: case 34:
+    case 1:
+      codec.profile = "Main";
+      break;
+    case 2:
+      codec.profile = "LC";
+      break;
+    case 3:
+      codec.profile = "SSR";
+      break;
+    case 4:
+      codec.profile = "LTP";
+      break;
+    case 23:
+      codec.profile = "LD";
+      break;
+    case 39:
+      codec.profile = "ELD";
+      break;
+    case 32:
+    case 33:
+    case 34:
       codec.format = "MPEG Audio";
       codec.profile = "Layer " + std::to_string(type - 31);
       break;
-    case 36: codec.format = "ALS"; break;
-    default: break;
+    case 36:
+      codec.format = "ALS";
+      break;
+    default:
+      break;
   }
   if (sbr) codec.profile = ps ? "HE-AACv2" : "HE-AAC";
   if (sbr && outputRate != 0) rate = outputRate;
@@ -269,31 +346,69 @@ std::uint32_t DescriptorLength(ByteReader& reader) {
 
 void ApplyObjectType(std::uint8_t objectType, CodecInfo& codec) {
   switch (objectType) {
-    case 0x20: codec.format = "MPEG-4 Visual"; break;
-    case 0x21: codec.format = "AVC"; break;
-    case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65:
+    case 0x20:
+      codec.format = "MPEG-4 Visual";
+      break;
+    case 0x21:
+      codec.format = "AVC";
+      break;
+    case 0x60:
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+    case 0x65:
       codec.format = "MPEG Video";
       codec.version = "Version 2";
       break;
-    case 0x6A: codec.format = "MPEG Video"; codec.version = "Version 1"; break;
-    case 0x6C: codec.format = "JPEG"; break;
-    case 0x6D: codec.format = "PNG"; break;
-    case 0x40: codec.format = "AAC"; break;
-    case 0x66: codec.format = "AAC"; codec.profile = "Main"; break;
-    case 0x67: codec.format = "AAC"; codec.profile = "LC"; break;
-    case 0x68: codec.format = "AAC"; codec.profile = "SSR"; break;
+    case 0x6A:
+      codec.format = "MPEG Video";
+      codec.version = "Version 1";
+      break;
+    case 0x6C:
+      codec.format = "JPEG";
+      break;
+    case 0x6D:
+      codec.format = "PNG";
+      break;
+    case 0x40:
+      codec.format = "AAC";
+      break;
+    case 0x66:
+      codec.format = "AAC";
+      codec.profile = "Main";
+      break;
+    case 0x67:
+      codec.format = "AAC";
+      codec.profile = "LC";
+      break;
+    case 0x68:
+      codec.format = "AAC";
+      codec.profile = "SSR";
+      break;
     case 0x69:
     case 0x6B:
       codec.format = "MPEG Audio";
       codec.version = objectType == 0x6B ? "Version 1" : "Version 2";
       codec.layerFromFrame = true;
       break;
-    case 0xA5: codec.format = "AC-3"; break;
-    case 0xA6: codec.format = "E-AC-3"; break;
-    case 0xA9: codec.format = "DTS"; break;
-    case 0xAD: codec.format = "Opus"; break;
-    case 0xDD: codec.format = "Vorbis"; break;
-    default: break;
+    case 0xA5:
+      codec.format = "AC-3";
+      break;
+    case 0xA6:
+      codec.format = "E-AC-3";
+      break;
+    case 0xA9:
+      codec.format = "DTS";
+      break;
+    case 0xAD:
+      codec.format = "Opus";
+      break;
+    case 0xDD:
+      codec.format = "Vorbis";
+      break;
+    default:
+      break;
   }
 }
 
@@ -306,9 +421,9 @@ void ReadDescriptors(ByteReader reader, CodecInfo& codec, int depth) {
     if (tag == 3) {  // ES descriptor
       body.Skip(2);
       const std::uint8_t flags = body.U8();
-      if (flags & 0x80) body.Skip(2);           // depends on another stream
-      if (flags & 0x40) body.Skip(body.U8());   // URL
-      if (flags & 0x20) body.Skip(2);           // OCR stream
+      if (flags & 0x80) body.Skip(2);          // depends on another stream
+      if (flags & 0x40) body.Skip(body.U8());  // URL
+      if (flags & 0x20) body.Skip(2);          // OCR stream
       if (!body.Failed()) ReadDescriptors(body, codec, depth + 1);
     } else if (tag == 4) {  // decoder configuration
       const std::uint8_t objectType = body.U8();
@@ -459,26 +574,53 @@ void ReadSoundWave(ByteReader box, CodecInfo& codec) {
 
 void ReadCodecBox(std::uint32_t type, ByteReader box, CodecInfo& codec) {
   switch (type) {
-    case Type("avcC"): ReadAvcConfiguration(box, codec); break;
-    case Type("hvcC"): ReadHevcConfiguration(box, codec); break;
-    case Type("esds"): ReadEsds(box, codec); break;
-    case Type("dac3"): ReadAc3Configuration(box, codec); break;
-    case Type("dec3"): ReadEac3Configuration(box, codec); break;
-    case Type("dOps"): ReadOpusConfiguration(box, codec); break;
-    case Type("dfLa"): ReadFlacConfiguration(box, codec); break;
-    case Type("alac"): ReadAlacConfiguration(box, codec); break;
-    case Type("pcmC"): ReadPcmConfiguration(box, codec); break;
-    case Type("enda"): ReadEndianness(box, codec); break;
-    case Type("btrt"): ReadBitRateBox(box, codec); break;
-    case Type("sinf"): ReadProtectionScheme(box, codec); break;
-    case Type("wave"): ReadSoundWave(box, codec); break;
+    case Type("avcC"):
+      ReadAvcConfiguration(box, codec);
+      break;
+    case Type("hvcC"):
+      ReadHevcConfiguration(box, codec);
+      break;
+    case Type("esds"):
+      ReadEsds(box, codec);
+      break;
+    case Type("dac3"):
+      ReadAc3Configuration(box, codec);
+      break;
+    case Type("dec3"):
+      ReadEac3Configuration(box, codec);
+      break;
+    case Type("dOps"):
+      ReadOpusConfiguration(box, codec);
+      break;
+    case Type("dfLa"):
+      ReadFlacConfiguration(box, codec);
+      break;
+    case Type("alac"):
+      ReadAlacConfiguration(box, codec);
+      break;
+    case Type("pcmC"):
+      ReadPcmConfiguration(box, codec);
+      break;
+    case Type("enda"):
+      ReadEndianness(box, codec);
+      break;
+    case Type("btrt"):
+      ReadBitRateBox(box, codec);
+      break;
+    case Type("sinf"):
+      ReadProtectionScheme(box, codec);
+      break;
+    case Type("wave"):
+      ReadSoundWave(box, codec);
+      break;
     case Type("pasp"): {
       const std::uint32_t h = box.U32BE();
       const std::uint32_t v = box.U32BE();
       if (!box.Failed() && h != 0 && v != 0) codec.pixelAspectH = h, codec.pixelAspectV = v;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -505,7 +647,8 @@ bool BoxFollows(const ByteReader& entry) {
   ByteReader probe(entry.Rest());
   const std::uint32_t size = probe.U32BE();
   const std::string type = TypeText(probe.U32BE());
-  return !probe.Failed() && size >= 8 && size <= entry.Remaining() && type.find('?') == std::string::npos;
+  return !probe.Failed() && size >= 8 && size <= entry.Remaining() &&
+         type.find('?') == std::string::npos;
 }
 
 void ReadSoundEntry(ByteReader entry, CodecInfo& codec) {
@@ -530,8 +673,10 @@ void ReadSoundEntry(ByteReader entry, CodecInfo& codec) {
     rate = exactRate >= 1 && exactRate < 1e7 ? static_cast<std::uint32_t>(exactRate + 0.5) : 0;
     if (codec.sampleEntry == Type("lpcm")) {
       // Core Audio format flags: 1 float, 2 big-endian, 4 signed integer.
-      codec.settings = std::string((flags & 2) ? "Big" : "Little") +
-                       ((flags & 1) ? " / Float" : (flags & 4) ? " / Signed" : " / Unsigned");
+      codec.settings =
+          std::string((flags & 2) ? "Big" : "Little") + ((flags & 1)   ? " / Float"
+                                                         : (flags & 4) ? " / Signed"
+                                                                       : " / Unsigned");
     }
   }
   if (entry.Failed()) return;

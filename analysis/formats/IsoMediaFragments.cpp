@@ -36,7 +36,8 @@ FragmentDefaults ReadFragmentHeader(ByteReader box, std::vector<Track>& tracks) 
   if (box.Failed() || track == nullptr) return defaults;
   if (full.flags & kBaseDataOffset) box.Skip(8);
   if (full.flags & kSampleDescriptionIndex) box.Skip(4);
-  const std::uint32_t duration = (full.flags & kDefaultDuration) ? box.U32BE() : track->defaultSampleDuration;
+  const std::uint32_t duration =
+      (full.flags & kDefaultDuration) ? box.U32BE() : track->defaultSampleDuration;
   const std::uint32_t size = (full.flags & kDefaultSize) ? box.U32BE() : track->defaultSampleSize;
   if (full.flags & kDefaultFlags) box.Skip(4);
   if (box.Failed()) return defaults;
@@ -122,7 +123,8 @@ std::uint64_t LastIndexedFragment(Bytes mfra) {
     const std::uint32_t count = box.U32BE();
     const std::size_t width = full.version == 1 ? 8 : 4;
     // Traf, trun and sample numbers take 1 to 4 bytes each.
-    const std::size_t record = 2 * width + ((sizes >> 4) & 3) + ((sizes >> 2) & 3) + (sizes & 3) + 3;
+    const std::size_t record =
+        2 * width + ((sizes >> 4) & 3) + ((sizes >> 2) & 3) + (sizes & 3) + 3;
     if (box.Failed() || box.Remaining() / record < count) continue;
     for (std::uint32_t i = 0; i < count; ++i) {
       box.Skip(width);  // presentation time

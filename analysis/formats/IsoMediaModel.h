@@ -95,8 +95,8 @@ struct Movie {
   std::vector<std::uint32_t> compatibleBrands;
   bool hasMovieHeader = false;
   std::uint32_t timescale = 0;
-  std::uint64_t duration = 0;  // mvhd, movie timescale
-  bool fragmented = false;     // mvex present: samples follow in movie fragments
+  std::uint64_t duration = 0;          // mvhd, movie timescale
+  bool fragmented = false;             // mvex present: samples follow in movie fragments
   std::uint64_t fragmentDuration = 0;  // mehd, movie timescale; 0 when absent
   std::vector<Track> tracks;
   Tags tags;

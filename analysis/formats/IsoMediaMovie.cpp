@@ -91,14 +91,29 @@ void ReadSampleTable(ByteReader box, Track& track) {
   while (walk.Next(type, child)) {
     SampleTables& tables = track.tables;
     switch (type) {
-      case Type("stsd"): ReadSampleDescription(child, track.handler, track.codec); break;
-      case Type("stts"): tables.stts = child.Rest(); break;
-      case Type("stsz"): tables.stsz = child.Rest(); break;
-      case Type("stz2"): tables.stz2 = child.Rest(); break;
-      case Type("stsc"): tables.stsc = child.Rest(); break;
-      case Type("stco"): tables.stco = child.Rest(); break;
-      case Type("co64"): tables.co64 = child.Rest(); break;
-      default: break;
+      case Type("stsd"):
+        ReadSampleDescription(child, track.handler, track.codec);
+        break;
+      case Type("stts"):
+        tables.stts = child.Rest();
+        break;
+      case Type("stsz"):
+        tables.stsz = child.Rest();
+        break;
+      case Type("stz2"):
+        tables.stz2 = child.Rest();
+        break;
+      case Type("stsc"):
+        tables.stsc = child.Rest();
+        break;
+      case Type("stco"):
+        tables.stco = child.Rest();
+        break;
+      case Type("co64"):
+        tables.co64 = child.Rest();
+        break;
+      default:
+        break;
     }
   }
 }
@@ -132,11 +147,20 @@ void ReadTrack(ByteReader box, Movie& movie) {
   ByteReader child;
   for (BoxWalk walk(box.Rest()); walk.Next(type, child);) {
     switch (type) {
-      case Type("tkhd"): ReadTrackHeader(child, track); break;
-      case Type("tref"): ReadTrackReferences(child, track); break;
-      case Type("mdia"): ReadMedia(child, track); break;
-      case Type("udta"): ReadTrackUserData(child, track); break;
-      default: break;
+      case Type("tkhd"):
+        ReadTrackHeader(child, track);
+        break;
+      case Type("tref"):
+        ReadTrackReferences(child, track);
+        break;
+      case Type("mdia"):
+        ReadMedia(child, track);
+        break;
+      case Type("udta"):
+        ReadTrackUserData(child, track);
+        break;
+      default:
+        break;
     }
   }
   movie.tracks.push_back(std::move(track));
@@ -148,8 +172,8 @@ void ReadMovieExtends(ByteReader box, Movie& movie) {
   for (BoxWalk walk(box.Rest()); walk.Next(type, child);) {
     if (type == Type("mehd")) {
       const FullBox full = ReadFullBox(child);
-      const std::uint64_t duration = KnownDuration(child.UBE(full.version == 1 ? 8 : 4),
-                                                   full.version == 1);
+      const std::uint64_t duration =
+          KnownDuration(child.UBE(full.version == 1 ? 8 : 4), full.version == 1);
       if (!child.Failed()) movie.fragmentDuration = duration;
     } else if (type == Type("trex")) {
       ReadFullBox(child);
@@ -181,10 +205,15 @@ void ReadMovieBox(Bytes moov, Movie& movie) {
         movie.fragmented = true;
         ReadMovieExtends(child, movie);
         break;
-      case Type("udta"): ReadUserData(child.Rest(), movie.tags, movie.neroChapters); break;
+      case Type("udta"):
+        ReadUserData(child.Rest(), movie.tags, movie.neroChapters);
+        break;
       // Apple's key-value metadata sits in a meta box of the movie itself.
-      case Type("meta"): ReadMetaBox(child.Rest(), movie.tags); break;
-      default: break;
+      case Type("meta"):
+        ReadMetaBox(child.Rest(), movie.tags);
+        break;
+      default:
+        break;
     }
   }
 }

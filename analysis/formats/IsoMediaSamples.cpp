@@ -104,10 +104,10 @@ std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t
       !ReadEntryCount(sampleToChunk, 12, runs) || !ReadEntryCount(times, 8, timeEntries))
     return samples;
 
-  std::uint32_t run = 0;           // stsc entries consumed
-  std::uint32_t perChunk = 0;      // samples per chunk in the current run
+  std::uint32_t run = 0;       // stsc entries consumed
+  std::uint32_t perChunk = 0;  // samples per chunk in the current run
   std::uint32_t nextFirstChunk = runs > 0 ? ByteReader(sampleToChunk.Rest()).U32BE() : 0;
-  std::uint32_t timeLeft = 0;      // samples left in the current stts entry
+  std::uint32_t timeLeft = 0;  // samples left in the current stts entry
   std::uint32_t delta = 0;
   std::uint64_t time = 0;
   std::uint32_t sample = 0;

@@ -22,17 +22,31 @@ struct TagName {
 
 // iTunes item list and QuickTime user data atoms ((c) = 0xA9).
 constexpr TagName kItemTags[] = {
-    {Type("\xA9nam"), "Title"},        {Type("\xA9" "ART"), "Performer"},
-    {Type("\xA9" "alb"), "Album"},     {Type("\xA9" "day"), "RecordedDate"},
-    {Type("\xA9too"), "Encoder"},      {Type("\xA9swr"), "Encoder"},
-    {Type("\xA9" "cmt"), "Comment"},   {Type("\xA9gen"), "Genre"},
-    {Type("\xA9" "cpy"), "Copyright"},
+    {Type("\xA9nam"), "Title"},
+    {Type("\xA9"
+          "ART"),
+     "Performer"},
+    {Type("\xA9"
+          "alb"),
+     "Album"},
+    {Type("\xA9"
+          "day"),
+     "RecordedDate"},
+    {Type("\xA9too"), "Encoder"},
+    {Type("\xA9swr"), "Encoder"},
+    {Type("\xA9"
+          "cmt"),
+     "Comment"},
+    {Type("\xA9gen"), "Genre"},
+    {Type("\xA9"
+          "cpy"),
+     "Copyright"},
 };
 
 // 3GPP asset boxes: a language code, then a UTF-8 or UTF-16 string.
 constexpr TagName kAssetTags[] = {
-    {Type("titl"), "Title"}, {Type("perf"), "Performer"}, {Type("auth"), "Performer"},
-    {Type("albm"), "Album"}, {Type("dscp"), "Comment"},   {Type("gnre"), "Genre"},
+    {Type("titl"), "Title"},     {Type("perf"), "Performer"}, {Type("auth"), "Performer"},
+    {Type("albm"), "Album"},     {Type("dscp"), "Comment"},   {Type("gnre"), "Genre"},
     {Type("cprt"), "Copyright"},
 };
 
@@ -44,33 +58,101 @@ std::string_view ItemField(std::uint32_t type) {
 
 // Genres of ID3v1, which iTunes' binary genre item numbers from 1.
 constexpr const char* kGenres[] = {
-    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz",
-    "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
-    "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
-    "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental",
-    "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul",
-    "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic",
-    "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream",
-    "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",
-    "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes", "Trailer",
-    "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll",
+    "Blues",
+    "Classic Rock",
+    "Country",
+    "Dance",
+    "Disco",
+    "Funk",
+    "Grunge",
+    "Hip-Hop",
+    "Jazz",
+    "Metal",
+    "New Age",
+    "Oldies",
+    "Other",
+    "Pop",
+    "R&B",
+    "Rap",
+    "Reggae",
+    "Rock",
+    "Techno",
+    "Industrial",
+    "Alternative",
+    "Ska",
+    "Death Metal",
+    "Pranks",
+    "Soundtrack",
+    "Euro-Techno",
+    "Ambient",
+    "Trip-Hop",
+    "Vocal",
+    "Jazz+Funk",
+    "Fusion",
+    "Trance",
+    "Classical",
+    "Instrumental",
+    "Acid",
+    "House",
+    "Game",
+    "Sound Clip",
+    "Gospel",
+    "Noise",
+    "AlternRock",
+    "Bass",
+    "Soul",
+    "Punk",
+    "Space",
+    "Meditative",
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Ethnic",
+    "Gothic",
+    "Darkwave",
+    "Techno-Industrial",
+    "Electronic",
+    "Pop-Folk",
+    "Eurodance",
+    "Dream",
+    "Southern Rock",
+    "Comedy",
+    "Cult",
+    "Gangsta",
+    "Top 40",
+    "Christian Rap",
+    "Pop/Funk",
+    "Jungle",
+    "Native American",
+    "Cabaret",
+    "New Wave",
+    "Psychadelic",
+    "Rave",
+    "Showtunes",
+    "Trailer",
+    "Lo-Fi",
+    "Tribal",
+    "Acid Punk",
+    "Acid Jazz",
+    "Polka",
+    "Retro",
+    "Musical",
+    "Rock & Roll",
     "Hard Rock",
 };
 
 // Mac OS Roman, bytes 0x80 to 0xFF, the encoding of QuickTime text with a Macintosh language.
 constexpr char16_t kMacRoman[128] = {
-    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4,
-    0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF,
-    0x00F1, 0x00F3, 0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020,
-    0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4,
-    0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202,
-    0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF, 0x00A1,
-    0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3,
-    0x00D5, 0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
-    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A,
-    0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1, 0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC,
-    0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC, 0x00AF,
-    0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3,
+    0x00E5, 0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3,
+    0x00A7, 0x2022, 0x00B6, 0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA,
+    0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D,
+    0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1, 0x00CB, 0x00C8, 0x00CD, 0x00CE,
+    0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
 std::string MacRomanToUtf8(Bytes bytes) {
@@ -121,20 +203,26 @@ std::string ItemValue(ByteReader item, std::string_view field) {
     data.Skip(4);  // locale
     if (data.Failed()) return {};
     switch (kind) {
-      case 1: case 4: return CleanUtf8(data.Rest());
-      case 2: case 5: return Utf16BytesToUtf8(data.Rest(), true);
+      case 1:
+      case 4:
+        return CleanUtf8(data.Rest());
+      case 2:
+      case 5:
+        return Utf16BytesToUtf8(data.Rest(), true);
       case 0:
         if (field == "Track") return TrackText(data);
         if (field == "Genre") return GenreText(data);
         return {};
-      case 21: case 22: {
+      case 21:
+      case 22: {
         const std::size_t width = data.Remaining();
         if (width == 0 || width > 8) return {};
         const std::uint64_t raw = data.UBE(width);
         if (kind == 22 || !(raw >> (width * 8 - 1))) return std::to_string(raw);
         return "-" + std::to_string((~raw + 1) & (~std::uint64_t{0} >> (64 - width * 8)));
       }
-      default: return {};
+      default:
+        return {};
     }
   }
   return {};
@@ -145,10 +233,18 @@ std::string_view KeyField(std::string_view key) {
   constexpr std::string_view kApple = "com.apple.quicktime.";
   if (key.substr(0, kApple.size()) == kApple) key.remove_prefix(kApple.size());
   constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
-      {"title", "Title"},           {"artist", "Performer"},   {"author", "Performer"},
-      {"album", "Album"},           {"comment", "Comment"},    {"description", "Comment"},
-      {"creationdate", "RecordedDate"}, {"date", "RecordedDate"}, {"software", "Encoder"},
-      {"encoder", "Encoder"},       {"genre", "Genre"},        {"track", "Track"},
+      {"title", "Title"},
+      {"artist", "Performer"},
+      {"author", "Performer"},
+      {"album", "Album"},
+      {"comment", "Comment"},
+      {"description", "Comment"},
+      {"creationdate", "RecordedDate"},
+      {"date", "RecordedDate"},
+      {"software", "Encoder"},
+      {"encoder", "Encoder"},
+      {"genre", "Genre"},
+      {"track", "Track"},
       {"copyright", "Copyright"},
   };
   for (const auto& [name, field] : kKeys)

@@ -34,10 +34,14 @@ bool IsStandalone(std::uint8_t marker) {
 
 const char* ProfileName(std::uint8_t sof) {
   switch (sof & 0x03) {
-    case 0: return sof == 0xC0 ? "Baseline" : "Extended";
-    case 1: return "Extended";  // C5, C9, CD: sequential
-    case 2: return "Progressive";
-    default: return "Lossless";
+    case 0:
+      return sof == 0xC0 ? "Baseline" : "Extended";
+    case 1:
+      return "Extended";  // C5, C9, CD: sequential
+    case 2:
+      return "Progressive";
+    default:
+      return "Lossless";
   }
 }
 
@@ -130,13 +134,16 @@ Markers WalkMarkers(Source& source) {
 const char* ColorTypeName(const Frame& frame, int adobeTransform) {
   const auto& c = frame.components;
   switch (frame.componentCount) {
-    case 1: return "Y";
+    case 1:
+      return "Y";
     case 3: {
       const bool rgbIds = c[0].id == 'R' && c[1].id == 'G' && c[2].id == 'B';
       return adobeTransform == 0 || rgbIds ? "RGB" : "YUV";
     }
-    case 4: return adobeTransform == 2 ? "YCCK" : "CMYK";
-    default: return nullptr;
+    case 4:
+      return adobeTransform == 2 ? "YCCK" : "CMYK";
+    default:
+      return nullptr;
   }
 }
 

@@ -91,7 +91,8 @@ class SegmentReader {
     if (start >= end_) return {};
     std::uint64_t length = end_ - start;
     if (!header.unknownSize) length = std::min(length, header.size);
-    return source_.Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxElementRead)));
+    return source_.Read(start,
+                        static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxElementRead)));
   }
 
   // Reads the element if it is one the report needs and it was not read yet.
@@ -107,7 +108,9 @@ class SegmentReader {
           ParseTracks(Payload(offset, header), content_.tracks);
         }
         break;
-      case kTags: ParseTags(Payload(offset, header), content_.tags); break;
+      case kTags:
+        ParseTags(Payload(offset, header), content_.tags);
+        break;
       case kChapters:
         if (!content_.chapters)
           content_.chapters = ParseChapters(Payload(offset, header), kMaxListedEntries);
@@ -120,7 +123,8 @@ class SegmentReader {
               seekEntries_.push_back(entry);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -212,15 +216,22 @@ void ReportGeneralTags(const std::vector<TagEntry>& tags, StreamFields& general)
   for (const TagEntry& tag : tags) {
     if (!tag.global) continue;
     const std::string name = AsciiUpper(tag.name);
-    if (name == "TITLE") SetIfAbsent(general, "Title", tag.value);
-    else if (name == "ARTIST") SetIfAbsent(general, "Performer", tag.value);
-    else if (name == "ALBUM") SetIfAbsent(general, "Album", tag.value);
+    if (name == "TITLE")
+      SetIfAbsent(general, "Title", tag.value);
+    else if (name == "ARTIST")
+      SetIfAbsent(general, "Performer", tag.value);
+    else if (name == "ALBUM")
+      SetIfAbsent(general, "Album", tag.value);
     else if (name == "DATE_RELEASED" || name == "DATE_RECORDED" || name == "DATE")
       SetIfAbsent(general, "RecordedDate", tag.value);
-    else if (name == "COMMENT") SetIfAbsent(general, "Comment", tag.value);
-    else if (name == "GENRE") SetIfAbsent(general, "Genre", tag.value);
-    else if (name == "ENCODER") SetIfAbsent(general, "Encoder", tag.value);
-    else if (name == "PART_NUMBER" || name == "TRACK") SetIfAbsent(general, "Track", tag.value);
+    else if (name == "COMMENT")
+      SetIfAbsent(general, "Comment", tag.value);
+    else if (name == "GENRE")
+      SetIfAbsent(general, "Genre", tag.value);
+    else if (name == "ENCODER")
+      SetIfAbsent(general, "Encoder", tag.value);
+    else if (name == "PART_NUMBER" || name == "TRACK")
+      SetIfAbsent(general, "Track", tag.value);
   }
 }
 
@@ -232,8 +243,10 @@ void ReportTrackTags(const std::vector<TagEntry>& tags, const TrackEntry& track,
     if (std::find(tag.trackUids.begin(), tag.trackUids.end(), track.uid) == tag.trackUids.end())
       continue;
     const std::string name = AsciiUpper(tag.name);
-    if (name == "DURATION") SetIfAbsent(fields, "Duration", TagDurationMs(tag.value));
-    else if (name == "BPS" && kind != Kind::Text) SetIfAbsent(fields, "BitRate", Digits(tag.value));
+    if (name == "DURATION")
+      SetIfAbsent(fields, "Duration", TagDurationMs(tag.value));
+    else if (name == "BPS" && kind != Kind::Text)
+      SetIfAbsent(fields, "BitRate", Digits(tag.value));
     else if (name == "NUMBER_OF_FRAMES" && kind == Kind::Video)
       SetIfAbsent(fields, "FrameCount", Digits(tag.value));
   }
@@ -282,10 +295,17 @@ std::string TrackLanguage(const TrackEntry& track) {
 void ReportTrack(const TrackEntry& track, const std::vector<TagEntry>& tags, MediaReport& report) {
   Kind kind;
   switch (track.type) {
-    case 1: kind = Kind::Video; break;
-    case 2: kind = Kind::Audio; break;
-    case 17: kind = Kind::Text; break;
-    default: return;  // logos, buttons, control and metadata tracks are not streams one plays
+    case 1:
+      kind = Kind::Video;
+      break;
+    case 2:
+      kind = Kind::Audio;
+      break;
+    case 17:
+      kind = Kind::Text;
+      break;
+    default:
+      return;  // logos, buttons, control and metadata tracks are not streams one plays
   }
   StreamFields& fields = report.Add(kind);
   const MatroskaCodec codec = MatroskaCodecFormat(track.codecId, track.codecPrivate);
@@ -322,7 +342,8 @@ void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport
   if (content.info) {
     const SegmentInfo& info = *content.info;
     if (info.duration)
-      general.Set("Duration", Milliseconds(*info.duration * static_cast<double>(info.timestampScale) / 1e6));
+      general.Set("Duration",
+                  Milliseconds(*info.duration * static_cast<double>(info.timestampScale) / 1e6));
     general.Set("Title", info.title);
     general.Set("Encoder", info.writingApp.empty() ? info.muxingApp : info.writingApp);
   }

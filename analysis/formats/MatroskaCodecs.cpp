@@ -90,13 +90,20 @@ constexpr std::array kCodecs = {
 std::string_view AacObjectType(Bytes config) {
   if (config.empty()) return {};
   switch (config[0] >> 3) {
-    case 1: return "Main";
-    case 2: return "LC";
-    case 3: return "SSR";
-    case 4: return "LTP";
-    case 5: return "HE-AAC";
-    case 29: return "HE-AACv2";
-    default: return {};
+    case 1:
+      return "Main";
+    case 2:
+      return "LC";
+    case 3:
+      return "SSR";
+    case 4:
+      return "LTP";
+    case 5:
+      return "HE-AAC";
+    case 29:
+      return "HE-AACv2";
+    default:
+      return {};
   }
 }
 

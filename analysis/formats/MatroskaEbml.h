@@ -115,8 +115,17 @@ inline bool ReadElementHeader(ByteReader& reader, ElementHeader& header) {
 // The master elements read below the level-1 ones: their children are elements again.
 inline bool IsMaster(std::uint32_t id) {
   switch (id) {
-    case kSeek: case kTrackEntry: case kVideo: case kAudio: case kColour: case kTag: case kTargets:
-    case kSimpleTag: case kEditionEntry: case kChapterAtom: case kChapterDisplay:
+    case kSeek:
+    case kTrackEntry:
+    case kVideo:
+    case kAudio:
+    case kColour:
+    case kTag:
+    case kTargets:
+    case kSimpleTag:
+    case kEditionEntry:
+    case kChapterAtom:
+    case kChapterDisplay:
       return true;
     default:
       return false;

@@ -16,17 +16,28 @@ constexpr std::uint64_t kGlobalTargetLevel = 50;
 void ParseVideo(ByteReader payload, TrackEntry& track) {
   ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
     switch (id) {
-      case kPixelWidth: track.pixelWidth = Unsigned(value); break;
-      case kPixelHeight: track.pixelHeight = Unsigned(value); break;
-      case kDisplayWidth: track.displayWidth = Unsigned(value); break;
-      case kDisplayHeight: track.displayHeight = Unsigned(value); break;
-      case kDisplayUnit: track.displayUnit = Unsigned(value); break;
+      case kPixelWidth:
+        track.pixelWidth = Unsigned(value);
+        break;
+      case kPixelHeight:
+        track.pixelHeight = Unsigned(value);
+        break;
+      case kDisplayWidth:
+        track.displayWidth = Unsigned(value);
+        break;
+      case kDisplayHeight:
+        track.displayHeight = Unsigned(value);
+        break;
+      case kDisplayUnit:
+        track.displayUnit = Unsigned(value);
+        break;
       case kColour:
         ForEachChild(value, [&](std::uint32_t colourId, ByteReader colour) {
           if (colourId == kBitsPerChannel) track.bitsPerChannel = Unsigned(colour);
         });
         break;
-      default: break;
+      default:
+        break;
     }
   });
 }
@@ -34,11 +45,20 @@ void ParseVideo(ByteReader payload, TrackEntry& track) {
 void ParseAudio(ByteReader payload, TrackEntry& track) {
   ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
     switch (id) {
-      case kSamplingFrequency: track.samplingFrequency = Float(value); break;
-      case kOutputSamplingFrequency: track.outputSamplingFrequency = Float(value); break;
-      case kChannels: track.channels = Unsigned(value); break;
-      case kBitDepth: track.bitDepth = Unsigned(value); break;
-      default: break;
+      case kSamplingFrequency:
+        track.samplingFrequency = Float(value);
+        break;
+      case kOutputSamplingFrequency:
+        track.outputSamplingFrequency = Float(value);
+        break;
+      case kChannels:
+        track.channels = Unsigned(value);
+        break;
+      case kBitDepth:
+        track.bitDepth = Unsigned(value);
+        break;
+      default:
+        break;
     }
   });
 }
@@ -47,24 +67,49 @@ TrackEntry ParseTrackEntry(ByteReader payload) {
   TrackEntry track;
   ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
     switch (id) {
-      case kTrackNumber: track.number = Unsigned(value); break;
-      case kTrackUid: track.uid = Unsigned(value); break;
-      case kTrackType: track.type = Unsigned(value); break;
-      case kFlagDefault: track.flagDefault = Unsigned(value) != 0; break;
-      case kFlagForced: track.flagForced = Unsigned(value) != 0; break;
-      case kDefaultDuration: track.defaultDuration = Unsigned(value); break;
-      case kName: track.name = Text(value); break;
-      case kLanguage: track.language = Text(value); break;
-      case kLanguageBcp47: track.languageBcp47 = Text(value); break;
-      case kCodecId: track.codecId = Text(value); break;
+      case kTrackNumber:
+        track.number = Unsigned(value);
+        break;
+      case kTrackUid:
+        track.uid = Unsigned(value);
+        break;
+      case kTrackType:
+        track.type = Unsigned(value);
+        break;
+      case kFlagDefault:
+        track.flagDefault = Unsigned(value) != 0;
+        break;
+      case kFlagForced:
+        track.flagForced = Unsigned(value) != 0;
+        break;
+      case kDefaultDuration:
+        track.defaultDuration = Unsigned(value);
+        break;
+      case kName:
+        track.name = Text(value);
+        break;
+      case kLanguage:
+        track.language = Text(value);
+        break;
+      case kLanguageBcp47:
+        track.languageBcp47 = Text(value);
+        break;
+      case kCodecId:
+        track.codecId = Text(value);
+        break;
       case kCodecPrivate: {
         const Bytes bytes = value.Take(std::min(value.Remaining(), kMaxKeptPrivate));
         track.codecPrivate.assign(bytes.begin(), bytes.end());
         break;
       }
-      case kVideo: ParseVideo(value, track); break;
-      case kAudio: ParseAudio(value, track); break;
-      default: break;
+      case kVideo:
+        ParseVideo(value, track);
+        break;
+      case kAudio:
+        ParseAudio(value, track);
+        break;
+      default:
+        break;
     }
   });
   return track;
@@ -84,14 +129,17 @@ void ParseTag(ByteReader payload, std::vector<TagEntry>& tags) {
         else if (targetId == kTagTrackUid && uid != 0 && trackUids.size() < kMaxTracks)
           trackUids.push_back(uid);
         else if ((targetId == kTagEditionUid || targetId == kTagChapterUid ||
-                  targetId == kTagAttachmentUid) && uid != 0)
+                  targetId == kTagAttachmentUid) &&
+                 uid != 0)
           otherTarget = true;
       });
     } else if (id == kSimpleTag && simple.size() < kMaxTags) {
       std::string name, text;
       ForEachChild(value, [&](std::uint32_t tagId, ByteReader field) {
-        if (tagId == kTagName) name = Text(field);
-        else if (tagId == kTagString) text = Text(field);
+        if (tagId == kTagName)
+          name = Text(field);
+        else if (tagId == kTagString)
+          text = Text(field);
       });
       if (!name.empty() && !text.empty()) simple.emplace_back(std::move(name), std::move(text));
     }
@@ -145,11 +193,20 @@ SegmentInfo ParseInfo(Bytes payload) {
         if (scale != 0) info.timestampScale = scale;
         break;
       }
-      case kDuration: info.duration = Float(value); break;
-      case kTitle: info.title = Text(value); break;
-      case kMuxingApp: info.muxingApp = Text(value); break;
-      case kWritingApp: info.writingApp = Text(value); break;
-      default: break;
+      case kDuration:
+        info.duration = Float(value);
+        break;
+      case kTitle:
+        info.title = Text(value);
+        break;
+      case kMuxingApp:
+        info.muxingApp = Text(value);
+        break;
+      case kWritingApp:
+        info.writingApp = Text(value);
+        break;
+      default:
+        break;
     }
   });
   return info;
@@ -175,8 +232,10 @@ ChapterList ParseChapters(Bytes payload, std::size_t listedLimit) {
     bool isDefault = false;
     ChapterWalk walk{listedLimit, {}};
     ForEachChild(edition, [&](std::uint32_t child, ByteReader value) {
-      if (child == kEditionFlagDefault) isDefault = Unsigned(value) != 0;
-      else if (child == kChapterAtom) ParseChapterAtom(value, 0, walk);
+      if (child == kEditionFlagDefault)
+        isDefault = Unsigned(value) != 0;
+      else if (child == kChapterAtom)
+        ParseChapterAtom(value, 0, walk);
     });
     if (!chosen || isDefault) {
       chosen = std::move(walk.list);

@@ -67,8 +67,8 @@ struct Chapter {
 };
 
 struct ChapterList {
-  std::size_t count = 0;          // all chapters of the chosen edition, sub-chapters included
-  std::vector<Chapter> listed;    // the first ones, up to the catalogue's entry count
+  std::size_t count = 0;        // all chapters of the chosen edition, sub-chapters included
+  std::vector<Chapter> listed;  // the first ones, up to the catalogue's entry count
 };
 
 struct SeekEntry {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FormatParser.h"
 #include "AudioTiming.h"
+#include "FormatParser.h"
 #include "Id3.h"
 #include "MpegAudioFrame.h"
 #include "Signature.h"
@@ -95,8 +95,8 @@ std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
     if (!header) continue;
     FirstFrame first;
     first.header = *header;
-    const Bytes frame = bytes.subspan(i, std::min<std::size_t>(header->frameLength,
-                                                               bytes.size() - i));
+    const Bytes frame =
+        bytes.subspan(i, std::min<std::size_t>(header->frameLength, bytes.size() - i));
     first.vbr = ParseMpegVbrHeader(frame, *header);
     // A VBR header's frame holds no audio.
     const std::size_t audio = first.vbr ? i + header->frameLength : i;
@@ -139,15 +139,13 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   const double audioBytes = static_cast<double>(audioEnd - first.audioOffset);
   const bool vbrHeader = first.vbr.has_value();
   // An Info header is the Xing header of a constant-rate stream.
-  const bool variable =
-      vbrHeader ? first.vbr->kind != MpegVbrHeader::Kind::Info : sample.varies;
+  const bool variable = vbrHeader ? first.vbr->kind != MpegVbrHeader::Kind::Info : sample.varies;
   double bitRate = header.bitRate;
   if (!variable && sample.firstBitRate > 0) bitRate = sample.firstBitRate;
   if (variable && sample.averageBitRate > 0) bitRate = sample.averageBitRate;
   double seconds = audioBytes * 8.0 / bitRate;
   if (vbrHeader && first.vbr->frames > 0) {
-    seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame /
-              header.samplingRate;
+    seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
     if (variable) bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
   }
 

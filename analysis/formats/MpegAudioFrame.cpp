@@ -88,7 +88,7 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(Bytes bytes) {
     return std::nullopt;
 
   MpegFrameHeader header;
-  header.version = versionBits == 3 ? MpegVersion::V1
+  header.version = versionBits == 3   ? MpegVersion::V1
                    : versionBits == 2 ? MpegVersion::V2
                                       : MpegVersion::V25;
   header.layer = 4 - layerBits;
@@ -118,19 +118,26 @@ bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
 
 std::string_view MpegVersionName(MpegVersion version) {
   switch (version) {
-    case MpegVersion::V1: return "Version 1";
-    case MpegVersion::V2: return "Version 2";
-    case MpegVersion::V25: return "Version 2.5";
+    case MpegVersion::V1:
+      return "Version 1";
+    case MpegVersion::V2:
+      return "Version 2";
+    case MpegVersion::V25:
+      return "Version 2.5";
   }
   return {};
 }
 
 std::string_view MpegChannelModeName(unsigned channelMode) {
   switch (channelMode) {
-    case 0: return "Stereo";
-    case 1: return "Joint stereo";
-    case 2: return "Dual channel";
-    case 3: return "Mono";
+    case 0:
+      return "Stereo";
+    case 1:
+      return "Joint stereo";
+    case 2:
+      return "Dual channel";
+    case 3:
+      return "Mono";
   }
   return {};
 }

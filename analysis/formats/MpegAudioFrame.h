@@ -15,12 +15,12 @@ enum class MpegVersion { V1, V2, V25 };
 
 struct MpegFrameHeader {
   MpegVersion version = MpegVersion::V1;
-  unsigned layer = 0;  // 1 to 3
-  bool crc = false;    // a 16-bit CRC follows the header
+  unsigned layer = 0;         // 1 to 3
+  bool crc = false;           // a 16-bit CRC follows the header
   std::uint32_t bitRate = 0;  // bit/s
   std::uint32_t samplingRate = 0;
   bool padding = false;
-  unsigned channelMode = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+  unsigned channelMode = 0;       // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
   std::uint32_t frameLength = 0;  // bytes, header included
   std::uint32_t samplesPerFrame = 0;
 
@@ -38,7 +38,7 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(Bytes bytes);
 // True when two headers can belong to one stream.
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
 
-std::string_view MpegVersionName(MpegVersion version);  // "Version 1", ...
+std::string_view MpegVersionName(MpegVersion version);       // "Version 1", ...
 std::string_view MpegChannelModeName(unsigned channelMode);  // "Stereo", ...
 
 struct MpegVbrHeader {

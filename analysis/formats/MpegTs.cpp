@@ -47,7 +47,8 @@ constexpr Layout kLayouts[] = {{188, 0}, {192, 4}, {204, 0}};
 
 bool SyncsAt(Bytes data, std::size_t start, const Layout& layout, int count) {
   for (int i = 0; i < count; ++i) {
-    const std::size_t at = start + layout.syncOffset + static_cast<std::size_t>(i) * layout.packetSize;
+    const std::size_t at =
+        start + layout.syncOffset + static_cast<std::size_t>(i) * layout.packetSize;
     if (at >= data.size() || data[at] != kSync) return false;
   }
   return true;
@@ -62,7 +63,8 @@ std::optional<Layout> DetectLayout(Bytes head) {
 // The first position from `from` where two packets in a row start with a sync byte (one, for the
 // last packet); otherwise where an incomplete packet at the end would begin.
 std::size_t Resync(Bytes data, std::size_t from, const Layout& layout) {
-  const std::size_t notFound = std::max(from, data.size() - std::min(data.size(), layout.packetSize - 1));
+  const std::size_t notFound =
+      std::max(from, data.size() - std::min(data.size(), layout.packetSize - 1));
   if (data.size() < layout.packetSize) return notFound;
   const std::size_t lastStart = data.size() - layout.packetSize;
   const std::uint8_t* syncs = data.data() + layout.syncOffset;
@@ -90,13 +92,15 @@ struct Pcr {
 std::optional<Pcr> PacketPcr(Bytes packet) {
   if ((packet[1] & 0x80) != 0) return std::nullopt;  // flagged as damaged
   // An adaptation field too short for a PCR, or longer than the packet, has none.
-  if ((packet[3] & 0x20) == 0 || packet[4] < 7 || packet[4] > kTsPacketSize - 5 || (packet[5] & 0x10) == 0)
+  if ((packet[3] & 0x20) == 0 || packet[4] < 7 || packet[4] > kTsPacketSize - 5 ||
+      (packet[5] & 0x10) == 0)
     return std::nullopt;
   const Bytes field = packet.subspan(6, 6);
   const std::uint64_t base = static_cast<std::uint64_t>(field[0]) << 25 | field[1] << 17 |
                              field[2] << 9 | field[3] << 1 | field[4] >> 7;
   const std::uint64_t extension = (field[4] & 0x1u) << 8 | field[5];
-  return Pcr{static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]), base * 300 + extension};
+  return Pcr{static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]),
+             base * 300 + extension};
 }
 
 // The last PCR of each PID among the whole packets of `data`, from `at` on.
@@ -234,7 +238,8 @@ class TsScanner {
   // it, at the start of a group of pictures); later packets of the PES packet are not searched.
   void FindSequenceHeader(std::uint16_t pid, Bytes payload) {
     static constexpr std::uint8_t kStartCode[] = {0x00, 0x00, 0x01, 0xB3};
-    const auto found = std::search(payload.begin(), payload.end(), std::begin(kStartCode), std::end(kStartCode));
+    const auto found =
+        std::search(payload.begin(), payload.end(), std::begin(kStartCode), std::end(kStartCode));
     if (payload.end() - found < 8) return;
     const Bytes header(&*found + 4, 4);
     MpegVideoSequence sequence;
@@ -289,7 +294,10 @@ class TsScanner {
 struct StreamFormat {
   StreamFormat(Kind kind = Kind::General, std::string format = {}, std::string version = {},
                std::string muxing = {})
-      : kind(kind), format(std::move(format)), version(std::move(version)), muxing(std::move(muxing)) {}
+      : kind(kind),
+        format(std::move(format)),
+        version(std::move(version)),
+        muxing(std::move(muxing)) {}
   Kind kind;  // General: not a stream the report lists
   std::string format;
   std::string version;
@@ -301,24 +309,42 @@ StreamFormat FromDescriptors(const std::vector<std::uint8_t>& descriptors) {
   ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
     if (found.kind != Kind::General) return;
     switch (tag) {
-      case 0x6A: found = {Kind::Audio, "AC-3"}; break;
-      case 0x7A: found = {Kind::Audio, "E-AC-3"}; break;
-      case 0x7B: found = {Kind::Audio, "DTS"}; break;
-      case 0x59: found = {Kind::Text, "DVB Subtitle"}; break;
-      case 0x56: found = {Kind::Text, "Teletext"}; break;
+      case 0x6A:
+        found = {Kind::Audio, "AC-3"};
+        break;
+      case 0x7A:
+        found = {Kind::Audio, "E-AC-3"};
+        break;
+      case 0x7B:
+        found = {Kind::Audio, "DTS"};
+        break;
+      case 0x59:
+        found = {Kind::Text, "DVB Subtitle"};
+        break;
+      case 0x56:
+        found = {Kind::Text, "Teletext"};
+        break;
       case 0x05: {  // registration: a FourCC-like format identifier
         const std::string_view id(reinterpret_cast<const char*>(payload.data()),
                                   std::min<std::size_t>(payload.size(), 4));
-        if (id == "AC-3") found = {Kind::Audio, "AC-3"};
-        else if (id == "EAC3") found = {Kind::Audio, "E-AC-3"};
-        else if (id == "DTS1" || id == "DTS2" || id == "DTS3") found = {Kind::Audio, "DTS"};
-        else if (id == "Opus") found = {Kind::Audio, "Opus"};
-        else if (id == "BSSD") found = {Kind::Audio, "PCM"};
-        else if (id == "HEVC") found = {Kind::Video, "HEVC"};
-        else if (id == "VC-1") found = {Kind::Video, "VC-1"};
+        if (id == "AC-3")
+          found = {Kind::Audio, "AC-3"};
+        else if (id == "EAC3")
+          found = {Kind::Audio, "E-AC-3"};
+        else if (id == "DTS1" || id == "DTS2" || id == "DTS3")
+          found = {Kind::Audio, "DTS"};
+        else if (id == "Opus")
+          found = {Kind::Audio, "Opus"};
+        else if (id == "BSSD")
+          found = {Kind::Audio, "PCM"};
+        else if (id == "HEVC")
+          found = {Kind::Video, "HEVC"};
+        else if (id == "VC-1")
+          found = {Kind::Video, "VC-1"};
         break;
       }
-      default: break;
+      default:
+        break;
     }
   });
   return found;
@@ -327,41 +353,72 @@ StreamFormat FromDescriptors(const std::vector<std::uint8_t>& descriptors) {
 // The stream types that BDAV (Blu-ray) files use in the user-private range.
 StreamFormat BluRayType(std::uint8_t type) {
   switch (type) {
-    case 0x80: return {Kind::Audio, "PCM"};
-    case 0x81: return {Kind::Audio, "AC-3"};
-    case 0x82: case 0x85: case 0x86: case 0xA2: return {Kind::Audio, "DTS"};
-    case 0x83: return {Kind::Audio, "TrueHD"};
-    case 0x84: case 0xA1: return {Kind::Audio, "E-AC-3"};
-    case 0x90: return {Kind::Text, "PGS"};
-    case 0x92: return {Kind::Text, "TextST"};
-    case 0xEA: return {Kind::Video, "VC-1"};
-    default: return {};
+    case 0x80:
+      return {Kind::Audio, "PCM"};
+    case 0x81:
+      return {Kind::Audio, "AC-3"};
+    case 0x82:
+    case 0x85:
+    case 0x86:
+    case 0xA2:
+      return {Kind::Audio, "DTS"};
+    case 0x83:
+      return {Kind::Audio, "TrueHD"};
+    case 0x84:
+    case 0xA1:
+      return {Kind::Audio, "E-AC-3"};
+    case 0x90:
+      return {Kind::Text, "PGS"};
+    case 0x92:
+      return {Kind::Text, "TextST"};
+    case 0xEA:
+      return {Kind::Video, "VC-1"};
+    default:
+      return {};
   }
 }
 
 StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
   switch (stream.type) {
-    case 0x01: return {Kind::Video, "MPEG Video", "Version 1"};
-    case 0x02: return {Kind::Video, "MPEG Video", "Version 2"};
-    case 0x03: return {Kind::Audio, "MPEG Audio", "Version 1"};
-    case 0x04: return {Kind::Audio, "MPEG Audio", "Version 2"};
-    case 0x0F: return {Kind::Audio, "AAC", "", "ADTS"};
-    case 0x10: return {Kind::Video, "MPEG-4 Visual"};
-    case 0x11: return {Kind::Audio, "AAC", "", "LATM"};
-    case 0x1B: return {Kind::Video, "AVC"};
-    case 0x24: return {Kind::Video, "HEVC"};
-    case 0x33: return {Kind::Video, "VVC"};
-    case 0x42: return {Kind::Video, "AVS"};
-    case 0xD1: return {Kind::Video, "Dirac"};
-    case 0x06: return FromDescriptors(stream.descriptors);
-    default: break;
+    case 0x01:
+      return {Kind::Video, "MPEG Video", "Version 1"};
+    case 0x02:
+      return {Kind::Video, "MPEG Video", "Version 2"};
+    case 0x03:
+      return {Kind::Audio, "MPEG Audio", "Version 1"};
+    case 0x04:
+      return {Kind::Audio, "MPEG Audio", "Version 2"};
+    case 0x0F:
+      return {Kind::Audio, "AAC", "", "ADTS"};
+    case 0x10:
+      return {Kind::Video, "MPEG-4 Visual"};
+    case 0x11:
+      return {Kind::Audio, "AAC", "", "LATM"};
+    case 0x1B:
+      return {Kind::Video, "AVC"};
+    case 0x24:
+      return {Kind::Video, "HEVC"};
+    case 0x33:
+      return {Kind::Video, "VVC"};
+    case 0x42:
+      return {Kind::Video, "AVS"};
+    case 0xD1:
+      return {Kind::Video, "Dirac"};
+    case 0x06:
+      return FromDescriptors(stream.descriptors);
+    default:
+      break;
   }
   if (bluRay) return BluRayType(stream.type);
   switch (stream.type) {  // ATSC
-    case 0x81: return {Kind::Audio, "AC-3"};
-    case 0x87: return {Kind::Audio, "E-AC-3"};
-    case 0xEA: return {Kind::Video, "VC-1"};
-    default: return {};
+    case 0x81:
+      return {Kind::Audio, "AC-3"};
+    case 0x87:
+      return {Kind::Audio, "E-AC-3"};
+    case 0xEA:
+      return {Kind::Video, "VC-1"};
+    default:
+      return {};
   }
 }
 
@@ -369,25 +426,29 @@ StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
   std::string language, fallback;
   ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
-    if (payload.size() < 3 || !std::all_of(payload.begin(), payload.begin() + 3, [](std::uint8_t c) {
+    if (payload.size() < 3 ||
+        !std::all_of(payload.begin(), payload.begin() + 3, [](std::uint8_t c) {
           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         }))
       return;
     const std::string code(reinterpret_cast<const char*>(payload.data()), 3);
-    if (tag == 0x0A && language.empty()) language = code;
-    else if ((tag == 0x59 || tag == 0x56) && fallback.empty()) fallback = code;
+    if (tag == 0x0A && language.empty())
+      language = code;
+    else if ((tag == 0x59 || tag == 0x56) && fallback.empty())
+      fallback = code;
   });
   return language.empty() ? fallback : language;
 }
 
 // MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' (of which only square is common).
 void ReportMpegVideo(const MpegVideoSequence& sequence, bool mpeg2, StreamFields& video) {
-  static constexpr double kFrameRates[] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+  static constexpr double kFrameRates[] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
+                                           50, 60000.0 / 1001, 60};
   video.Set("Width", std::to_string(sequence.width));
   video.Set("Height", std::to_string(sequence.height));
   const double pixels = static_cast<double>(sequence.width) / sequence.height;
   static constexpr double kRatios[] = {0, 0, 4.0 / 3, 16.0 / 9, 2.21};
-  const double ratio = sequence.aspectCode == 1               ? pixels
+  const double ratio = sequence.aspectCode == 1           ? pixels
                        : mpeg2 && sequence.aspectCode < 5 ? kRatios[sequence.aspectCode]
                                                           : 0;
   if (ratio > 0) video.Set("DisplayAspectRatio", Decimal(ratio, 3));
@@ -487,7 +548,8 @@ void Analyse(Source& source, MediaReport& report) {
   TsScanner scanner(*layout);
   std::vector<std::uint8_t> window(head.begin(), head.end());
   std::size_t position = scanner.Scan(window, 0);
-  while (!scanner.TablesComplete() && window.size() < kStartWindow && window.size() < source.Size()) {
+  while (!scanner.TablesComplete() && window.size() < kStartWindow &&
+         window.size() < source.Size()) {
     const std::vector<std::uint8_t> more =
         source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
     if (more.empty()) break;

@@ -15,8 +15,8 @@ constexpr std::size_t kCrcLength = 4;
 // The section's body between its long header and its CRC, or empty when it is too short.
 ByteReader Body(Bytes section, std::uint8_t tableId) {
   if (section.size() < kLongHeaderLength + kCrcLength || section[0] != tableId) return {};
-  return ByteReader(section.subspan(kLongHeaderLength,
-                                    section.size() - kLongHeaderLength - kCrcLength));
+  return ByteReader(
+      section.subspan(kLongHeaderLength, section.size() - kLongHeaderLength - kCrcLength));
 }
 
 std::uint16_t Pid(std::uint16_t value) { return value & 0x1FFF; }
@@ -25,8 +25,10 @@ std::uint16_t Length12(std::uint16_t value) { return value & 0x0FFF; }
 }  // namespace
 
 void SectionAssembler::Append(Bytes bytes) {
-  const std::size_t room = kMaxSectionLength + 188 - std::min(data_.size(), kMaxSectionLength + 188);
-  data_.insert(data_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
+  const std::size_t room =
+      kMaxSectionLength + 188 - std::min(data_.size(), kMaxSectionLength + 188);
+  data_.insert(data_.end(), bytes.begin(),
+               bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
 }
 
 std::uint32_t SectionCrc(Bytes section) {

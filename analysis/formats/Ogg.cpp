@@ -40,7 +40,7 @@ struct LogicalStream {
   std::vector<std::vector<std::uint8_t>> packets;  // complete header packets
   std::vector<std::uint8_t> partial;               // the packet being gathered
   bool done = false;                               // all wanted header packets are in
-  std::uint64_t headersEnd = 0;  // file offset after the page that completed them
+  std::uint64_t headersEnd = 0;                    // file offset after the page that completed them
   std::optional<std::uint64_t> lastGranule;
 };
 
@@ -49,7 +49,10 @@ bool Recognise(Bytes head) { return HasAt(head, 0, "OggS"); }
 Codec IdentifyCodec(Bytes packet) {
   if (HasAt(packet, 0, "\x01vorbis")) return Codec::Vorbis;
   if (HasAt(packet, 0, "OpusHead")) return Codec::Opus;
-  if (HasAt(packet, 0, "\x7F" "FLAC")) return Codec::Flac;
+  if (HasAt(packet, 0,
+            "\x7F"
+            "FLAC"))
+    return Codec::Flac;
   if (HasAt(packet, 0, "\x80theora")) return Codec::Theora;
   return Codec::Unknown;
 }
@@ -98,12 +101,13 @@ std::vector<LogicalStream> ReadHeaders(Source& source) {
       stream->serial = page->serial;
     }
     if (stream != nullptr && !stream->done) {
-      const std::vector<std::uint8_t> body = source.Read(position + page->headerSize, page->bodySize);
+      const std::vector<std::uint8_t> body =
+          source.Read(position + page->headerSize, page->bodySize);
       GatherPackets(*page, body, pageEnd, *stream);
       if (body.size() < page->bodySize) break;  // cut, or out of budget
     }
-    const bool allDone = std::all_of(streams.begin(), streams.end(),
-                                     [](const LogicalStream& s) { return s.done; });
+    const bool allDone =
+        std::all_of(streams.begin(), streams.end(), [](const LogicalStream& s) { return s.done; });
     // Every stream starts on the first pages, so a page that starts none ends the search.
     if (allDone && (page->flags & kOggFirstPage) == 0) break;
     position = pageEnd;
@@ -170,7 +174,8 @@ void ReportVorbis(const LogicalStream& stream, StreamFields& audio, StreamOutcom
   ReadComments(stream, "\x03vorbis", outcome.tags);
   if (rate == 0) return;
   audio.Set("SamplingRate", std::to_string(rate));
-  if (stream.lastGranule) SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
+  if (stream.lastGranule)
+    SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
 }
 
 void ReportOpus(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
@@ -270,11 +275,20 @@ void Analyse(Source& source, MediaReport& report) {
     fields.Set("ID", std::to_string(stream.serial));
     StreamOutcome outcome;
     switch (stream.codec) {
-      case Codec::Vorbis: ReportVorbis(stream, fields, outcome); break;
-      case Codec::Opus: ReportOpus(stream, fields, outcome); break;
-      case Codec::Flac: ReportFlac(stream, fields, outcome); break;
-      case Codec::Theora: ReportTheora(stream, fields, outcome); break;
-      case Codec::Unknown: break;
+      case Codec::Vorbis:
+        ReportVorbis(stream, fields, outcome);
+        break;
+      case Codec::Opus:
+        ReportOpus(stream, fields, outcome);
+        break;
+      case Codec::Flac:
+        ReportFlac(stream, fields, outcome);
+        break;
+      case Codec::Theora:
+        ReportTheora(stream, fields, outcome);
+        break;
+      case Codec::Unknown:
+        break;
     }
     outcome.tags.FillMissing(general);
     longest = std::max(longest, outcome.seconds);

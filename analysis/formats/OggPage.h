@@ -24,7 +24,7 @@ struct OggPageHeader {
   std::uint32_t serial = 0;
   std::uint32_t sequence = 0;
   std::vector<std::uint8_t> segments;  // segment sizes; a size below 255 ends a packet
-  std::size_t headerSize = 0;  // fixed header and segment table
+  std::size_t headerSize = 0;          // fixed header and segment table
   std::size_t bodySize = 0;
 
   std::size_t PageSize() const { return headerSize + bodySize; }

@@ -22,21 +22,33 @@ bool Recognise(Bytes head) { return HasAt(head, 0, "\x89PNG\r\n\x1a\n"); }
 
 const char* ColorTypeName(std::uint8_t colorType) {
   switch (colorType) {
-    case 0: return "Greyscale";
-    case 2: return "RGB";
-    case 3: return "Palette";
-    case 4: return "Greyscale with alpha";
-    case 6: return "RGBA";
-    default: return nullptr;
+    case 0:
+      return "Greyscale";
+    case 2:
+      return "RGB";
+    case 3:
+      return "Palette";
+    case 4:
+      return "Greyscale with alpha";
+    case 6:
+      return "RGBA";
+    default:
+      return nullptr;
   }
 }
 
 bool ValidBitDepth(std::uint8_t colorType, std::uint8_t bitDepth) {
   switch (colorType) {
-    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
-    case 2: case 4: case 6: return bitDepth == 8 || bitDepth == 16;
-    default: return false;
+    case 0:
+      return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+      return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 2:
+    case 4:
+    case 6:
+      return bitDepth == 8 || bitDepth == 16;
+    default:
+      return false;
   }
 }
 

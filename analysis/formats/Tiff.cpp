@@ -86,16 +86,21 @@ class DirectoryReader {
       bytes = outside;
     }
     OrderedReader reader(bytes, bigEndian_);
-    const std::uint32_t value =
-        width == 2 ? reader.U16() : width == 4 ? reader.U32() : reader.Raw().U8();
+    const std::uint32_t value = width == 2   ? reader.U16()
+                                : width == 4 ? reader.U32()
+                                             : reader.Raw().U8();
     return reader.Raw().Failed() ? 0 : value;
   }
 
   void Apply(const Entry& entry, Directory& directory) {
     const std::uint32_t value = FirstValue(entry);
     switch (entry.tag) {
-      case kImageWidth: directory.width = value; break;
-      case kImageLength: directory.height = value; break;
+      case kImageWidth:
+        directory.width = value;
+        break;
+      case kImageLength:
+        directory.height = value;
+        break;
       case kBitsPerSample:
         directory.bitsPerSample = value;
         directory.seenBitsPerSample = true;
@@ -112,8 +117,11 @@ class DirectoryReader {
         directory.seenSamplesPerPixel = true;
         break;
       // 1: associated (premultiplied) alpha, 2: unassociated alpha.
-      case kExtraSamples: directory.alpha = value == 1 || value == 2; break;
-      default: break;
+      case kExtraSamples:
+        directory.alpha = value == 1 || value == 2;
+        break;
+      default:
+        break;
     }
   }
 
@@ -147,33 +155,57 @@ class DirectoryReader {
 
 std::string CompressionName(std::uint32_t compression) {
   switch (compression) {
-    case 1: return "None";
-    case 2: return "CCITT RLE";
-    case 3: return "CCITT T.4";
-    case 4: return "CCITT T.6";
-    case 5: return "LZW";
-    case 6: return "JPEG (old-style)";
-    case 7: return "JPEG";
-    case 8: case 32946: return "Deflate";
-    case 32773: return "PackBits";
-    case 34712: return "JPEG 2000";
-    case 34925: return "LZMA";
-    case 50000: return "Zstandard";
-    case 50001: return "WebP";
-    default: return std::to_string(compression);
+    case 1:
+      return "None";
+    case 2:
+      return "CCITT RLE";
+    case 3:
+      return "CCITT T.4";
+    case 4:
+      return "CCITT T.6";
+    case 5:
+      return "LZW";
+    case 6:
+      return "JPEG (old-style)";
+    case 7:
+      return "JPEG";
+    case 8:
+    case 32946:
+      return "Deflate";
+    case 32773:
+      return "PackBits";
+    case 34712:
+      return "JPEG 2000";
+    case 34925:
+      return "LZMA";
+    case 50000:
+      return "Zstandard";
+    case 50001:
+      return "WebP";
+    default:
+      return std::to_string(compression);
   }
 }
 
 const char* ColorTypeName(const Directory& directory) {
   switch (directory.photometric) {
-    case 0: case 1: return directory.alpha ? "Greyscale with alpha" : "Greyscale";
-    case 2: return directory.alpha ? "RGBA" : "RGB";
-    case 3: return "Palette";
-    case 4: return "Transparency mask";
-    case 5: return "CMYK";
-    case 6: return "YUV";
-    case 8: return "CIE L*a*b*";
-    default: return nullptr;
+    case 0:
+    case 1:
+      return directory.alpha ? "Greyscale with alpha" : "Greyscale";
+    case 2:
+      return directory.alpha ? "RGBA" : "RGB";
+    case 3:
+      return "Palette";
+    case 4:
+      return "Transparency mask";
+    case 5:
+      return "CMYK";
+    case 6:
+      return "YUV";
+    case 8:
+      return "CIE L*a*b*";
+    default:
+      return nullptr;
   }
 }
 
@@ -201,8 +233,7 @@ void Analyse(Source& source, MediaReport& report) {
   }
   if (directory.width != 0) image.Set("Width", std::to_string(directory.width));
   if (directory.height != 0) image.Set("Height", std::to_string(directory.height));
-  if (directory.bitsPerSample != 0)
-    image.Set("BitDepth", std::to_string(directory.bitsPerSample));
+  if (directory.bitsPerSample != 0) image.Set("BitDepth", std::to_string(directory.bitsPerSample));
   if (directory.compression != 0) image.Set("Compression", CompressionName(directory.compression));
   if (directory.samplesPerPixel != 0)
     image.Set("Components", std::to_string(directory.samplesPerPixel));

@@ -50,11 +50,11 @@ struct InfoName {
 };
 
 constexpr InfoName kInfoNames[] = {
-    {"INAM", &AudioTags::title},        {"IART", &AudioTags::performer},
-    {"IPRD", &AudioTags::album},        {"ITRK", &AudioTags::track},
-    {"IPRT", &AudioTags::track},        {"ICRD", &AudioTags::recordedDate},
-    {"ISFT", &AudioTags::encoder},      {"ICMT", &AudioTags::comment},
-    {"IGNR", &AudioTags::genre},        {"ICOP", &AudioTags::copyright},
+    {"INAM", &AudioTags::title},   {"IART", &AudioTags::performer},
+    {"IPRD", &AudioTags::album},   {"ITRK", &AudioTags::track},
+    {"IPRT", &AudioTags::track},   {"ICRD", &AudioTags::recordedDate},
+    {"ISFT", &AudioTags::encoder}, {"ICMT", &AudioTags::comment},
+    {"IGNR", &AudioTags::genre},   {"ICOP", &AudioTags::copyright},
 };
 
 std::string InfoText(Bytes bytes) {
@@ -115,7 +115,8 @@ WaveContents WalkChunks(Source& source) {
     } else if (available < size) {
       break;  // a chunk that runs past the end: the file is cut
     } else if (id == "fmt ") {
-      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
+      const std::size_t count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
       if (!contents.format) contents.format = ParseWaveFormat(source.Read(body, count));
     } else if (id == "fact" && size >= 4) {
       const std::vector<std::uint8_t> factBytes = source.Read(body, 4);
@@ -126,7 +127,8 @@ WaveContents WalkChunks(Source& source) {
       ReadDs64(source.Read(body, static_cast<std::size_t>(std::min<std::uint64_t>(size, 28))),
                contents);
     } else if (id == "LIST" && size >= 4) {
-      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
+      const std::size_t count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
       const std::vector<std::uint8_t> list = source.Read(body, count);
       if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
     } else if (id == "id3 " || id == "ID3 ") {

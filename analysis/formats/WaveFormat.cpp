@@ -15,17 +15,17 @@ struct TagName {
 };
 
 constexpr TagName kTagNames[] = {
-    {0x0001, "PCM", ""},          {0x0002, "ADPCM", "Microsoft"},
-    {0x0003, "PCM", ""},          {0x0006, "A-law", ""},
-    {0x0007, "Mu-law", ""},       {0x0011, "ADPCM", "IMA"},
-    {0x0022, "TrueSpeech", ""},   {0x0031, "GSM 6.10", ""},
-    {0x0040, "G.721", ""},        {0x0045, "G.726", ""},
-    {0x0050, "MPEG Audio", ""},   {0x0055, "MPEG Audio", ""},
-    {0x0092, "AC-3", ""},         {0x00FF, "AAC", ""},
-    {0x0160, "WMA", ""},          {0x0161, "WMA", ""},
-    {0x0162, "WMA", "Pro"},       {0x0163, "WMA", "Lossless"},
-    {0x1610, "AAC", ""},          {0x2000, "AC-3", ""},
-    {0x2001, "DTS", ""},          {0xF1AC, "FLAC", ""},
+    {0x0001, "PCM", ""},        {0x0002, "ADPCM", "Microsoft"},
+    {0x0003, "PCM", ""},        {0x0006, "A-law", ""},
+    {0x0007, "Mu-law", ""},     {0x0011, "ADPCM", "IMA"},
+    {0x0022, "TrueSpeech", ""}, {0x0031, "GSM 6.10", ""},
+    {0x0040, "G.721", ""},      {0x0045, "G.726", ""},
+    {0x0050, "MPEG Audio", ""}, {0x0055, "MPEG Audio", ""},
+    {0x0092, "AC-3", ""},       {0x00FF, "AAC", ""},
+    {0x0160, "WMA", ""},        {0x0161, "WMA", ""},
+    {0x0162, "WMA", "Pro"},     {0x0163, "WMA", "Lossless"},
+    {0x1610, "AAC", ""},        {0x2000, "AC-3", ""},
+    {0x2001, "DTS", ""},        {0xF1AC, "FLAC", ""},
 };
 
 const TagName* FindTag(std::uint16_t tag) {
@@ -58,8 +58,8 @@ std::string GuidText(Bytes guid) {
   const std::uint16_t data2 = reader.U16LE();
   const std::uint16_t data3 = reader.U16LE();
   char text[40];
-  std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", data1,
-                data2, data3, guid[8], guid[9], guid[10], guid[11], guid[12], guid[13], guid[14],
+  std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", data1, data2,
+                data3, guid[8], guid[9], guid[10], guid[11], guid[12], guid[13], guid[14],
                 guid[15]);
   return text;
 }
@@ -120,8 +120,8 @@ void ReportWaveFormat(const WaveFormat& format, StreamFields& audio) {
   if (entry != nullptr) audio.Set("Format", std::string(entry->name));
   audio.Set("CodecID", format.extensible ? format.subFormat : TagText(format.tag));
   const std::string layout = SampleLayout(format);
-  audio.Set("FormatSettings", layout.empty() && entry != nullptr ? std::string(entry->settings)
-                                                                 : layout);
+  audio.Set("FormatSettings",
+            layout.empty() && entry != nullptr ? std::string(entry->settings) : layout);
   if (format.tag == 0x0055) audio.Set("FormatProfile", "Layer 3");
   if (format.channels > 0) audio.Set("Channels", std::to_string(format.channels));
   audio.Set("ChannelLayout", ChannelLayout(format.channelMask));

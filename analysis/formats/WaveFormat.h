@@ -27,7 +27,7 @@ struct WaveFormat {
   std::uint32_t byteRate = 0;
   std::uint16_t blockAlign = 0;
   std::uint16_t bitsPerSample = 0;
-  std::uint16_t validBits = 0;  // extensible only; 0 when not given
+  std::uint16_t validBits = 0;    // extensible only; 0 when not given
   std::uint32_t channelMask = 0;  // extensible only
 
   // True when the samples are stored one block per sample frame, so the data size tells the

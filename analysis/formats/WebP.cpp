@@ -36,7 +36,7 @@ Bitstream ReadBitstream(std::string_view type, Bytes payload) {
   Bitstream bitstream;
   ByteReader reader(payload);
   if (type == "VP8 ") {
-    reader.Skip(3);  // frame tag
+    reader.Skip(3);                                    // frame tag
     if (reader.U24BE() != 0x9D012A) return bitstream;  // the key frame's start code
     bitstream.width = reader.U16LE() & 0x3FFF;         // the top two bits are a scale
     bitstream.height = reader.U16LE() & 0x3FFF;
@@ -145,13 +145,15 @@ void Analyse(Source& source, MediaReport& report) {
     fields.Set("BitDepth", "8");
   }
   const bool animated = image.extended && (image.flags & kAnimationFlag) != 0;
-  const bool alpha = image.extended ? (image.flags & kAlphaFlag) != 0 || image.alphaChunk
-                                    : first.alpha;
+  const bool alpha =
+      image.extended ? (image.flags & kAlphaFlag) != 0 || image.alphaChunk : first.alpha;
   fields.Set("Alpha", alpha ? "Yes" : "No");
   fields.Set("Animated", animated ? "Yes" : "No");
   // A frame count cut short by a truncation or the chunk bound would be wrong: not given.
-  if (!animated) fields.Set("FrameCount", "1");
-  else if (image.complete) fields.Set("FrameCount", std::to_string(image.frames));
+  if (!animated)
+    fields.Set("FrameCount", "1");
+  else if (image.complete)
+    fields.Set("FrameCount", std::to_string(image.frames));
 }
 
 }  // namespace

@@ -58,5 +58,4 @@ TEST(FuzzReplay, EverySeedAndRegressionInputRunsClean) {
   EXPECT_GT(replayed, 0u) << "no seed or regression file found";
 }
 
-
 }  // namespace

@@ -15,18 +15,26 @@ namespace vxa::test {
 namespace {
 
 const FieldMap kTextChunks = {
-    {"Title", "Aiff Title"}, {"Performer", "Aiff Author"}, {"Comment", "Aiff comment"},
+    {"Title", "Aiff Title"},
+    {"Performer", "Aiff Author"},
+    {"Comment", "Aiff comment"},
     {"Copyright", "CC0"},
 };
 
-FieldMap General(FieldMap changes) { return With({{"Format", "AIFF"}, {"Duration", "500"}}, changes); }
+FieldMap General(FieldMap changes) {
+  return With({{"Format", "AIFF"}, {"Duration", "500"}}, changes);
+}
 
 FieldMap Aifc(FieldMap changes) { return General(With({{"FormatProfile", "AIFC"}}, changes)); }
 
 // Big-endian 16-bit mono PCM at 8 kHz for half a second, in plain AIFF (no compression type).
 FieldMap Pcm(FieldMap changes) {
-  return With({{"Format", "PCM"}, {"FormatSettings", "Big / Signed"}, {"Channels", "1"},
-               {"SamplingRate", "8000"}, {"BitDepth", "16"}, {"BitRate", "128000"},
+  return With({{"Format", "PCM"},
+               {"FormatSettings", "Big / Signed"},
+               {"Channels", "1"},
+               {"SamplingRate", "8000"},
+               {"BitDepth", "16"},
+               {"BitRate", "128000"},
                {"Duration", "500"}},
               changes);
 }
@@ -38,8 +46,8 @@ FieldMap TextGeneral(FieldMap changes) {
   fields["Duration"] = "300";
   return With(fields, changes);
 }
-const FieldMap kStereo11k = {{"Channels", "2"}, {"SamplingRate", "11025"}, {"BitRate", "352800"},
-                             {"Duration", "300"}};
+const FieldMap kStereo11k = {
+    {"Channels", "2"}, {"SamplingRate", "11025"}, {"BitRate", "352800"}, {"Duration", "300"}};
 
 std::vector<GoldenFile> Files() {
   return {
@@ -47,45 +55,63 @@ std::vector<GoldenFile> Files() {
        {{Kind::General, TextGeneral({})}, {Kind::Audio, Pcm(kStereo11k)}}},
       {"audio/sox-8bit.aif",
        {{Kind::General, General({{"Duration", "200"}})},
-        {Kind::Audio, Pcm({{"FormatSettings", "Signed"}, {"SamplingRate", "22050"},
-                           {"BitDepth", "8"}, {"BitRate", "176400"}, {"Duration", "200"}})}}},
+        {Kind::Audio, Pcm({{"FormatSettings", "Signed"},
+                           {"SamplingRate", "22050"},
+                           {"BitDepth", "8"},
+                           {"BitRate", "176400"},
+                           {"Duration", "200"}})}}},
       {"audio/pcm24-48k.aiff",
        {{Kind::General, General({{"Duration", "100"}})},
-        {Kind::Audio, Pcm({{"SamplingRate", "48000"}, {"BitDepth", "24"}, {"BitRate", "1152000"},
+        {Kind::Audio, Pcm({{"SamplingRate", "48000"},
+                           {"BitDepth", "24"},
+                           {"BitRate", "1152000"},
                            {"Duration", "100"}})}}},
       {"audio/sowt.aifc",
        {{Kind::General, Aifc({})},
         {Kind::Audio, Pcm({{"CodecID", "sowt"}, {"FormatSettings", "Little / Signed"}})}}},
       {"audio/fl32.aifc",
        {{Kind::General, Aifc({{"Duration", "250"}})},
-        {Kind::Audio, Pcm({{"CodecID", "fl32"}, {"FormatSettings", "Big / Float"},
-                           {"BitDepth", "32"}, {"BitRate", "256000"}, {"Duration", "250"}})}}},
+        {Kind::Audio, Pcm({{"CodecID", "fl32"},
+                           {"FormatSettings", "Big / Float"},
+                           {"BitDepth", "32"},
+                           {"BitRate", "256000"},
+                           {"Duration", "250"}})}}},
       // Compressed types: no sample size is shown (writers store the coded or the decoded one).
       {"audio/ulaw.aifc",
        {{Kind::General, Aifc({})},
-        {Kind::Audio, Pcm({{"Format", "Mu-law"}, {"CodecID", "ulaw"}, {"FormatSettings", ""},
-                           {"BitDepth", ""}, {"BitRate", "64000"}})}}},
+        {Kind::Audio, Pcm({{"Format", "Mu-law"},
+                           {"CodecID", "ulaw"},
+                           {"FormatSettings", ""},
+                           {"BitDepth", ""},
+                           {"BitRate", "64000"}})}}},
       // IMA ADPCM counts packets of 64 sample frames: 63 packets are 504 ms.
       {"audio/ima4.aifc",
        {{Kind::General, Aifc({{"Duration", "504"}})},
-        {Kind::Audio, Pcm({{"Format", "ADPCM"}, {"CodecID", "ima4"}, {"FormatSettings", "IMA"},
-                           {"BitDepth", ""}, {"BitRate", "34000"}, {"Duration", "504"}})}}},
+        {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"CodecID", "ima4"},
+                           {"FormatSettings", "IMA"},
+                           {"BitDepth", ""},
+                           {"BitRate", "34000"},
+                           {"Duration", "504"}})}}},
       // An ID3 chunk (ID3v2.3, UTF-16 title).
       {"audio/id3-chunk.aiff",
-       {{Kind::General, General({{"Title", "Aiff ID3 Ünïcødé"}, {"Performer", "Aiff Artist"},
-                                 {"Encoder", "Lavf59.27.100"}, {"Duration", "250"}})},
+       {{Kind::General, General({{"Title", "Aiff ID3 Ünïcødé"},
+                                 {"Performer", "Aiff Artist"},
+                                 {"Encoder", "Lavf59.27.100"},
+                                 {"Duration", "250"}})},
         {Kind::Audio, Pcm({{"Duration", "250"}})}}},
 
       // Cut inside COMM, after the NAME chunk that ffmpeg writes first.
-      {"audio/bad-cut-in-comm.aiff", {{Kind::General, {{"Format", "AIFF"}, {"Title", "Aiff Title"}}}}},
+      {"audio/bad-cut-in-comm.aiff",
+       {{Kind::General, {{"Format", "AIFF"}, {"Title", "Aiff Title"}}}}},
       // Cut inside the sound data: COMM still tells the length.
       {"audio/bad-cut-in-ssnd.aiff",
        {{Kind::General, TextGeneral({})}, {Kind::Audio, Pcm(kStereo11k)}}},
       // A zero sampling rate: no rate, duration or bit rate.
       {"audio/bad-zero-rate.aiff",
        {{Kind::General, TextGeneral({{"Duration", ""}})},
-        {Kind::Audio, Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""},
-                           {"Duration", ""}})}}},
+        {Kind::Audio,
+         Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""}, {"Duration", ""}})}}},
   };
 }
 
@@ -111,7 +137,8 @@ TEST(AiffExtended, ValuesAtTheEdgesOfTheEncoding) {
       {"22254.54", {0x40, 0x0D, 0xAD, 0xDD, 0x17, 0x45, 0xD1, 0x74, 0x5D, 0x17}, 22254.545454545},
       {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.0},
       {"negative", {0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, -44100.0},
-      {"all mantissa bits", {0x40, 0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+      {"all mantissa bits",
+       {0x40, 0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
        18446744073709551615.0},
       {"denormal, far below 1", {0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 1}, 0.0},
       {"largest exponent short of infinity", {0x7F, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},

@@ -33,8 +33,10 @@ struct GoldenFile {
 // A copy of `fields` with `changes` applied; an empty value removes the field.
 inline FieldMap With(FieldMap fields, const FieldMap& changes) {
   for (const auto& [name, value] : changes) {
-    if (value.empty()) fields.erase(name);
-    else fields[name] = value;
+    if (value.empty())
+      fields.erase(name);
+    else
+      fields[name] = value;
   }
   return fields;
 }
@@ -65,11 +67,13 @@ inline void ExpectGolden(const GoldenFile& golden) {
     }
     for (const auto& [name, value] : stream.fields) {
       bool listed = false;
-      for (const FieldInfo& field : CatalogueSection(stream.kind).fields) listed |= field.name == name;
+      for (const FieldInfo& field : CatalogueSection(stream.kind).fields)
+        listed |= field.name == name;
       EXPECT_TRUE(listed) << "not a catalogue field: " << name;
     }
   }
-  for (const Kind kind : {Kind::Video, Kind::Audio, Kind::Text, Kind::Chapters, Kind::Image, Kind::Menu})
+  for (const Kind kind :
+       {Kind::Video, Kind::Audio, Kind::Text, Kind::Chapters, Kind::Image, Kind::Menu})
     EXPECT_EQ(report.Count(kind), counts[kind]) << CatalogueSection(kind).name << " streams";
 }
 

@@ -15,11 +15,13 @@ std::string FixturePath(std::string_view relative);
 // The file's bytes, or empty when it cannot be read.
 std::string ReadFixture(std::string_view relative);
 
-// Analyses a fixture as the library does for a picked file; an unopenable one gives an empty report.
+// Analyses a fixture as the library does for a picked file; an unopenable one gives an empty
+// report.
 MediaReport AnalyseFixture(std::string_view relative);
 
 // The field's value in stream `number` of the kind, or "" when there is none.
-std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number, std::string_view name);
+std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number,
+                    std::string_view name);
 
 // One expected value of a golden table: fixture, stream, field, value ("" means: not set).
 struct ExpectedField {

@@ -14,16 +14,22 @@ namespace vxa::test {
 namespace {
 
 const FieldMap kTags = {
-    {"Format", "FLAC"},       {"Title", "Café Ünïcødé"},   {"Performer", "Flac Artist"},
-    {"Album", "Flac Album"},  {"Track", "2"},              {"RecordedDate", "2022"},
-    {"Genre", "Jazz"},        {"Comment", "Flac comment"}, {"Encoder", "Lavf59.27.100"},
+    {"Format", "FLAC"},
+    {"Title", "Café Ünïcødé"},
+    {"Performer", "Flac Artist"},
+    {"Album", "Flac Album"},
+    {"Track", "2"},
+    {"RecordedDate", "2022"},
+    {"Genre", "Jazz"},
+    {"Comment", "Flac comment"},
+    {"Encoder", "Lavf59.27.100"},
     {"Duration", "1000"},
 };
 
 // 16-bit mono at 8 kHz for a second; the bit rate is that of the frames after the metadata.
 const FieldMap kMono8k = {
-    {"Format", "FLAC"},       {"Channels", "1"},       {"BitDepth", "16"},
-    {"SamplingRate", "8000"}, {"Duration", "1000"},    {"BitRate", "30720"},
+    {"Format", "FLAC"},       {"Channels", "1"},    {"BitDepth", "16"},
+    {"SamplingRate", "8000"}, {"Duration", "1000"}, {"BitRate", "30720"},
 };
 
 std::vector<GoldenFile> Files() {
@@ -31,10 +37,18 @@ std::vector<GoldenFile> Files() {
       {"audio/tags.flac", {{Kind::General, kTags}, {Kind::Audio, kMono8k}}},
       // libFLAC's vendor string stands in for the encoder.
       {"audio/sox-24bit-stereo.flac",
-       {{Kind::General, {{"Format", "FLAC"}, {"Encoder", "reference libFLAC 1.4.2 20221022"},
-                         {"Comment", "Processed by SoX"}, {"Duration", "200"}}},
-        {Kind::Audio, {{"Format", "FLAC"}, {"Channels", "2"}, {"BitDepth", "24"},
-                       {"SamplingRate", "48000"}, {"Duration", "200"}, {"BitRate", "367240"}}}}},
+       {{Kind::General,
+         {{"Format", "FLAC"},
+          {"Encoder", "reference libFLAC 1.4.2 20221022"},
+          {"Comment", "Processed by SoX"},
+          {"Duration", "200"}}},
+        {Kind::Audio,
+         {{"Format", "FLAC"},
+          {"Channels", "2"},
+          {"BitDepth", "24"},
+          {"SamplingRate", "48000"},
+          {"Duration", "200"},
+          {"BitRate", "367240"}}}}},
       // A 70 KB picture before the comments: the walk reads block headers past the first 64 KiB.
       {"audio/picture-first.flac", {{Kind::General, kTags}, {Kind::Audio, kMono8k}}},
       // An ID3v2 tag in front: still FLAC; the comments win, the tag fills in the rest.
@@ -100,7 +114,8 @@ TEST(FlacStreamInfo, PackedFieldsAtTheirWidths) {
 
 TEST(FlacStreamInfo, DurationNeedsRateAndLength) {
   StreamFields audio;
-  EXPECT_DOUBLE_EQ(ReportFlacStreamInfo(*ParseFlacStreamInfo(StreamInfo(44100, 2, 16, 441000)), audio), 10.0);
+  EXPECT_DOUBLE_EQ(
+      ReportFlacStreamInfo(*ParseFlacStreamInfo(StreamInfo(44100, 2, 16, 441000)), audio), 10.0);
   EXPECT_EQ(*audio.Find("Duration"), "10000");
   StreamFields unknown;
   EXPECT_EQ(ReportFlacStreamInfo(*ParseFlacStreamInfo(StreamInfo(44100, 2, 16, 0)), unknown), 0.0);

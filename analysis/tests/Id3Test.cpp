@@ -90,17 +90,22 @@ TEST(Id3v2, TextEncodings) {
       {"ISO 8859-1", 3, Latin1("Caf\xE9"), "Café"},
       {"UTF-16 little-endian with mark", 3, "\x01" + Utf16Bom("Caf\xE9", false), "Café"},
       {"UTF-16 big-endian with mark", 3, "\x01" + Utf16Bom("Caf\xE9", true), "Café"},
-      {"UTF-16 with mark and terminator", 3, "\x01" + Utf16Bom("Caf\xE9", false) + std::string(2, '\0'), "Café"},
+      {"UTF-16 with mark and terminator", 3,
+       "\x01" + Utf16Bom("Caf\xE9", false) + std::string(2, '\0'), "Café"},
       {"UTF-16BE", 4, "\x02" + Utf16("Caf\xE9", true), "Café"},
       {"UTF-8", 4, Utf8("Café"), "Café"},
       {"UTF-8 with a trailing space and terminator", 4, Utf8("Café ") + '\0', "Café"},
       {"version 2.2 ISO 8859-1", 2, Latin1("Caf\xE9"), "Café"},
-      {"unknown encoding", 3, "\x07" "Cafe", ""},
+      {"unknown encoding", 3,
+       "\x07"
+       "Cafe",
+       ""},
       {"no text at all", 3, "", ""},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(TitleOf(Tag(c.major, Frame(c.major, c.major == 2 ? "TT2" : "TIT2", c.body))), c.title);
+    EXPECT_EQ(TitleOf(Tag(c.major, Frame(c.major, c.major == 2 ? "TT2" : "TIT2", c.body))),
+              c.title);
   }
 }
 
@@ -110,7 +115,8 @@ TEST(Id3v2, MultipleValuesAreJoined) {
                             Utf16Bom("Two", true) + std::string(2, '\0') + Utf16("Three", true);
   const AudioTags tags = Read(Tag(4, Frame(4, "TPE1", utf16))).tags;
   EXPECT_EQ(tags.performer, "One / Two / Three");
-  EXPECT_EQ(Read(Tag(4, Frame(4, "TPE1", Latin1(std::string("A\0B\0", 4))))).tags.performer, "A / B");
+  EXPECT_EQ(Read(Tag(4, Frame(4, "TPE1", Latin1(std::string("A\0B\0", 4))))).tags.performer,
+            "A / B");
 }
 
 struct GenreCase {
@@ -120,10 +126,18 @@ struct GenreCase {
 
 TEST(Id3v2, GenreReferences) {
   const std::vector<GenreCase> cases = {
-      {"(13)", "Pop"},           {"13", "Pop"},          {"(13)Refined", "Refined"},
-      {"Electro Swing", "Electro Swing"}, {"((Brackets)", "(Brackets)"}, {"(RX)", "Remix"},
-      {"(CR)", "Cover"},         {"(0)", "Blues"},       {"(191)", "Psybient"},
-      {"(192)", "(192)"},        {"1234", "1234"},       {"(13", "(13"},
+      {"(13)", "Pop"},
+      {"13", "Pop"},
+      {"(13)Refined", "Refined"},
+      {"Electro Swing", "Electro Swing"},
+      {"((Brackets)", "(Brackets)"},
+      {"(RX)", "Remix"},
+      {"(CR)", "Cover"},
+      {"(0)", "Blues"},
+      {"(191)", "Psybient"},
+      {"(192)", "(192)"},
+      {"1234", "1234"},
+      {"(13", "(13"},
   };
   for (const GenreCase& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -138,15 +152,16 @@ std::string Comment(const std::string& description, const std::string& text) {
 TEST(Id3v2, CommentsWithoutDescriptionWin) {
   EXPECT_EQ(Read(Tag(3, Comment("iTunNORM", " 0000 0001") + Comment("", "Plain"))).tags.comment,
             "Plain");
-  EXPECT_EQ(Read(Tag(3, Comment("Note", "Described") + Comment("", "Plain"))).tags.comment, "Plain");
+  EXPECT_EQ(Read(Tag(3, Comment("Note", "Described") + Comment("", "Plain"))).tags.comment,
+            "Plain");
   EXPECT_EQ(Read(Tag(3, Comment("Note", "Described"))).tags.comment, "Described");
   EXPECT_EQ(Read(Tag(3, Comment("iTunSMPB", "gapless data"))).tags.comment, "");
 }
 
 TEST(Id3v2, PreferredFramesForDateAndEncoder) {
-  const std::string tag = Tag(4, Frame(4, "TYER", Latin1("1999")) + Frame(4, "TDRC", Latin1("2001-02")) +
-                                     Frame(4, "TENC", Latin1("A person")) +
-                                     Frame(4, "TSSE", Latin1("A program")));
+  const std::string tag =
+      Tag(4, Frame(4, "TYER", Latin1("1999")) + Frame(4, "TDRC", Latin1("2001-02")) +
+                 Frame(4, "TENC", Latin1("A person")) + Frame(4, "TSSE", Latin1("A program")));
   const AudioTags tags = Read(tag).tags;
   EXPECT_EQ(tags.recordedDate, "2001-02");
   EXPECT_EQ(tags.encoder, "A program");
@@ -162,7 +177,8 @@ TEST(Id3v2, Unsynchronisation) {
   EXPECT_EQ(whole.title, "ÿÿ tail");
   EXPECT_EQ(whole.album, "After");
   // Version 2.4: frame by frame, sizes counting the stored bytes.
-  const std::string v24 = Frame(4, "TIT2", Unsynchronise(text), 0x0002) + Frame(4, "TALB", Latin1("After"));
+  const std::string v24 =
+      Frame(4, "TIT2", Unsynchronise(text), 0x0002) + Frame(4, "TALB", Latin1("After"));
   EXPECT_EQ(Read(Tag(4, v24)).tags.title, "ÿÿ tail");
   EXPECT_EQ(Read(Tag(4, v24)).tags.album, "After");
   // Version 2.4 with the tag's flag: every frame is unsynchronised.
@@ -190,8 +206,8 @@ TEST(Id3v2, FrameFlagsAddBytesOrHideTheFrame) {
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string frames = Frame(c.major, "TIT2", c.prefix + title, c.flags) +
-                               Frame(c.major, "TALB", Latin1("Next"));
+    const std::string frames =
+        Frame(c.major, "TIT2", c.prefix + title, c.flags) + Frame(c.major, "TALB", Latin1("Next"));
     const AudioTags tags = Read(Tag(c.major, frames)).tags;
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.album, "Next");  // a frame that cannot be read is skipped by its size
@@ -204,11 +220,13 @@ TEST(Id3v2, PlainFrameSizesInVersion24) {
   for (const std::size_t length : {std::size_t{200}, std::size_t{256}}) {
     SCOPED_TRACE(length);
     const std::string long_text = Latin1(std::string(length - 1, 'x'));
-    const std::string frames = Frame(4, "TCOP", long_text, 0, true) + Frame(4, "TIT2", Latin1("Found"));
+    const std::string frames =
+        Frame(4, "TCOP", long_text, 0, true) + Frame(4, "TIT2", Latin1("Found"));
     EXPECT_EQ(TitleOf(Tag(4, frames)), "Found");
   }
   // Sync-safe sizes that a plain reading would misplace are kept.
-  const std::string frames = Frame(4, "TCOP", Latin1(std::string(255, 'x'))) + Frame(4, "TIT2", Latin1("Found"));
+  const std::string frames =
+      Frame(4, "TCOP", Latin1(std::string(255, 'x'))) + Frame(4, "TIT2", Latin1("Found"));
   EXPECT_EQ(TitleOf(Tag(4, frames)), "Found");
 }
 
@@ -227,8 +245,9 @@ TEST(Id3v2, ExtendedHeadersAndFooter) {
   EXPECT_EQ(TitleOf(Tag(4, SyncSafe(5) + std::string("\x01\x00", 2) + frame4, 0x40)), "");
   // A footer adds ten bytes to the tag.
   const std::string body = frame4;
-  const std::string footed = "ID3\x04" + std::string(1, '\0') + "\x10" + SyncSafe(body.size()) + body +
-                             "3DI\x04" + std::string(1, '\0') + "\x10" + SyncSafe(body.size());
+  const std::string footed = "ID3\x04" + std::string(1, '\0') + "\x10" + SyncSafe(body.size()) +
+                             body + "3DI\x04" + std::string(1, '\0') + "\x10" +
+                             SyncSafe(body.size());
   EXPECT_EQ(Read(footed).size, footed.size());
   EXPECT_EQ(Read(footed).tags.title, "Title");
 }
@@ -241,7 +260,8 @@ TEST(Id3v2, DamagedTags) {
   EXPECT_EQ(past.title, "Kept");
   EXPECT_EQ(past.album, "");
   // Padding, or bytes that are no frame identifier, end it too.
-  EXPECT_EQ(Read(Tag(3, good + std::string(20, '\0') + Frame(3, "TALB", Latin1("x")))).tags.album, "");
+  EXPECT_EQ(Read(Tag(3, good + std::string(20, '\0') + Frame(3, "TALB", Latin1("x")))).tags.album,
+            "");
   EXPECT_EQ(Read(Tag(3, good + Frame(3, "talb", Latin1("x")))).tags.album, "");
   // A tag declared larger than the file: what is there is read, the declared size returned.
   const std::string cut = "ID3\x03" + std::string(2, '\0') + SyncSafe(100000) + good;
@@ -263,7 +283,8 @@ TEST(Id3v2, TagSizeFromTheHeader) {
   const std::vector<HeaderCase> cases = {
       {"version 2.3", "ID3\x03" + std::string(2, '\0') + SyncSafe(1000), 1010},
       {"version 2.4 with footer", "ID3\x04" + std::string(1, '\0') + "\x10" + SyncSafe(1000), 1020},
-      {"footer flag in 2.3 means nothing", "ID3\x03" + std::string(1, '\0') + "\x10" + SyncSafe(1000), 1010},
+      {"footer flag in 2.3 means nothing",
+       "ID3\x03" + std::string(1, '\0') + "\x10" + SyncSafe(1000), 1010},
       {"largest size", "ID3\x03" + std::string(2, '\0') + "\x7F\x7F\x7F\x7F", 10 + 0x0FFFFFFFull},
       {"size byte with its top bit", "ID3\x03" + std::string(2, '\0') + "\x00\x00\x80\x00", 0},
       {"version 5", "ID3\x05" + std::string(2, '\0') + SyncSafe(1000), 0},
@@ -274,8 +295,9 @@ TEST(Id3v2, TagSizeFromTheHeader) {
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Id3v2TagSize(Bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())),
-              c.size);
+    EXPECT_EQ(
+        Id3v2TagSize(Bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())),
+        c.size);
   }
 }
 
@@ -306,7 +328,8 @@ TEST(Id3v1, VersionsAndEncodings) {
   EXPECT_EQ(v10.genre, "Rock");
 
   AudioTags v11;
-  ASSERT_TRUE(ReadV1(Id3v1("Café", "Note" + std::string(24, '\0') + std::string(1, '\0') + "\x09", 255), v11));
+  ASSERT_TRUE(ReadV1(
+      Id3v1("Café", "Note" + std::string(24, '\0') + std::string(1, '\0') + "\x09", 255), v11));
   EXPECT_EQ(v11.title, "Café");  // valid UTF-8, as ffmpeg writes it
   EXPECT_EQ(v11.comment, "Note");
   EXPECT_EQ(v11.track, "9");

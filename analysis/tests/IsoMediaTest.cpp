@@ -36,90 +36,170 @@ struct FileCase {
 // A copy of `base` with `changes` applied; an empty value removes the field.
 Fields With(Fields base, const Fields& changes) {
   for (const auto& [name, value] : changes) {
-    if (value.empty()) base.erase(name);
-    else base[name] = value;
+    if (value.empty())
+      base.erase(name);
+    else
+      base[name] = value;
   }
   return base;
 }
 
 // The small H.264 + AAC base of the corrupted copies (160x120, 25 fps, 3 s; AAC mono 48 kHz).
 const Fields kSmallGeneral = {
-    {"Format", "MPEG-4"},         {"CodecID", "isom"},
-    {"CompatibleBrands", "isom/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-    {"Duration", "3000"},         {"OverallBitRate", "70176"},
-    {"Title", "Fixture Title"},   {"Performer", "Fixture Artist"},
-    {"Album", "Fixture Album"},   {"RecordedDate", "2024"},
-    {"Encoder", "Lavf59.27.100"}, {"Comment", "Fixture comment"},
-    {"Genre", "Electronic"},      {"Track", "3/12"},
+    {"Format", "MPEG-4"},
+    {"CodecID", "isom"},
+    {"CompatibleBrands", "isom/iso2/avc1/mp41"},
+    {"FormatProfile", "Base Media"},
+    {"Duration", "3000"},
+    {"OverallBitRate", "70176"},
+    {"Title", "Fixture Title"},
+    {"Performer", "Fixture Artist"},
+    {"Album", "Fixture Album"},
+    {"RecordedDate", "2024"},
+    {"Encoder", "Lavf59.27.100"},
+    {"Comment", "Fixture comment"},
+    {"Genre", "Electronic"},
+    {"Track", "3/12"},
 };
 const Fields kSmallVideo = {
-    {"ID", "1"},           {"Format", "AVC"},         {"CodecID", "avc1"},
-    {"FormatProfile", "High@L1.1"}, {"Duration", "3000"}, {"Default", "Yes"},
-    {"BitRate", "26365"},  {"BitDepth", "8"},         {"Width", "160"},
-    {"Height", "120"},     {"DisplayWidth", "160"},   {"DisplayHeight", "120"},
-    {"DisplayAspectRatio", "1.333"}, {"FrameRate", "25.000"}, {"FrameCount", "75"},
+    {"ID", "1"},
+    {"Format", "AVC"},
+    {"CodecID", "avc1"},
+    {"FormatProfile", "High@L1.1"},
+    {"Duration", "3000"},
+    {"Default", "Yes"},
+    {"BitRate", "26365"},
+    {"BitDepth", "8"},
+    {"Width", "160"},
+    {"Height", "120"},
+    {"DisplayWidth", "160"},
+    {"DisplayHeight", "120"},
+    {"DisplayAspectRatio", "1.333"},
+    {"FrameRate", "25.000"},
+    {"FrameCount", "75"},
 };
 const Fields kSmallAudio = {
-    {"ID", "2"},         {"Format", "AAC"},    {"CodecID", "mp4a"},
-    {"FormatProfile", "LC"}, {"Duration", "3000"}, {"Default", "Yes"},
-    {"BitRate", "32327"}, {"Channels", "1"},   {"SamplingRate", "48000"},
+    {"ID", "2"},
+    {"Format", "AAC"},
+    {"CodecID", "mp4a"},
+    {"FormatProfile", "LC"},
+    {"Duration", "3000"},
+    {"Default", "Yes"},
+    {"BitRate", "32327"},
+    {"Channels", "1"},
+    {"SamplingRate", "48000"},
 };
 // The three chapters of every file made from the chapter list (one title outside ASCII).
 const Fields kChapters = {
     {"EntryCount", "3"},
-    {"Entry01Start", "00:00:00.000"}, {"Entry01Title", "Opening"},
-    {"Entry02Start", "00:00:01.000"}, {"Entry02Title", "Middle part"},
-    {"Entry03Start", "00:00:02.250"}, {"Entry03Title", "Ende – Schluss"},
+    {"Entry01Start", "00:00:00.000"},
+    {"Entry01Title", "Opening"},
+    {"Entry02Start", "00:00:01.000"},
+    {"Entry02Title", "Middle part"},
+    {"Entry03Start", "00:00:02.250"},
+    {"Entry03Title", "Ende – Schluss"},
 };
 // The tags of the M4A fixtures (UTF-8 text outside ASCII).
 const Fields kM4aGeneral = {
-    {"Format", "MPEG-4"},        {"CodecID", "M4A"},
-    {"CompatibleBrands", "M4A/isom/iso2"}, {"FormatProfile", "Apple audio with iTunes info"},
-    {"Duration", "2500"},        {"Title", "Grüße aus Köln"},
-    {"Performer", "Ärzte"},      {"Album", "Ünïcode"},
-    {"RecordedDate", "2019-05-04"}, {"Encoder", "Lavf59.27.100"},
-    {"Comment", "M4A comment"},  {"Genre", "Jazz"},
-    {"Copyright", "M4A copyright"}, {"Track", "7"},
+    {"Format", "MPEG-4"},
+    {"CodecID", "M4A"},
+    {"CompatibleBrands", "M4A/isom/iso2"},
+    {"FormatProfile", "Apple audio with iTunes info"},
+    {"Duration", "2500"},
+    {"Title", "Grüße aus Köln"},
+    {"Performer", "Ärzte"},
+    {"Album", "Ünïcode"},
+    {"RecordedDate", "2019-05-04"},
+    {"Encoder", "Lavf59.27.100"},
+    {"Comment", "M4A comment"},
+    {"Genre", "Jazz"},
+    {"Copyright", "M4A copyright"},
+    {"Track", "7"},
 };
 const Fields kM4aAudio = {
-    {"ID", "1"},        {"Format", "AAC"},    {"CodecID", "mp4a"},
-    {"FormatProfile", "LC"}, {"Duration", "2500"}, {"Default", "Yes"},
-    {"BitRate", "39899"}, {"Channels", "1"},  {"SamplingRate", "22050"},
+    {"ID", "1"},
+    {"Format", "AAC"},
+    {"CodecID", "mp4a"},
+    {"FormatProfile", "LC"},
+    {"Duration", "2500"},
+    {"Default", "Yes"},
+    {"BitRate", "39899"},
+    {"Channels", "1"},
+    {"SamplingRate", "22050"},
 };
 // H.264 320x240 + AAC stereo 44.1 kHz with tags and chapters.
 const Fields kAvcAacGeneral = With(kSmallGeneral, {{"OverallBitRate", "220069"}});
-const Fields kAvcAacVideo = With(kSmallVideo, {
-    {"FormatProfile", "High@L1.3"}, {"BitRate", "142115"}, {"Width", "320"}, {"Height", "240"},
-    {"DisplayWidth", "320"}, {"DisplayHeight", "240"}, {"Title", "Main picture"}});
-const Fields kAvcAacAudio = With(kSmallAudio, {
-    {"BitRate", "64252"}, {"Channels", "2"}, {"SamplingRate", "44100"}, {"Language", "fra"}});
+const Fields kAvcAacVideo = With(kSmallVideo, {{"FormatProfile", "High@L1.3"},
+                                               {"BitRate", "142115"},
+                                               {"Width", "320"},
+                                               {"Height", "240"},
+                                               {"DisplayWidth", "320"},
+                                               {"DisplayHeight", "240"},
+                                               {"Title", "Main picture"}});
+const Fields kAvcAacAudio =
+    With(kSmallAudio,
+         {{"BitRate", "64252"}, {"Channels", "2"}, {"SamplingRate", "44100"}, {"Language", "fra"}});
 // The QuickTime file: H.264, 16-bit PCM, AAC in a 'wave' box, 24-bit PCM.
 const Fields kQtGeneral = {
-    {"Format", "QuickTime"},   {"CodecID", "qt"},       {"CompatibleBrands", "qt"},
-    {"Duration", "2000"},      {"OverallBitRate", "499892"}, {"Title", "QT title"},
-    {"Performer", "QT artist"}, {"Comment", "QT comment"}, {"Copyright", "QT copyright"},
-    {"Encoder", "Lavf59.27.100"},
+    {"Format", "QuickTime"},       {"CodecID", "qt"},
+    {"CompatibleBrands", "qt"},    {"Duration", "2000"},
+    {"OverallBitRate", "499892"},  {"Title", "QT title"},
+    {"Performer", "QT artist"},    {"Comment", "QT comment"},
+    {"Copyright", "QT copyright"}, {"Encoder", "Lavf59.27.100"},
 };
 const std::vector<StreamCase> kQtStreams = {
     {Kind::Video,
-     {{"ID", "1"}, {"Format", "AVC"}, {"CodecID", "avc1"}, {"FormatProfile", "High@L1.2"},
-      {"Duration", "2000"}, {"Language", "deu"}, {"Default", "Yes"}, {"BitRate", "25056"},
-      {"BitDepth", "8"}, {"Width", "200"}, {"Height", "150"}, {"DisplayWidth", "200"},
-      {"DisplayHeight", "150"}, {"DisplayAspectRatio", "1.333"}, {"FrameRate", "24.000"},
+     {{"ID", "1"},
+      {"Format", "AVC"},
+      {"CodecID", "avc1"},
+      {"FormatProfile", "High@L1.2"},
+      {"Duration", "2000"},
+      {"Language", "deu"},
+      {"Default", "Yes"},
+      {"BitRate", "25056"},
+      {"BitDepth", "8"},
+      {"Width", "200"},
+      {"Height", "150"},
+      {"DisplayWidth", "200"},
+      {"DisplayHeight", "150"},
+      {"DisplayAspectRatio", "1.333"},
+      {"FrameRate", "24.000"},
       {"FrameCount", "48"}}},
     {Kind::Audio,
-     {{"ID", "2"}, {"Format", "PCM"}, {"CodecID", "sowt"}, {"FormatSettings", "Little / Signed"},
-      {"Duration", "2000"}, {"Language", "eng"}, {"Default", "Yes"}, {"BitRate", "128000"},
-      {"BitDepth", "16"}, {"Channels", "1"}, {"SamplingRate", "8000"}}},
+     {{"ID", "2"},
+      {"Format", "PCM"},
+      {"CodecID", "sowt"},
+      {"FormatSettings", "Little / Signed"},
+      {"Duration", "2000"},
+      {"Language", "eng"},
+      {"Default", "Yes"},
+      {"BitRate", "128000"},
+      {"BitDepth", "16"},
+      {"Channels", "1"},
+      {"SamplingRate", "8000"}}},
     {Kind::Audio,
-     {{"ID", "3"}, {"Format", "AAC"}, {"CodecID", "mp4a"}, {"FormatProfile", "LC"},
-      {"Duration", "2000"}, {"Language", "jpn"}, {"Default", "No"}, {"BitRate", "63356"},
-      {"Channels", "2"}, {"SamplingRate", "48000"}}},
+     {{"ID", "3"},
+      {"Format", "AAC"},
+      {"CodecID", "mp4a"},
+      {"FormatProfile", "LC"},
+      {"Duration", "2000"},
+      {"Language", "jpn"},
+      {"Default", "No"},
+      {"BitRate", "63356"},
+      {"Channels", "2"},
+      {"SamplingRate", "48000"}}},
     // in24 with a little-endian 'enda' atom in its 'wave' box.
     {Kind::Audio,
-     {{"ID", "4"}, {"Format", "PCM"}, {"CodecID", "in24"}, {"FormatSettings", "Little / Signed"},
-      {"Duration", "2000"}, {"Default", "No"}, {"BitRate", "264600"}, {"BitDepth", "24"},
-      {"Channels", "1"}, {"SamplingRate", "11025"}}},
+     {{"ID", "4"},
+      {"Format", "PCM"},
+      {"CodecID", "in24"},
+      {"FormatSettings", "Little / Signed"},
+      {"Duration", "2000"},
+      {"Default", "No"},
+      {"BitRate", "264600"},
+      {"BitDepth", "24"},
+      {"Channels", "1"},
+      {"SamplingRate", "11025"}}},
 };
 
 std::vector<StreamCase> Streams(std::initializer_list<StreamCase> streams) { return streams; }
@@ -133,68 +213,97 @@ const std::vector<FileCase>& Cases() {
   static const std::vector<FileCase> cases = {
       // The movie box after an mdat larger than the 64 KiB head, and the same streams with the
       // movie box first (the remux drops the track title).
-      {"isomedia/avc-aac-chapters.mp4",
-       Streams({{Kind::General, kAvcAacGeneral}, {Kind::Video, kAvcAacVideo},
-                {Kind::Audio, kAvcAacAudio}, {Kind::Chapters, kChapters}})},
+      {"isomedia/avc-aac-chapters.mp4", Streams({{Kind::General, kAvcAacGeneral},
+                                                 {Kind::Video, kAvcAacVideo},
+                                                 {Kind::Audio, kAvcAacAudio},
+                                                 {Kind::Chapters, kChapters}})},
       {"isomedia/avc-aac-faststart.mp4",
        Streams({{Kind::General, With(kAvcAacGeneral, {{"OverallBitRate", "219995"}})},
                 {Kind::Video, With(kAvcAacVideo, {{"Title", ""}})},
-                {Kind::Audio, kAvcAacAudio}, {Kind::Chapters, kChapters}})},
+                {Kind::Audio, kAvcAacAudio},
+                {Kind::Chapters, kChapters}})},
 
       // Fragmented: an empty moov and a fragment per key frame (the audio runs 80 ms longer, as
       // it has no edit list for the encoder delay).
       {"isomedia/fragmented.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "3080"}, {"OverallBitRate", "80426"}, {"Title", "Fragmented"},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "3080"},
+                  {"OverallBitRate", "80426"},
+                  {"Title", "Fragmented"},
                   {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"BitRate", "41205"}, {"Width", "192"}, {"Height", "108"},
-                                    {"DisplayWidth", "192"}, {"DisplayHeight", "108"},
-                                    {"DisplayAspectRatio", "1.778"}})},
+                {Kind::Video, With(kSmallVideo, {{"BitRate", "41205"},
+                                                 {"Width", "192"},
+                                                 {"Height", "108"},
+                                                 {"DisplayWidth", "192"},
+                                                 {"DisplayHeight", "108"},
+                                                 {"DisplayAspectRatio", "1.778"}})},
                 {Kind::Audio,
-                 With(kSmallAudio, {{"Duration", "3080"}, {"BitRate", "31584"},
-                                    {"SamplingRate", "32000"}})}})},
+                 With(kSmallAudio,
+                      {{"Duration", "3080"}, {"BitRate", "31584"}, {"SamplingRate", "32000"}})}})},
       // The first second's samples inside the moov, the rest in fragments: both are counted.
       {"isomedia/fragmented-initial.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "2000"}, {"OverallBitRate", "38024"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"Duration", "2000"}, {"BitRate", "31548"}, {"Width", "176"},
-                                    {"Height", "96"}, {"DisplayWidth", "176"},
-                                    {"DisplayHeight", "96"}, {"DisplayAspectRatio", "1.833"},
-                                    {"FrameRate", "30.000"}, {"FrameCount", "60"}})}})},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "2000"},
+                  {"OverallBitRate", "38024"},
+                  {"Encoder", "Lavf59.27.100"}}},
+                {Kind::Video, With(kSmallVideo, {{"Duration", "2000"},
+                                                 {"BitRate", "31548"},
+                                                 {"Width", "176"},
+                                                 {"Height", "96"},
+                                                 {"DisplayWidth", "176"},
+                                                 {"DisplayHeight", "96"},
+                                                 {"DisplayAspectRatio", "1.833"},
+                                                 {"FrameRate", "30.000"},
+                                                 {"FrameCount", "60"}})}})},
       // 600 fragments, more than are summed: the duration comes from the last fragment the index
       // (mfra) lists; frame count and bit rate stay unknown, the frame rate is that of the
       // fragments summed.
       {"isomedia/fragmented-many.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "24000"}, {"OverallBitRate", "32083"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"FormatProfile", "High@L1"}, {"Duration", "24000"},
-                                    {"BitRate", ""}, {"Width", "64"}, {"Height", "48"},
-                                    {"DisplayWidth", "64"}, {"DisplayHeight", "48"},
-                                    {"FrameCount", ""}})}})},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "24000"},
+                  {"OverallBitRate", "32083"},
+                  {"Encoder", "Lavf59.27.100"}}},
+                {Kind::Video, With(kSmallVideo, {{"FormatProfile", "High@L1"},
+                                                 {"Duration", "24000"},
+                                                 {"BitRate", ""},
+                                                 {"Width", "64"},
+                                                 {"Height", "48"},
+                                                 {"DisplayWidth", "64"},
+                                                 {"DisplayHeight", "48"},
+                                                 {"FrameCount", ""}})}})},
       // The fragment duration in mvex/mehd, the file cut inside the second fragment (no index):
       // the movie's duration from mehd, none per track; bit rates as the sample entries declare.
       {"isomedia/fragmented-mehd-truncated.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "3000"}, {"OverallBitRate", "40773"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"Duration", ""}, {"BitRate", "60000"}, {"Width", "192"},
-                                    {"Height", "108"}, {"DisplayWidth", "192"},
-                                    {"DisplayHeight", "108"}, {"DisplayAspectRatio", "1.778"},
-                                    {"FrameCount", ""}})},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso6/iso2/avc1/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "3000"},
+                  {"OverallBitRate", "40773"}}},
+                {Kind::Video, With(kSmallVideo, {{"Duration", ""},
+                                                 {"BitRate", "60000"},
+                                                 {"Width", "192"},
+                                                 {"Height", "108"},
+                                                 {"DisplayWidth", "192"},
+                                                 {"DisplayHeight", "108"},
+                                                 {"DisplayAspectRatio", "1.778"},
+                                                 {"FrameCount", ""}})},
                 {Kind::Audio,
-                 With(kSmallAudio, {{"Duration", ""}, {"BitRate", "32000"},
-                                    {"SamplingRate", "32000"}})}})},
+                 With(kSmallAudio,
+                      {{"Duration", ""}, {"BitRate", "32000"}, {"SamplingRate", "32000"}})}})},
 
       // Audio only: iTunes tags; spectral band replication and parametric stereo signalled in
       // the AudioSpecificConfig; tags of other data types (UTF-16, binary genre and track).
@@ -203,166 +312,285 @@ const std::vector<FileCase>& Cases() {
                 {Kind::Audio, kM4aAudio}})},
       {"isomedia/he-aac.m4a",
        Streams({{Kind::General, With(kM4aGeneral, {{"OverallBitRate", "44749"}})},
-                {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AAC"}, {"Channels", "2"},
+                {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AAC"},
+                                               {"Channels", "2"},
                                                {"SamplingRate", "44100"}})}})},
       {"isomedia/he-aac-v2.m4a",
        Streams({{Kind::General, With(kM4aGeneral, {{"OverallBitRate", "44749"}})},
-                {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AACv2"}, {"Channels", "2"},
+                {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AACv2"},
+                                               {"Channels", "2"},
                                                {"SamplingRate", "44100"}})}})},
-      {"isomedia/m4a-binary-tags.m4a",
-       Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "M4A"}, {"CompatibleBrands", "M4A/isom/iso2"},
-                  {"FormatProfile", "Apple audio with iTunes info"}, {"Duration", "2500"},
-                  {"OverallBitRate", "44381"}, {"Title", "Grüße in UTF-16"}, {"Genre", "Rock"},
-                  {"Track", "5"}, {"Copyright", "© 2020 Fixture"}, {"RecordedDate", "1999"}}},
-                {Kind::Audio, kM4aAudio}})},
+      {"isomedia/m4a-binary-tags.m4a", Streams({{Kind::General,
+                                                 {{"Format", "MPEG-4"},
+                                                  {"CodecID", "M4A"},
+                                                  {"CompatibleBrands", "M4A/isom/iso2"},
+                                                  {"FormatProfile", "Apple audio with iTunes info"},
+                                                  {"Duration", "2500"},
+                                                  {"OverallBitRate", "44381"},
+                                                  {"Title", "Grüße in UTF-16"},
+                                                  {"Genre", "Rock"},
+                                                  {"Track", "5"},
+                                                  {"Copyright", "© 2020 Fixture"},
+                                                  {"RecordedDate", "1999"}}},
+                                                {Kind::Audio, kM4aAudio}})},
 
       // QuickTime: Macintosh language codes, QuickTime text atoms; the same with the title in
       // Mac OS Roman; Apple key-value metadata.
       {"isomedia/qt.mov", Joined({{Kind::General, kQtGeneral}}, kQtStreams)},
       {"isomedia/qt-macroman.mov",
-       Joined({{Kind::General, With(kQtGeneral, {{"Title", "Café crème"}, {"OverallBitRate", "499900"}})}},
+       Joined({{Kind::General,
+                With(kQtGeneral, {{"Title", "Café crème"}, {"OverallBitRate", "499900"}})}},
               kQtStreams)},
       {"isomedia/qt-keys.mov",
        Streams({{Kind::General,
-                 {{"Format", "QuickTime"}, {"CodecID", "qt"}, {"CompatibleBrands", "qt"},
-                  {"Duration", "1500"}, {"OverallBitRate", "33616"}, {"Title", "Keyed title"},
-                  {"Performer", "Keyed artist"}, {"Album", "Keyed album"},
-                  {"RecordedDate", "2020"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Audio, With(kM4aAudio, {{"Duration", "1500"}, {"BitRate", "25569"},
-                                               {"SamplingRate", "12000"}})}})},
+                 {{"Format", "QuickTime"},
+                  {"CodecID", "qt"},
+                  {"CompatibleBrands", "qt"},
+                  {"Duration", "1500"},
+                  {"OverallBitRate", "33616"},
+                  {"Title", "Keyed title"},
+                  {"Performer", "Keyed artist"},
+                  {"Album", "Keyed album"},
+                  {"RecordedDate", "2020"},
+                  {"Encoder", "Lavf59.27.100"}}},
+                {Kind::Audio,
+                 With(kM4aAudio,
+                      {{"Duration", "1500"}, {"BitRate", "25569"}, {"SamplingRate", "12000"}})}})},
 
       // 3GPP: H.263 and AAC, 3GPP asset tags.
       {"isomedia/video.3gp",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "3gp4"}, {"CompatibleBrands", "3gp4/isom/iso2"},
-                  {"FormatProfile", "3GPP Media Release 4"}, {"Duration", "2000"},
-                  {"OverallBitRate", "219548"}, {"Title", "3GP title"}, {"Performer", "3GP artist"},
-                  {"Album", "3GP album"}, {"Comment", "3GP comment"}, {"Genre", "Speech"},
-                  {"RecordedDate", "2011"}, {"Copyright", "3GP copyright"}}},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "3gp4"},
+                  {"CompatibleBrands", "3gp4/isom/iso2"},
+                  {"FormatProfile", "3GPP Media Release 4"},
+                  {"Duration", "2000"},
+                  {"OverallBitRate", "219548"},
+                  {"Title", "3GP title"},
+                  {"Performer", "3GP artist"},
+                  {"Album", "3GP album"},
+                  {"Comment", "3GP comment"},
+                  {"Genre", "Speech"},
+                  {"RecordedDate", "2011"},
+                  {"Copyright", "3GP copyright"}}},
                 {Kind::Video,
-                 {{"ID", "1"}, {"Format", "H.263"}, {"CodecID", "s263"}, {"Duration", "2000"},
-                  {"Default", "Yes"}, {"BitRate", "186252"}, {"Width", "176"}, {"Height", "144"},
-                  {"DisplayWidth", "176"}, {"DisplayHeight", "144"},
-                  {"DisplayAspectRatio", "1.222"}, {"FrameRate", "15.000"}, {"FrameCount", "30"}}},
-                {Kind::Audio, With(kSmallAudio, {{"Duration", "2000"}, {"BitRate", "24624"},
-                                                 {"SamplingRate", "16000"}})}})},
+                 {{"ID", "1"},
+                  {"Format", "H.263"},
+                  {"CodecID", "s263"},
+                  {"Duration", "2000"},
+                  {"Default", "Yes"},
+                  {"BitRate", "186252"},
+                  {"Width", "176"},
+                  {"Height", "144"},
+                  {"DisplayWidth", "176"},
+                  {"DisplayHeight", "144"},
+                  {"DisplayAspectRatio", "1.222"},
+                  {"FrameRate", "15.000"},
+                  {"FrameCount", "30"}}},
+                {Kind::Audio,
+                 With(kSmallAudio,
+                      {{"Duration", "2000"}, {"BitRate", "24624"}, {"SamplingRate", "16000"}})}})},
 
       // HEVC Main 10; MPEG-4 Visual with 4:3 pixels and MP3 (MPEG-1 object type: the layer and
       // the single channel come from the first frame header).
       {"isomedia/hevc.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"}, {"CompatibleBrands", "isom/iso2/mp41"},
-                  {"FormatProfile", "Base Media"}, {"Duration", "1000"},
-                  {"OverallBitRate", "48040"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"Format", "HEVC"}, {"CodecID", "hvc1"},
-                                    {"FormatProfile", "Main 10@L1@Main"}, {"Duration", "1000"},
-                                    {"BitRate", "19808"}, {"BitDepth", "10"}, {"Width", "128"},
-                                    {"Height", "96"}, {"DisplayWidth", "128"},
-                                    {"DisplayHeight", "96"}, {"FrameCount", "25"}})}})},
-      {"isomedia/mpeg4-mp3.mp4",
-       Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"}, {"CompatibleBrands", "isom/iso2/mp41"},
-                  {"FormatProfile", "Base Media"}, {"Duration", "2000"},
-                  {"OverallBitRate", "174724"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 {{"ID", "1"}, {"Format", "MPEG-4 Visual"}, {"CodecID", "mp4v"},
-                  {"Duration", "2000"}, {"Default", "Yes"}, {"BitRate", "100372"},
-                  {"Width", "128"}, {"Height", "96"}, {"DisplayWidth", "171"},
-                  {"DisplayHeight", "96"}, {"DisplayAspectRatio", "1.778"},
-                  {"FrameRate", "20.000"}, {"FrameCount", "40"}}},
-                {Kind::Audio,
-                 {{"ID", "2"}, {"Format", "MPEG Audio"}, {"CodecID", "mp4a"},
-                  {"FormatVersion", "Version 1"}, {"FormatProfile", "Layer 3"},
-                  {"Duration", "2000"}, {"Default", "Yes"}, {"BitRate", "64393"},
-                  {"Channels", "1"}, {"SamplingRate", "44100"}}}})},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso2/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "1000"},
+                  {"OverallBitRate", "48040"},
+                  {"Encoder", "Lavf59.27.100"}}},
+                {Kind::Video, With(kSmallVideo, {{"Format", "HEVC"},
+                                                 {"CodecID", "hvc1"},
+                                                 {"FormatProfile", "Main 10@L1@Main"},
+                                                 {"Duration", "1000"},
+                                                 {"BitRate", "19808"},
+                                                 {"BitDepth", "10"},
+                                                 {"Width", "128"},
+                                                 {"Height", "96"},
+                                                 {"DisplayWidth", "128"},
+                                                 {"DisplayHeight", "96"},
+                                                 {"FrameCount", "25"}})}})},
+      {"isomedia/mpeg4-mp3.mp4", Streams({{Kind::General,
+                                           {{"Format", "MPEG-4"},
+                                            {"CodecID", "isom"},
+                                            {"CompatibleBrands", "isom/iso2/mp41"},
+                                            {"FormatProfile", "Base Media"},
+                                            {"Duration", "2000"},
+                                            {"OverallBitRate", "174724"},
+                                            {"Encoder", "Lavf59.27.100"}}},
+                                          {Kind::Video,
+                                           {{"ID", "1"},
+                                            {"Format", "MPEG-4 Visual"},
+                                            {"CodecID", "mp4v"},
+                                            {"Duration", "2000"},
+                                            {"Default", "Yes"},
+                                            {"BitRate", "100372"},
+                                            {"Width", "128"},
+                                            {"Height", "96"},
+                                            {"DisplayWidth", "171"},
+                                            {"DisplayHeight", "96"},
+                                            {"DisplayAspectRatio", "1.778"},
+                                            {"FrameRate", "20.000"},
+                                            {"FrameCount", "40"}}},
+                                          {Kind::Audio,
+                                           {{"ID", "2"},
+                                            {"Format", "MPEG Audio"},
+                                            {"CodecID", "mp4a"},
+                                            {"FormatVersion", "Version 1"},
+                                            {"FormatProfile", "Layer 3"},
+                                            {"Duration", "2000"},
+                                            {"Default", "Yes"},
+                                            {"BitRate", "64393"},
+                                            {"Channels", "1"},
+                                            {"SamplingRate", "44100"}}}})},
 
       // A mov_text subtitle track with language and title.
       {"isomedia/mov-text.mp4",
        Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/iso2/avc1/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "2000"}, {"OverallBitRate", "23548"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video,
-                 With(kSmallVideo, {{"FormatProfile", "High@L1"}, {"Duration", "2000"},
-                                    {"BitRate", "14964"}, {"Width", "96"}, {"Height", "64"},
-                                    {"DisplayWidth", "96"}, {"DisplayHeight", "64"},
-                                    {"DisplayAspectRatio", "1.500"}, {"FrameCount", "50"}})},
+                 {{"Format", "MPEG-4"},
+                  {"CodecID", "isom"},
+                  {"CompatibleBrands", "isom/iso2/avc1/mp41"},
+                  {"FormatProfile", "Base Media"},
+                  {"Duration", "2000"},
+                  {"OverallBitRate", "23548"},
+                  {"Encoder", "Lavf59.27.100"}}},
+                {Kind::Video, With(kSmallVideo, {{"FormatProfile", "High@L1"},
+                                                 {"Duration", "2000"},
+                                                 {"BitRate", "14964"},
+                                                 {"Width", "96"},
+                                                 {"Height", "64"},
+                                                 {"DisplayWidth", "96"},
+                                                 {"DisplayHeight", "64"},
+                                                 {"DisplayAspectRatio", "1.500"},
+                                                 {"FrameCount", "50"}})},
                 {Kind::Text,
-                 {{"ID", "2"}, {"Format", "Timed Text"}, {"CodecID", "tx3g"}, {"Duration", "1900"},
-                  {"Language", "spa"}, {"Title", "Spanish"}, {"Default", "Yes"}}}})},
+                 {{"ID", "2"},
+                  {"Format", "Timed Text"},
+                  {"CodecID", "tx3g"},
+                  {"Duration", "1900"},
+                  {"Language", "spa"},
+                  {"Title", "Spanish"},
+                  {"Default", "Yes"}}}})},
 
       // AC-3 5.1 (the sample entry says 2 channels, dac3 says 6), E-AC-3, Opus, FLAC, ALAC.
-      {"isomedia/audio-codecs.mp4",
-       Streams({{Kind::General,
-                 {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                  {"CompatibleBrands", "isom/dby1/iso2/mp41"}, {"FormatProfile", "Base Media"},
-                  {"Duration", "1019"}, {"OverallBitRate", "780930"}, {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Audio,
-                 {{"ID", "1"}, {"Format", "AC-3"}, {"CodecID", "ac-3"}, {"Duration", "1019"},
-                  {"Default", "Yes"}, {"BitRate", "384000"}, {"Channels", "6"},
-                  {"SamplingRate", "48000"}}},
-                {Kind::Audio,
-                 {{"ID", "2"}, {"Format", "E-AC-3"}, {"CodecID", "ec-3"}, {"Duration", "1005"},
-                  {"Default", "No"}, {"BitRate", "95994"}, {"Channels", "2"},
-                  {"SamplingRate", "44100"}}},
-                {Kind::Audio,
-                 {{"ID", "3"}, {"Format", "Opus"}, {"CodecID", "Opus"}, {"Duration", "1000"},
-                  {"Default", "No"}, {"BitRate", "61822"}, {"Channels", "2"},
-                  {"SamplingRate", "48000"}}},
-                {Kind::Audio,
-                 {{"ID", "4"}, {"Format", "FLAC"}, {"CodecID", "fLaC"}, {"Duration", "1000"},
-                  {"Default", "No"}, {"BitRate", "77192"}, {"BitDepth", "16"}, {"Channels", "1"},
-                  {"SamplingRate", "32000"}}},
-                {Kind::Audio,
-                 {{"ID", "5"}, {"Format", "ALAC"}, {"CodecID", "alac"}, {"Duration", "1000"},
-                  {"Default", "No"}, {"BitRate", "136496"}, {"BitDepth", "16"}, {"Channels", "2"},
-                  {"SamplingRate", "44100"}}}})},
+      {"isomedia/audio-codecs.mp4", Streams({{Kind::General,
+                                              {{"Format", "MPEG-4"},
+                                               {"CodecID", "isom"},
+                                               {"CompatibleBrands", "isom/dby1/iso2/mp41"},
+                                               {"FormatProfile", "Base Media"},
+                                               {"Duration", "1019"},
+                                               {"OverallBitRate", "780930"},
+                                               {"Encoder", "Lavf59.27.100"}}},
+                                             {Kind::Audio,
+                                              {{"ID", "1"},
+                                               {"Format", "AC-3"},
+                                               {"CodecID", "ac-3"},
+                                               {"Duration", "1019"},
+                                               {"Default", "Yes"},
+                                               {"BitRate", "384000"},
+                                               {"Channels", "6"},
+                                               {"SamplingRate", "48000"}}},
+                                             {Kind::Audio,
+                                              {{"ID", "2"},
+                                               {"Format", "E-AC-3"},
+                                               {"CodecID", "ec-3"},
+                                               {"Duration", "1005"},
+                                               {"Default", "No"},
+                                               {"BitRate", "95994"},
+                                               {"Channels", "2"},
+                                               {"SamplingRate", "44100"}}},
+                                             {Kind::Audio,
+                                              {{"ID", "3"},
+                                               {"Format", "Opus"},
+                                               {"CodecID", "Opus"},
+                                               {"Duration", "1000"},
+                                               {"Default", "No"},
+                                               {"BitRate", "61822"},
+                                               {"Channels", "2"},
+                                               {"SamplingRate", "48000"}}},
+                                             {Kind::Audio,
+                                              {{"ID", "4"},
+                                               {"Format", "FLAC"},
+                                               {"CodecID", "fLaC"},
+                                               {"Duration", "1000"},
+                                               {"Default", "No"},
+                                               {"BitRate", "77192"},
+                                               {"BitDepth", "16"},
+                                               {"Channels", "1"},
+                                               {"SamplingRate", "32000"}}},
+                                             {Kind::Audio,
+                                              {{"ID", "5"},
+                                               {"Format", "ALAC"},
+                                               {"CodecID", "alac"},
+                                               {"Duration", "1000"},
+                                               {"Default", "No"},
+                                               {"BitRate", "136496"},
+                                               {"BitDepth", "16"},
+                                               {"Channels", "2"},
+                                               {"SamplingRate", "44100"}}}})},
 
       // Valid box sizes of the rarer kinds: a last box (the moov) of size 0, up to the end of
       // the file; a 64-bit mdat size.
-      {"isomedia/moov-size-zero.mp4",
-       Streams({{Kind::General, kSmallGeneral}, {Kind::Video, kSmallVideo},
-                {Kind::Audio, kSmallAudio}, {Kind::Chapters, kChapters}})},
-      {"isomedia/mdat-largesize.mp4",
-       Streams({{Kind::General, kSmallGeneral}, {Kind::Video, kSmallVideo},
-                {Kind::Audio, kSmallAudio}, {Kind::Chapters, kChapters}})},
+      {"isomedia/moov-size-zero.mp4", Streams({{Kind::General, kSmallGeneral},
+                                               {Kind::Video, kSmallVideo},
+                                               {Kind::Audio, kSmallAudio},
+                                               {Kind::Chapters, kChapters}})},
+      {"isomedia/mdat-largesize.mp4", Streams({{Kind::General, kSmallGeneral},
+                                               {Kind::Video, kSmallVideo},
+                                               {Kind::Audio, kSmallAudio},
+                                               {Kind::Chapters, kChapters}})},
 
       // Corrupted and truncated copies. An mdat size past the end of the file, or a file cut
       // inside the mdat: the moov behind it is never found, only the file type is reported.
-      {"isomedia/mdat-size-too-large.mp4",
-       Streams({{Kind::General, {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                                 {"CompatibleBrands", "isom/iso2/avc1/mp41"},
-                                 {"FormatProfile", "Base Media"}}}})},
-      {"isomedia/truncated-mdat.mp4",
-       Streams({{Kind::General, {{"Format", "MPEG-4"}, {"CodecID", "isom"},
-                                 {"CompatibleBrands", "isom/iso2/avc1/mp41"},
-                                 {"FormatProfile", "Base Media"}}}})},
+      {"isomedia/mdat-size-too-large.mp4", Streams({{Kind::General,
+                                                     {{"Format", "MPEG-4"},
+                                                      {"CodecID", "isom"},
+                                                      {"CompatibleBrands", "isom/iso2/avc1/mp41"},
+                                                      {"FormatProfile", "Base Media"}}}})},
+      {"isomedia/truncated-mdat.mp4", Streams({{Kind::General,
+                                                {{"Format", "MPEG-4"},
+                                                 {"CodecID", "isom"},
+                                                 {"CompatibleBrands", "isom/iso2/avc1/mp41"},
+                                                 {"FormatProfile", "Base Media"}}}})},
       // Cut in the middle of the moov (inside the audio's sample sizes): the tracks before the
       // cut are whole, the audio bit rate is the declared one, tags and chapters (after the
       // cut) are lost.
       {"isomedia/truncated-moov.mp4",
-       Streams({{Kind::General,
-                 With(kSmallGeneral, {{"OverallBitRate", "6091"}, {"Title", ""}, {"Performer", ""},
-                                      {"Album", ""}, {"RecordedDate", ""}, {"Encoder", ""},
-                                      {"Comment", ""}, {"Genre", ""}, {"Track", ""}})},
-                {Kind::Video, kSmallVideo}, {Kind::Audio, kSmallAudio}})},
+       Streams({{Kind::General, With(kSmallGeneral, {{"OverallBitRate", "6091"},
+                                                     {"Title", ""},
+                                                     {"Performer", ""},
+                                                     {"Album", ""},
+                                                     {"RecordedDate", ""},
+                                                     {"Encoder", ""},
+                                                     {"Comment", ""},
+                                                     {"Genre", ""},
+                                                     {"Track", ""}})},
+                {Kind::Video, kSmallVideo},
+                {Kind::Audio, kSmallAudio}})},
       // A box of size 7 where the metadata box starts: the tags and the Nero chapter list behind
       // it are lost; the chapters then come from the chapter text track's samples.
       {"isomedia/box-size-seven.mp4",
-       Streams({{Kind::General,
-                 With(kSmallGeneral, {{"Title", ""}, {"Performer", ""}, {"Album", ""},
-                                      {"RecordedDate", ""}, {"Encoder", ""}, {"Comment", ""},
-                                      {"Genre", ""}, {"Track", ""}})},
-                {Kind::Video, kSmallVideo}, {Kind::Audio, kSmallAudio},
+       Streams({{Kind::General, With(kSmallGeneral, {{"Title", ""},
+                                                     {"Performer", ""},
+                                                     {"Album", ""},
+                                                     {"RecordedDate", ""},
+                                                     {"Encoder", ""},
+                                                     {"Comment", ""},
+                                                     {"Genre", ""},
+                                                     {"Track", ""}})},
+                {Kind::Video, kSmallVideo},
+                {Kind::Audio, kSmallAudio},
                 {Kind::Chapters, kChapters}})},
       // Counts beyond their boxes: the video's sample sizes (2^32-1) are ignored, so its frame
       // count comes from the time-to-sample table and its bit rate from the btrt box; the Nero
       // list claims 255 chapters and holds 3; the audio's 2^31 time entries are ignored.
-      {"isomedia/huge-counts.mp4",
-       Streams({{Kind::General, kSmallGeneral}, {Kind::Video, kSmallVideo},
-                {Kind::Audio, kSmallAudio}, {Kind::Chapters, kChapters}})},
+      {"isomedia/huge-counts.mp4", Streams({{Kind::General, kSmallGeneral},
+                                            {Kind::Video, kSmallVideo},
+                                            {Kind::Audio, kSmallAudio},
+                                            {Kind::Chapters, kChapters}})},
   };
   return cases;
 }
@@ -371,9 +599,9 @@ const std::vector<FileCase>& Cases() {
 bool CoreField(Kind kind, const std::string& name) {
   if (name == "Count") return true;
   if (kind != Kind::General) return false;
-  static const char* const kCore[] = {"StreamCount", "VideoCount",   "AudioCount", "TextCount",
-                                      "ChaptersCount", "ImageCount", "MenuCount",  "CompleteName",
-                                      "FolderName",  "FileName",     "FileExtension", "FileSize"};
+  static const char* const kCore[] = {
+      "StreamCount", "VideoCount",   "AudioCount", "TextCount", "ChaptersCount", "ImageCount",
+      "MenuCount",   "CompleteName", "FolderName", "FileName",  "FileExtension", "FileSize"};
   return std::find(std::begin(kCore), std::end(kCore), name) != std::end(kCore);
 }
 
@@ -399,7 +627,8 @@ TEST_P(IsoMediaFixture, ReportsTheGoldenFields) {
     // Every expected field is a catalogue field, so the loop above checked it.
     for (const auto& [name, value] : stream.fields) {
       bool listed = false;
-      for (const FieldInfo& field : CatalogueSection(stream.kind).fields) listed |= field.name == name;
+      for (const FieldInfo& field : CatalogueSection(stream.kind).fields)
+        listed |= field.name == name;
       EXPECT_TRUE(listed) << name;
     }
   }
@@ -426,7 +655,9 @@ vxa::Bytes View(const std::string& text) {
 
 std::string U16(std::uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
 std::string U32(std::uint32_t v) { return U16(v >> 16) + U16(v & 0xFFFF); }
-std::string U64(std::uint64_t v) { return U32(static_cast<std::uint32_t>(v >> 32)) + U32(static_cast<std::uint32_t>(v)); }
+std::string U64(std::uint64_t v) {
+  return U32(static_cast<std::uint32_t>(v >> 32)) + U32(static_cast<std::uint32_t>(v));
+}
 std::string Box(const char* type, const std::string& body) {
   return U32(static_cast<std::uint32_t>(8 + body.size())) + type + body;
 }
@@ -473,7 +704,8 @@ class SegmentSource final : public Source {
       const std::uint64_t from = std::max(start, offset);
       const std::uint64_t to = std::min(end, offset + count);
       if (from < to)
-        std::memcpy(target + (from - offset), bytes.data() + (from - start), static_cast<std::size_t>(to - from));
+        std::memcpy(target + (from - offset), bytes.data() + (from - start),
+                    static_cast<std::size_t>(to - from));
     }
     return count;
   }
@@ -487,8 +719,7 @@ TEST(IsoMediaBudget, FindsTheMovieBoxBehindA64BitMediaDataBoxOf5GiB) {
   const std::uint64_t mdatSize = 5ull << 30;
   const std::string mdatHeader = U32(1) + "mdat" + U64(mdatSize);
   const std::uint64_t moovAt = ftyp.size() + mdatSize;
-  SegmentSource source(moovAt + moov.size(),
-                       {{0, ftyp + mdatHeader}, {moovAt, moov}});
+  SegmentSource source(moovAt + moov.size(), {{0, ftyp + mdatHeader}, {moovAt, moov}});
   const MediaReport report = AnalyseSource(source);
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), "3000");
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Fixture Title");
@@ -543,10 +774,10 @@ TEST(IsoMediaBudget, EveryPrefixOfAFixtureIsAnalysedSafely) {
 
 struct HeaderCase {
   const char* name;
-  std::string bytes;      // a container's payload: one box, maybe followed by more bytes
-  bool yields;            // the walk yields the box
-  std::size_t payload;    // its payload size when it does
-  bool broken;            // the walk reports a malformed or truncated box
+  std::string bytes;    // a container's payload: one box, maybe followed by more bytes
+  bool yields;          // the walk yields the box
+  std::size_t payload;  // its payload size when it does
+  bool broken;          // the walk reports a malformed or truncated box
 };
 
 TEST(IsoMediaBoxes, SizeFieldsAtTheirEdges) {
@@ -590,20 +821,23 @@ std::string Descriptor(int tag, const std::string& body) {
 std::string Esds(int objectType, const std::string& config) {
   const std::string decoder = std::string(1, static_cast<char>(objectType)) + "\x15" +
                               std::string(3, '\0') + U32(0) + U32(128000) + Descriptor(5, config);
-  return Box("esds", U32(0) + Descriptor(3, U16(1) + std::string(1, '\0') + Descriptor(4, decoder)));
+  return Box("esds",
+             U32(0) + Descriptor(3, U16(1) + std::string(1, '\0') + Descriptor(4, decoder)));
 }
 
 // A sound sample entry (version 0, or QuickTime's 1 with its 16 more bytes) and its children.
 std::string SoundEntry(const char* type, int channels, int rate, const std::string& children,
                        int version = 0, int depth = 16) {
   std::string body = std::string(6, '\0') + U16(1) + U16(version) + U16(0) + U32(0) +
-                     U16(channels) + U16(depth) + U16(0) + U16(0) + U32(static_cast<std::uint32_t>(rate) << 16);
+                     U16(channels) + U16(depth) + U16(0) + U16(0) +
+                     U32(static_cast<std::uint32_t>(rate) << 16);
   if (version == 1) body += U32(1024) + U32(0) + U32(0) + U32(2);
   return Box(type, body + children);
 }
 
 // QuickTime's sound description version 2: the rate as a 64-bit float, Core Audio flags.
-std::string SoundEntryVersion2(const char* type, double rate, int channels, int depth, std::uint32_t flags) {
+std::string SoundEntryVersion2(const char* type, double rate, int channels, int depth,
+                               std::uint32_t flags) {
   std::uint64_t rateBits = 0;
   std::memcpy(&rateBits, &rate, sizeof rate);
   const std::string body = std::string(6, '\0') + U16(1) + U16(2) + U16(0) + U32(0) + U16(3) +
@@ -669,9 +903,9 @@ iso::CodecInfo Video(const char* format, const char* profile, std::uint32_t dept
 std::string AvcConfiguration(int profile, int constraints, int level, const std::string& rest) {
   const std::string sps = std::string("\x67") + static_cast<char>(profile) +
                           static_cast<char>(constraints) + static_cast<char>(level) + rest;
-  return Box("avcC", std::string("\x01") + static_cast<char>(profile) + static_cast<char>(constraints) +
-                         static_cast<char>(level) + "\xFF\xE1" + U16(static_cast<std::uint32_t>(sps.size())) + sps +
-                         std::string(1, '\0'));
+  return Box("avcC", std::string("\x01") + static_cast<char>(profile) +
+                         static_cast<char>(constraints) + static_cast<char>(level) + "\xFF\xE1" +
+                         U16(static_cast<std::uint32_t>(sps.size())) + sps + std::string(1, '\0'));
 }
 
 TEST(IsoMediaSampleEntries, CodecConfigurationsGiveTheirFields) {
@@ -685,14 +919,23 @@ TEST(IsoMediaSampleEntries, CodecConfigurationsGiveTheirFields) {
        Audio("AAC", "LC", 8, 37800)},
       // SBR signalled after the core configuration (sync 0x2B7): the output rate is doubled.
       {"AAC with backward-compatible SBR", iso::Type("soun"),
-       SoundEntry("mp4a", 2, 24000,
-                  Esds(0x40, Bits({{5, 2}, {4, 6}, {4, 2}, {3, 0}, {11, 0x2B7}, {5, 5}, {1, 1}, {4, 3}}))),
+       SoundEntry(
+           "mp4a", 2, 24000,
+           Esds(0x40, Bits({{5, 2}, {4, 6}, {4, 2}, {3, 0}, {11, 0x2B7}, {5, 5}, {1, 1}, {4, 3}}))),
        Audio("AAC", "HE-AAC", 2, 48000)},
       // ... and parametric stereo after it (sync 0x548): a mono core becomes stereo.
       {"AAC with backward-compatible SBR and PS", iso::Type("soun"),
        SoundEntry("mp4a", 1, 24000,
-                  Esds(0x40, Bits({{5, 2}, {4, 6}, {4, 1}, {3, 0}, {11, 0x2B7}, {5, 5}, {1, 1},
-                                   {4, 3}, {11, 0x548}, {1, 1}}))),
+                  Esds(0x40, Bits({{5, 2},
+                                   {4, 6},
+                                   {4, 1},
+                                   {3, 0},
+                                   {11, 0x2B7},
+                                   {5, 5},
+                                   {1, 1},
+                                   {4, 3},
+                                   {11, 0x548},
+                                   {1, 1}}))),
        Audio("AAC", "HE-AACv2", 2, 48000)},
       // The configuration as the object type of 32-bit ID (escape 31).
       {"AAC ELD through the escape code", iso::Type("soun"),
@@ -702,42 +945,61 @@ TEST(IsoMediaSampleEntries, CodecConfigurationsGiveTheirFields) {
        Audio("AAC", "LC", 2, 32000)},
       // A QuickTime version 1 sound description with the configuration in a 'wave' box.
       {"QuickTime AAC inside wave", iso::Type("soun"),
-       SoundEntry("mp4a", 2, 48000,
-                  Box("wave", Box("frma", "mp4a") + Esds(0x40, Bits({{5, 2}, {4, 3}, {4, 1}, {3, 0}})) +
-                                  U32(8) + U32(0)),
-                  1),
+       SoundEntry(
+           "mp4a", 2, 48000,
+           Box("wave", Box("frma", "mp4a") + Esds(0x40, Bits({{5, 2}, {4, 3}, {4, 1}, {3, 0}})) +
+                           U32(8) + U32(0)),
+           1),
        Audio("AAC", "LC", 1, 48000)},
       {"QuickTime v2 LPCM, 96 kHz big-endian float", iso::Type("soun"),
-       SoundEntryVersion2("lpcm", 96000.0, 2, 32, 1 | 2), Audio("PCM", "", 2, 96000, 32, "Big / Float")},
+       SoundEntryVersion2("lpcm", 96000.0, 2, 32, 1 | 2),
+       Audio("PCM", "", 2, 96000, 32, "Big / Float")},
       {"QuickTime v2 LPCM, 192 kHz little-endian signed", iso::Type("soun"),
-       SoundEntryVersion2("lpcm", 192000.0, 6, 24, 4), Audio("PCM", "", 6, 192000, 24, "Little / Signed")},
-      {"16-bit twos", iso::Type("soun"), SoundEntry("twos", 1, 8000, ""), Audio("PCM", "", 1, 8000, 16, "Big / Signed")},
+       SoundEntryVersion2("lpcm", 192000.0, 6, 24, 4),
+       Audio("PCM", "", 6, 192000, 24, "Little / Signed")},
+      {"16-bit twos", iso::Type("soun"), SoundEntry("twos", 1, 8000, ""),
+       Audio("PCM", "", 1, 8000, 16, "Big / Signed")},
       {"8-bit twos: no byte order", iso::Type("soun"), SoundEntry("twos", 1, 8000, "", 0, 8),
        Audio("PCM", "", 1, 8000, 8, "Signed")},
       // AC-3 3/2 with LFE (mode 7 + LFE) at 448 kbit/s, 44.1 kHz.
       {"AC-3 5.1", iso::Type("soun"),
-       SoundEntry("ac-3", 2, 44100, Box("dac3", Bits({{2, 1}, {5, 8}, {3, 0}, {3, 7}, {1, 1}, {5, 15}, {5, 0}}))),
+       SoundEntry("ac-3", 2, 44100,
+                  Box("dac3", Bits({{2, 1}, {5, 8}, {3, 0}, {3, 7}, {1, 1}, {5, 15}, {5, 0}}))),
        Audio("AC-3", "", 6, 44100)},
       // E-AC-3 5.1 plus a dependent substream with Lrs/Rrs: 7.1.
       {"E-AC-3 7.1 through a dependent substream", iso::Type("soun"),
        SoundEntry("ec-3", 2, 48000,
-                  Box("dec3", Bits({{13, 768}, {3, 0}, {2, 0}, {5, 16}, {1, 0}, {1, 0}, {3, 0},
-                                    {3, 7}, {1, 1}, {3, 0}, {4, 1}, {9, 0x80}}))),
+                  Box("dec3", Bits({{13, 768},
+                                    {3, 0},
+                                    {2, 0},
+                                    {5, 16},
+                                    {1, 0},
+                                    {1, 0},
+                                    {3, 0},
+                                    {3, 7},
+                                    {1, 1},
+                                    {3, 0},
+                                    {4, 1},
+                                    {9, 0x80}}))),
        Audio("E-AC-3", "", 8, 48000)},
       {"Opus 6 channels", iso::Type("soun"),
-       SoundEntry("Opus", 2, 48000, Box("dOps", std::string("\x00\x06", 2) + U16(312) + U32(44100) + U16(0) + "\x01")),
+       SoundEntry(
+           "Opus", 2, 48000,
+           Box("dOps", std::string("\x00\x06", 2) + U16(312) + U32(44100) + U16(0) + "\x01")),
        Audio("Opus", "", 6, 48000)},
       // FLAC at 96 kHz: the rate does not fit the entry's 16-bit field, STREAMINFO has it.
       {"FLAC 96 kHz 24-bit", iso::Type("soun"),
-       SoundEntry("fLaC", 2, 0,
-                  Box("dfLa", U32(0) + "\x80" + std::string("\x00\x00\x22", 3) + U16(4096) + U16(4096) +
-                                  std::string(6, '\0') + Bits({{20, 96000}, {3, 1}, {5, 23}, {36, 0}}) +
-                                  std::string(16, '\0'))),
+       SoundEntry(
+           "fLaC", 2, 0,
+           Box("dfLa", U32(0) + "\x80" + std::string("\x00\x00\x22", 3) + U16(4096) + U16(4096) +
+                           std::string(6, '\0') + Bits({{20, 96000}, {3, 1}, {5, 23}, {36, 0}}) +
+                           std::string(16, '\0'))),
        Audio("FLAC", "", 2, 96000, 24)},
       {"Protected AAC names its original format", iso::Type("soun"),
        SoundEntry("enca", 2, 44100, Box("sinf", Box("frma", "mp4a"))), Audio("AAC", "", 2, 44100)},
       {"AVC High 10 with its bit depth from the SPS", iso::Type("vide"),
-       VisualEntry("avc1", 320, 240, AvcConfiguration(110, 0, 30, Bits({{1, 1}, {3, 2}, {3, 3}, {1, 1}}))),
+       VisualEntry("avc1", 320, 240,
+                   AvcConfiguration(110, 0, 30, Bits({{1, 1}, {3, 2}, {3, 3}, {1, 1}}))),
        Video("AVC", "High 10@L3", 10)},
       {"AVC Constrained Baseline", iso::Type("vide"),
        VisualEntry("avc1", 320, 240, AvcConfiguration(66, 0x40, 31, Bits({{1, 1}, {7, 0}}))),
@@ -767,8 +1029,9 @@ TEST(IsoMediaSampleEntries, AMalformedDescriptionLeavesTheCodecAsItWas) {
   iso::CodecInfo codec;
   codec.format = "AVC";
   codec.width = 640;
-  for (const std::string& stsd : {U32(0) + U32(1) + U32(7) + "avc1", U32(0) + U32(0),
-                                  U32(0) + U32(1) + U32(12) + "mp4a" + U32(0), std::string("\0\0")}) {
+  for (const std::string& stsd :
+       {U32(0) + U32(1) + U32(7) + "avc1", U32(0) + U32(0),
+        U32(0) + U32(1) + U32(12) + "mp4a" + U32(0), std::string("\0\0")}) {
     ByteReader reader(View(stsd));
     iso::ReadSampleDescription(reader, iso::Type("soun"), codec);
     EXPECT_EQ(codec.format, "AVC");

@@ -22,9 +22,14 @@ FieldMap General(FieldMap changes) { return With({{"Format", "MPEG Audio"}}, cha
 // MPEG-1 layer III, joint stereo, 64 kbit/s at 48 kHz, 22 frames: the frames that the
 // hand-made files put their tags in front of.
 FieldMap Layer3(FieldMap changes) {
-  return With({{"Format", "MPEG Audio"}, {"FormatVersion", "Version 1"},
-               {"FormatProfile", "Layer 3"}, {"Channels", "2"}, {"ChannelMode", "Joint stereo"},
-               {"SamplingRate", "48000"}, {"BitRate", "64000"}, {"BitRateMode", "Constant"},
+  return With({{"Format", "MPEG Audio"},
+               {"FormatVersion", "Version 1"},
+               {"FormatProfile", "Layer 3"},
+               {"Channels", "2"},
+               {"ChannelMode", "Joint stereo"},
+               {"SamplingRate", "48000"},
+               {"BitRate", "64000"},
+               {"BitRateMode", "Constant"},
                {"Duration", "528"}},
               changes);
 }
@@ -34,65 +39,97 @@ std::vector<GoldenFile> Files() {
       // ID3v2.3 with UTF-16 text (ffmpeg's choice for text beyond ASCII), ID3v1 at the end, and
       // an Info header: a constant rate, the duration from its frame count.
       {"audio/cbr-id3v23-id3v1.mp3",
-       {{Kind::General,
-         General({{"Title", "Ünïcødé Song"}, {"Performer", "Mp3 Artist"}, {"Album", "Mp3 Album"},
-                  {"Track", "7"}, {"RecordedDate", "1999"}, {"Encoder", "Lavf59.27.100"},
-                  {"Genre", "Rock"}, {"Comment", "Mp3 comment"}, {"Duration", "1044"}})},
-        {Kind::Audio, Layer3({{"Channels", "1"}, {"ChannelMode", "Mono"}, {"SamplingRate", "32000"},
-                              {"BitRate", "32000"}, {"Duration", "1044"}})}}},
+       {{Kind::General, General({{"Title", "Ünïcødé Song"},
+                                 {"Performer", "Mp3 Artist"},
+                                 {"Album", "Mp3 Album"},
+                                 {"Track", "7"},
+                                 {"RecordedDate", "1999"},
+                                 {"Encoder", "Lavf59.27.100"},
+                                 {"Genre", "Rock"},
+                                 {"Comment", "Mp3 comment"},
+                                 {"Duration", "1044"}})},
+        {Kind::Audio, Layer3({{"Channels", "1"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "32000"},
+                              {"BitRate", "32000"},
+                              {"Duration", "1044"}})}}},
       // No tag and no VBR header: the duration from the size and the first frame's rate.
-      {"audio/cbr-noxing.mp3", {{Kind::General, General({{"Duration", "528"}})}, {Kind::Audio, Layer3({})}}},
+      {"audio/cbr-noxing.mp3",
+       {{Kind::General, General({{"Duration", "528"}})}, {Kind::Audio, Layer3({})}}},
       // ID3v2.4 with UTF-8 text, a Xing header with frame and byte counts.
       {"audio/vbr-xing-id3v24.mp3",
-       {{Kind::General, General({{"Title", "Vbr Tïtle"}, {"Performer", "Vbr Ärtist"},
-                                 {"RecordedDate", "2020-05-06"}, {"Encoder", "Lavf59.27.100"},
+       {{Kind::General, General({{"Title", "Vbr Tïtle"},
+                                 {"Performer", "Vbr Ärtist"},
+                                 {"RecordedDate", "2020-05-06"},
+                                 {"Encoder", "Lavf59.27.100"},
                                  {"Duration", "1045"}})},
-        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"}, {"SamplingRate", "44100"},
-                              {"BitRate", "37837"}, {"BitRateMode", "Variable"},
+        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"},
+                              {"SamplingRate", "44100"},
+                              {"BitRate", "37837"},
+                              {"BitRateMode", "Variable"},
                               {"Duration", "1045"}})}}},
       // MPEG-2 at 22.05 kHz with an Info header; without tags, the encoder's name in the Info
       // header's extension stands in.
       {"audio/mpeg2-22k.mp3",
        {{Kind::General, General({{"Encoder", "Lavc59.37"}, {"Duration", "1071"}})},
-        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"}, {"Channels", "1"},
-                              {"ChannelMode", "Mono"}, {"SamplingRate", "22050"},
-                              {"BitRate", "24000"}, {"Duration", "1071"}})}}},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
+                              {"Channels", "1"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "22050"},
+                              {"BitRate", "24000"},
+                              {"Duration", "1071"}})}}},
       {"audio/mpeg2-24k-stereo.mp3",
        {{Kind::General, General({{"Duration", "1056"}})},
-        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"}, {"ChannelMode", "Stereo"},
-                              {"SamplingRate", "24000"}, {"BitRate", "32000"},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
+                              {"ChannelMode", "Stereo"},
+                              {"SamplingRate", "24000"},
+                              {"BitRate", "32000"},
                               {"Duration", "1056"}})}}},
       {"audio/mpeg25-8k.mp3",
        {{Kind::General, General({{"Duration", "1152"}})},
-        {Kind::Audio, Layer3({{"FormatVersion", "Version 2.5"}, {"Channels", "1"},
-                              {"ChannelMode", "Mono"}, {"SamplingRate", "8000"},
-                              {"BitRate", "8000"}, {"Duration", "1152"}})}}},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2.5"},
+                              {"Channels", "1"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "8000"},
+                              {"BitRate", "8000"},
+                              {"Duration", "1152"}})}}},
       {"audio/layer2-dual.mp2",
        {{Kind::General, General({{"Duration", "504"}})},
-        {Kind::Audio, Layer3({{"FormatProfile", "Layer 2"}, {"ChannelMode", "Dual channel"},
-                              {"BitRate", "128000"}, {"Duration", "504"}})}}},
+        {Kind::Audio, Layer3({{"FormatProfile", "Layer 2"},
+                              {"ChannelMode", "Dual channel"},
+                              {"BitRate", "128000"},
+                              {"Duration", "504"}})}}},
       // ID3v2.2: three-letter frames, UTF-16 performer, "(17)" genre reference, TEN for the
       // encoder.
       {"audio/id3v22.mp3",
-       {{Kind::General,
-         General({{"Title", "Version Two Title"}, {"Performer", "Ärtist Twö"},
-                  {"Album", "Old Album"}, {"Track", "4/12"}, {"RecordedDate", "1998"},
-                  {"Encoder", "Old Encoder"}, {"Comment", "Two comment"}, {"Genre", "Rock"},
-                  {"Duration", "528"}})},
+       {{Kind::General, General({{"Title", "Version Two Title"},
+                                 {"Performer", "Ärtist Twö"},
+                                 {"Album", "Old Album"},
+                                 {"Track", "4/12"},
+                                 {"RecordedDate", "1998"},
+                                 {"Encoder", "Old Encoder"},
+                                 {"Comment", "Two comment"},
+                                 {"Genre", "Rock"},
+                                 {"Duration", "528"}})},
         {Kind::Audio, Layer3({})}}},
       // ID3v2.4 with an extended header and a footer; a UTF-16BE title with its own
       // unsynchronisation; two performers; a numeric genre.
       {"audio/id3v24-ext-footer.mp3",
-       {{Kind::General, General({{"Title", "Ünsync ÿ Title"}, {"Performer", "One / Two"},
-                                 {"RecordedDate", "2011-02-03"}, {"Encoder", "Hand Encoder"},
-                                 {"Genre", "Pop"}, {"Duration", "528"}})},
+       {{Kind::General, General({{"Title", "Ünsync ÿ Title"},
+                                 {"Performer", "One / Two"},
+                                 {"RecordedDate", "2011-02-03"},
+                                 {"Encoder", "Hand Encoder"},
+                                 {"Genre", "Pop"},
+                                 {"Duration", "528"}})},
         {Kind::Audio, Layer3({})}}},
       // ID3v2.3 unsynchronised as a whole, with an extended header: frame sizes count the
       // decoded bytes (ffprobe takes them as stored and cuts the title). The player's described
       // comment gives way to the plain one.
       {"audio/id3v23-unsync.mp3",
-       {{Kind::General, General({{"Title", "ÿÿ Whole Unsync"}, {"Comment", "Plain comment"},
-                                 {"Genre", "Heavy"}, {"Duration", "528"}})},
+       {{Kind::General, General({{"Title", "ÿÿ Whole Unsync"},
+                                 {"Comment", "Plain comment"},
+                                 {"Genre", "Heavy"},
+                                 {"Duration", "528"}})},
         {Kind::Audio, Layer3({})}}},
       // A VBRI header counts the frames: a variable rate.
       {"audio/vbri.mp3",
@@ -107,15 +144,20 @@ std::vector<GoldenFile> Files() {
       {"audio/bad-false-sync.mp3",
        {{Kind::General, General({{"Title", "False Sync"}, {"Duration", "528"}})},
         {Kind::Audio, Layer3({})}}},
-      {"audio/bad-cut-in-frame-header.mp3", {{Kind::General, General({{"Title", "Past The End"}})}}},
+      {"audio/bad-cut-in-frame-header.mp3",
+       {{Kind::General, General({{"Title", "Past The End"}})}}},
       // A Xing header without a frame count: the frames after it tell the average rate
       // (ffprobe: 1040 ms at 36407 bit/s).
       {"audio/bad-xing-zero-frames.mp3",
-       {{Kind::General, General({{"Title", "Vbr Tïtle"}, {"Performer", "Vbr Ärtist"},
-                                 {"RecordedDate", "2020-05-06"}, {"Encoder", "Lavf59.27.100"},
+       {{Kind::General, General({{"Title", "Vbr Tïtle"},
+                                 {"Performer", "Vbr Ärtist"},
+                                 {"RecordedDate", "2020-05-06"},
+                                 {"Encoder", "Lavf59.27.100"},
                                  {"Duration", "1045"}})},
-        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"}, {"SamplingRate", "44100"},
-                              {"BitRate", "36245"}, {"BitRateMode", "Variable"},
+        {Kind::Audio, Layer3({{"ChannelMode", "Stereo"},
+                              {"SamplingRate", "44100"},
+                              {"BitRate", "36245"},
+                              {"BitRateMode", "Variable"},
                               {"Duration", "1045"}})}}},
   };
 }
@@ -135,8 +177,8 @@ MediaReport AnalyseBytes(const std::string& bytes) {
 // version 1.1, the genre by number.
 TEST(MpegAudioTags, Id3v1AloneAtTheEnd) {
   const std::string file = ReadFixture("audio/cbr-id3v23-id3v1.mp3");
-  const std::uint64_t tagSize = Id3v2TagSize(
-      Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  const std::uint64_t tagSize =
+      Id3v2TagSize(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
   ASSERT_GT(tagSize, 0u);
   const MediaReport report = AnalyseBytes(file.substr(tagSize));
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Ünïcødé Song");
@@ -156,8 +198,8 @@ TEST(MpegAudioTags, ApeTagIsLeftOutOfTheAudio) {
   std::string ape = std::string(8000, 'x');
   std::string footer = "APETAGEX";
   const auto le32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                       static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
   };
   footer += le32(2000) + le32(8000 + 32) + le32(1) + le32(0) + std::string(8, '\0');
   const std::string id3v1 = "TAG" + std::string(125, '\0');
@@ -180,18 +222,57 @@ struct HeaderCase {
 TEST(MpegAudioFrameHeader, HeadersAtTheEdgesOfTheTables) {
   using V = MpegVersion;
   const std::vector<HeaderCase> cases = {
-      {"MPEG-1 layer III 128k 44.1k", {0xFF, 0xFB, 0x90, 0x64}, true, V::V1, 3, 128000, 44100, 417, 1152},
+      {"MPEG-1 layer III 128k 44.1k",
+       {0xFF, 0xFB, 0x90, 0x64},
+       true,
+       V::V1,
+       3,
+       128000,
+       44100,
+       417,
+       1152},
       {"padded", {0xFF, 0xFB, 0x92, 0x64}, true, V::V1, 3, 128000, 44100, 418, 1152},
-      {"lowest MPEG-1 layer III rate", {0xFF, 0xFB, 0x18, 0xC4}, true, V::V1, 3, 32000, 32000, 144, 1152},
-      {"highest MPEG-1 layer III rate", {0xFF, 0xFB, 0xE4, 0x44}, true, V::V1, 3, 320000, 48000, 960, 1152},
+      {"lowest MPEG-1 layer III rate",
+       {0xFF, 0xFB, 0x18, 0xC4},
+       true,
+       V::V1,
+       3,
+       32000,
+       32000,
+       144,
+       1152},
+      {"highest MPEG-1 layer III rate",
+       {0xFF, 0xFB, 0xE4, 0x44},
+       true,
+       V::V1,
+       3,
+       320000,
+       48000,
+       960,
+       1152},
       {"MPEG-2 layer III", {0xFF, 0xF3, 0x80, 0xC4}, true, V::V2, 3, 64000, 22050, 208, 576},
       {"MPEG-2.5 layer III 8k", {0xFF, 0xE3, 0x18, 0xC4}, true, V::V25, 3, 8000, 8000, 72, 576},
       {"MPEG-1 layer II 384k", {0xFF, 0xFD, 0xE4, 0x04}, true, V::V1, 2, 384000, 48000, 1152, 1152},
       {"MPEG-2 layer II 160k", {0xFF, 0xF5, 0xE8, 0x04}, true, V::V2, 2, 160000, 16000, 1440, 1152},
-      {"MPEG-1 layer I 448k, padded", {0xFF, 0xFF, 0xEA, 0x04}, true, V::V1, 1, 448000, 32000, 676, 384},
+      {"MPEG-1 layer I 448k, padded",
+       {0xFF, 0xFF, 0xEA, 0x04},
+       true,
+       V::V1,
+       1,
+       448000,
+       32000,
+       676,
+       384},
       {"MPEG-2 layer I 256k", {0xFF, 0xF7, 0xE4, 0x04}, true, V::V2, 1, 256000, 24000, 512, 384},
-      {"the longest frame there is", {0xFF, 0xE5, 0xEA, 0x04}, true, V::V25, 2, 160000, 8000,
-       static_cast<std::uint32_t>(kMpegMaxFrameLength), 1152},
+      {"the longest frame there is",
+       {0xFF, 0xE5, 0xEA, 0x04},
+       true,
+       V::V25,
+       2,
+       160000,
+       8000,
+       static_cast<std::uint32_t>(kMpegMaxFrameLength),
+       1152},
       {"reserved version", {0xFF, 0xEB, 0x90, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
       {"reserved layer", {0xFF, 0xF9, 0x90, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
       {"bad bit-rate index", {0xFF, 0xFB, 0xF0, 0x64}, false, V::V1, 0, 0, 0, 0, 0},
@@ -217,7 +298,8 @@ TEST(MpegAudioFrameHeader, HeadersAtTheEdgesOfTheTables) {
 TEST(MpegAudioFrameHeader, ChannelModes) {
   const char* names[] = {"Stereo", "Joint stereo", "Dual channel", "Mono"};
   for (unsigned mode = 0; mode < 4; ++mode) {
-    const std::vector<std::uint8_t> bytes = {0xFF, 0xFB, 0x90, static_cast<std::uint8_t>(mode << 6)};
+    const std::vector<std::uint8_t> bytes = {0xFF, 0xFB, 0x90,
+                                             static_cast<std::uint8_t>(mode << 6)};
     const auto header = ParseMpegFrameHeader(bytes);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(MpegChannelModeName(header->channelMode), names[mode]);
@@ -228,9 +310,9 @@ TEST(MpegAudioFrameHeader, ChannelModes) {
 struct VbrCase {
   const char* what;
   std::vector<std::uint8_t> header;
-  std::size_t offset;        // where the VBR header is written in the frame
-  std::string tag;           // "Xing", "Info" or "VBRI"
-  std::uint32_t flags;       // Xing flags
+  std::size_t offset;   // where the VBR header is written in the frame
+  std::string tag;      // "Xing", "Info" or "VBRI"
+  std::uint32_t flags;  // Xing flags
   bool found;
   MpegVbrHeader::Kind kind;
   std::uint32_t frames;

@@ -22,20 +22,33 @@ FieldMap Program(const char* pmtPid, const char* number, const char* streams, co
 }
 
 // From the sequence header: a 16:9 display of 64x48 coded pixels.
-const FieldMap kMpeg2Video = {{"ID", "256"}, {"Format", "MPEG Video"}, {"CodecID", "2"},
-                              {"Width", "64"}, {"Height", "48"}, {"DisplayAspectRatio", "1.778"},
-                              {"FrameRate", "25.000"}};
-const FieldMap kMp2Audio = {{"ID", "257"}, {"Format", "MPEG Audio"}, {"CodecID", "3"},
-                            {"FormatVersion", "Version 1"}, {"Language", "eng"}};
+const FieldMap kMpeg2Video = {
+    {"ID", "256"},    {"Format", "MPEG Video"},        {"CodecID", "2"},       {"Width", "64"},
+    {"Height", "48"}, {"DisplayAspectRatio", "1.778"}, {"FrameRate", "25.000"}};
+const FieldMap kMp2Audio = {{"ID", "257"},
+                            {"Format", "MPEG Audio"},
+                            {"CodecID", "3"},
+                            {"FormatVersion", "Version 1"},
+                            {"Language", "eng"}};
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 
 const std::vector<GoldenStream> kTwoPrograms = {
     {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
     {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
-    {Kind::Video, {{"ID", "258"}, {"Format", "MPEG Video"}, {"CodecID", "2"}, {"Width", "48"},
-                   {"Height", "32"}, {"DisplayAspectRatio", "1.500"}, {"FrameRate", "25.000"}}},
-    {Kind::Audio, {{"ID", "257"}, {"Format", "AAC"}, {"CodecID", "15"}, {"MuxingMode", "ADTS"},
-                   {"Language", "ger"}}},
+    {Kind::Video,
+     {{"ID", "258"},
+      {"Format", "MPEG Video"},
+      {"CodecID", "2"},
+      {"Width", "48"},
+      {"Height", "32"},
+      {"DisplayAspectRatio", "1.500"},
+      {"FrameRate", "25.000"}}},
+    {Kind::Audio,
+     {{"ID", "257"},
+      {"Format", "AAC"},
+      {"CodecID", "15"},
+      {"MuxingMode", "ADTS"},
+      {"Language", "ger"}}},
     {Kind::Audio, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}}},
     {Kind::Menu, Program("4096", "10", "256 / 257", "First", "FFmpeg")},
     {Kind::Menu, Program("4097", "20", "258 / 259", "Second", "FFmpeg")},
@@ -44,8 +57,10 @@ const std::vector<GoldenStream> kTwoPrograms = {
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegts/mpeg2-mp2.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}}, {Kind::Video, kMpeg2Video},
-        {Kind::Audio, kMp2Audio}, {Kind::Menu, kMpeg2Program}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
+        {Kind::Video, kMpeg2Video},
+        {Kind::Audio, kMp2Audio},
+        {Kind::Menu, kMpeg2Program}}},
       {"mpegts/two-programs.ts", kTwoPrograms},
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
       {"mpegts/hevc-dvb.ts",
@@ -53,7 +68,8 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Video, {{"ID", "256"}, {"Format", "HEVC"}, {"CodecID", "36"}}},
         {Kind::Audio, {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}}},
         {Kind::Audio, {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}}},
-        {Kind::Audio, {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
+        {Kind::Audio,
+         {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
@@ -68,15 +84,24 @@ const std::vector<GoldenFile>& Files() {
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3500"}}},
         {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
         {Kind::Audio, {{"ID", "259"}, {"Format", "Opus"}, {"CodecID", "6"}, {"Language", "ita"}}},
-        {Kind::Audio, {{"ID", "260"}, {"Format", "AAC"}, {"CodecID", "15"}, {"MuxingMode", "ADTS"},
-                       {"Language", "jpn"}}},
-        {Kind::Text, {{"ID", "257"}, {"Format", "DVB Subtitle"}, {"CodecID", "6"}, {"Language", "deu"}}},
-        {Kind::Text, {{"ID", "258"}, {"Format", "Teletext"}, {"CodecID", "6"}, {"Language", "fra"}}},
-        {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
+        {Kind::Audio,
+         {{"ID", "260"},
+          {"Format", "AAC"},
+          {"CodecID", "15"},
+          {"MuxingMode", "ADTS"},
+          {"Language", "jpn"}}},
+        {Kind::Text,
+         {{"ID", "257"}, {"Format", "DVB Subtitle"}, {"CodecID", "6"}, {"Language", "deu"}}},
+        {Kind::Text,
+         {{"ID", "258"}, {"Format", "Teletext"}, {"CodecID", "6"}, {"Language", "fra"}}},
+        {Kind::Menu,
+         Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
       // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
       {"mpegts/cut-mid-packet.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "720"}}}, {Kind::Video, kMpeg2Video},
-        {Kind::Audio, kMp2Audio}, {Kind::Menu, kMpeg2Program}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "720"}}},
+        {Kind::Video, kMpeg2Video},
+        {Kind::Audio, kMp2Audio},
+        {Kind::Menu, kMpeg2Program}}},
       // Every program map damaged (its CRC fails): the program, without its streams.
       {"mpegts/bad-crc.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
@@ -89,8 +114,11 @@ const std::vector<GoldenFile>& Files() {
       {"mpegts/bad-lengths.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "800"}}},
         {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
-        {Kind::Menu, {{"ID", "4096"}, {"ProgramNumber", "1"}, {"Format", "MPEG-TS program"},
-                      {"StreamList", "256"}}},
+        {Kind::Menu,
+         {{"ID", "4096"},
+          {"ProgramNumber", "1"},
+          {"Format", "MPEG-TS program"},
+          {"StreamList", "256"}}},
         {Kind::Menu, {{"ID", "4097"}, {"ProgramNumber", "2"}, {"Format", "MPEG-TS program"}}},
         {Kind::Menu, {{"ID", "4098"}, {"ProgramNumber", "3"}, {"Format", "MPEG-TS program"}}}}},
   };
@@ -108,16 +136,24 @@ using Packet = std::vector<std::uint8_t>;
 
 Packet Section(std::uint8_t table, std::uint16_t extension, const std::vector<std::uint8_t>& body) {
   const std::size_t length = 5 + body.size() + 4;
-  Packet section = {table, static_cast<std::uint8_t>(0xB0 | length >> 8), static_cast<std::uint8_t>(length),
-                    static_cast<std::uint8_t>(extension >> 8), static_cast<std::uint8_t>(extension), 0xC1, 0, 0};
+  Packet section = {table,
+                    static_cast<std::uint8_t>(0xB0 | length >> 8),
+                    static_cast<std::uint8_t>(length),
+                    static_cast<std::uint8_t>(extension >> 8),
+                    static_cast<std::uint8_t>(extension),
+                    0xC1,
+                    0,
+                    0};
   section.insert(section.end(), body.begin(), body.end());
   const std::uint32_t crc = mpegts::SectionCrc(section);
-  for (int shift = 24; shift >= 0; shift -= 8) section.push_back(static_cast<std::uint8_t>(crc >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    section.push_back(static_cast<std::uint8_t>(crc >> shift));
   return section;
 }
 
 Packet PsiPacket(std::uint16_t pid, const Packet& section) {
-  Packet packet = {0x47, static_cast<std::uint8_t>(0x40 | pid >> 8), static_cast<std::uint8_t>(pid), 0x10, 0};
+  Packet packet = {0x47, static_cast<std::uint8_t>(0x40 | pid >> 8), static_cast<std::uint8_t>(pid),
+                   0x10, 0};
   packet.insert(packet.end(), section.begin(), section.end());
   packet.resize(188, 0xFF);
   return packet;
@@ -125,9 +161,16 @@ Packet PsiPacket(std::uint16_t pid, const Packet& section) {
 
 Packet PcrPacket(std::uint16_t pid, std::uint64_t pcr) {
   const std::uint64_t base = pcr / 300, extension = pcr % 300;
-  Packet packet = {0x47, static_cast<std::uint8_t>(pid >> 8), static_cast<std::uint8_t>(pid), 0x20, 183, 0x10,
-                   static_cast<std::uint8_t>(base >> 25), static_cast<std::uint8_t>(base >> 17),
-                   static_cast<std::uint8_t>(base >> 9), static_cast<std::uint8_t>(base >> 1),
+  Packet packet = {0x47,
+                   static_cast<std::uint8_t>(pid >> 8),
+                   static_cast<std::uint8_t>(pid),
+                   0x20,
+                   183,
+                   0x10,
+                   static_cast<std::uint8_t>(base >> 25),
+                   static_cast<std::uint8_t>(base >> 17),
+                   static_cast<std::uint8_t>(base >> 9),
+                   static_cast<std::uint8_t>(base >> 1),
                    static_cast<std::uint8_t>((base & 1) << 7 | 0x7E | extension >> 8),
                    static_cast<std::uint8_t>(extension)};
   packet.resize(188, 0xFF);
@@ -142,9 +185,11 @@ Packet NullPacket() {
 
 // A stream of `size` bytes: null packets, the tables at `tablesAt`, a PCR of 10 s right after
 // them and one of 70 s in the packet `lastPcrFromEnd` packets before the last.
-std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt, std::size_t lastPcrFromEnd = 0) {
+std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt,
+                                     std::size_t lastPcrFromEnd = 0) {
   const Packet pat = PsiPacket(0, Section(0x00, 1, {0x00, 0x01, 0xF0, 0x00}));
-  const Packet pmt = PsiPacket(0x1000, Section(0x02, 1, {0xE1, 0x00, 0xF0, 0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00}));
+  const Packet pmt =
+      PsiPacket(0x1000, Section(0x02, 1, {0xE1, 0x00, 0xF0, 0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00}));
   const Packet sdt = PsiPacket(0x11, Section(0x42, 1, {0x00, 0x01, 0xFF}));
   std::vector<std::uint8_t> stream;
   const Packet null = NullPacket();
@@ -152,11 +197,16 @@ std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt, std
   const std::size_t tablesPacket = tablesAt / 188;
   for (std::size_t i = 0; i < packets; ++i) {
     Packet packet = null;
-    if (i == tablesPacket) packet = sdt;
-    else if (i == tablesPacket + 1) packet = pat;
-    else if (i == tablesPacket + 2) packet = pmt;
-    else if (i == tablesPacket + 3) packet = PcrPacket(0x100, 27000000ull * 10);
-    else if (i == packets - 1 - lastPcrFromEnd) packet = PcrPacket(0x100, 27000000ull * 70);
+    if (i == tablesPacket)
+      packet = sdt;
+    else if (i == tablesPacket + 1)
+      packet = pat;
+    else if (i == tablesPacket + 2)
+      packet = pmt;
+    else if (i == tablesPacket + 3)
+      packet = PcrPacket(0x100, 27000000ull * 10);
+    else if (i == packets - 1 - lastPcrFromEnd)
+      packet = PcrPacket(0x100, 27000000ull * 70);
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
   return stream;
@@ -219,13 +269,16 @@ constexpr std::size_t Steps(std::size_t n) { return n * ((16u << 10) + 187); }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MpegTsTail,
-    testing::Values(TailCase{"in the last packet", 0, 0, "60000", kHead + Steps(1)},
-                    TailCase{"a packet straddling two steps", 87, 0, "60000", kHead + Steps(2)},
-                    TailCase{"100 KiB before the end", 545, 0, "60000", kHead + Steps(7)},
-                    TailCase{"300 KiB before the end, past the window", 1634, 0, "", kHead + Steps(16)},
-                    TailCase{"a short run of zeros after it", 0, 8u << 10, "60000", kHead + Steps(1)},
-                    TailCase{"a hole longer than a step after it", 0, 40u << 10, "", kHead + Steps(1)}),
-    [](const testing::TestParamInfo<TailCase>& info) { return "Case" + std::to_string(info.index); });
+    testing::Values(
+        TailCase{"in the last packet", 0, 0, "60000", kHead + Steps(1)},
+        TailCase{"a packet straddling two steps", 87, 0, "60000", kHead + Steps(2)},
+        TailCase{"100 KiB before the end", 545, 0, "60000", kHead + Steps(7)},
+        TailCase{"300 KiB before the end, past the window", 1634, 0, "", kHead + Steps(16)},
+        TailCase{"a short run of zeros after it", 0, 8u << 10, "60000", kHead + Steps(1)},
+        TailCase{"a hole longer than a step after it", 0, 40u << 10, "", kHead + Steps(1)}),
+    [](const testing::TestParamInfo<TailCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});

@@ -23,17 +23,21 @@ const FieldMap kVorbisTags = {
 // Vorbis, mono at 8 kHz, nominal 14 kbit/s, a second long; ffmpeg numbers the streams from the
 // serial given to it.
 FieldMap Vorbis(FieldMap changes) {
-  return With({{"ID", "4660"}, {"Format", "Vorbis"}, {"Channels", "1"}, {"SamplingRate", "8000"},
-               {"BitRate", "14000"}, {"Duration", "1000"}},
+  return With({{"ID", "4660"},
+               {"Format", "Vorbis"},
+               {"Channels", "1"},
+               {"SamplingRate", "8000"},
+               {"BitRate", "14000"},
+               {"Duration", "1000"}},
               changes);
 }
 
 // Opus: 48 kHz whatever the input; the duration leaves out the pre-skip (ffprobe counts it:
 // 1006.5 ms); no nominal rate, so the average over the audio pages.
 FieldMap Opus(FieldMap changes) {
-  return With({{"Format", "Opus"}, {"Channels", "1"}, {"SamplingRate", "48000"},
-               {"Duration", "1000"}},
-              changes);
+  return With(
+      {{"Format", "Opus"}, {"Channels", "1"}, {"SamplingRate", "48000"}, {"Duration", "1000"}},
+      changes);
 }
 
 std::vector<GoldenFile> Files() {
@@ -44,29 +48,43 @@ std::vector<GoldenFile> Files() {
        {{Kind::General, General({{"Duration", "120000"}})},
         {Kind::Audio, Vorbis({{"ID", "5771"}, {"Duration", "120000"}})}}},
       {"audio/opus.opus",
-       {{Kind::General, General({{"Title", "Opus Title"}, {"Performer", "Opus Ärtist"},
-                                 {"Encoder", "Lavc libopus"}})},
+       {{Kind::General,
+         General(
+             {{"Title", "Opus Title"}, {"Performer", "Opus Ärtist"}, {"Encoder", "Lavc libopus"}})},
         {Kind::Audio, Opus({{"ID", "6882"}, {"BitRate", "14928"}})}}},
       {"audio/opus-16k-input.opus",
        {{Kind::General, General({{"Encoder", "Lavc libopus"}})},
         {Kind::Audio, Opus({{"ID", "7993"}, {"BitRate", "14968"}})}}},
       // FLAC in Ogg: STREAMINFO in the first packet, the comments in the second.
       {"audio/flac.oga",
-       {{Kind::General, General({{"Title", "Ogg Flac Title"}, {"Encoder", "Lavc flac"},
-                                 {"Duration", "500"}})},
-        {Kind::Audio, {{"ID", "9104"}, {"Format", "FLAC"}, {"Channels", "1"}, {"BitDepth", "16"},
-                       {"SamplingRate", "8000"}, {"Duration", "500"}, {"BitRate", "31360"}}}}},
+       {{Kind::General,
+         General({{"Title", "Ogg Flac Title"}, {"Encoder", "Lavc flac"}, {"Duration", "500"}})},
+        {Kind::Audio,
+         {{"ID", "9104"},
+          {"Format", "FLAC"},
+          {"Channels", "1"},
+          {"BitDepth", "16"},
+          {"SamplingRate", "8000"},
+          {"Duration", "500"},
+          {"BitRate", "31360"}}}}},
       // Two streams: Theora video (10 frames at 10 fps) and Vorbis audio.
       {"audio/theora-vorbis.ogv",
        {{Kind::General, General({{"Encoder", "Lavc libtheora"}})},
-        {Kind::Video, {{"ID", "10215"}, {"Format", "Theora"}, {"Width", "64"}, {"Height", "48"},
-                       {"DisplayAspectRatio", "1.333"}, {"FrameRate", "10.000"},
-                       {"FrameCount", "10"}, {"Duration", "1000"}}},
+        {Kind::Video,
+         {{"ID", "10215"},
+          {"Format", "Theora"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayAspectRatio", "1.333"},
+          {"FrameRate", "10.000"},
+          {"FrameCount", "10"},
+          {"Duration", "1000"}}},
         {Kind::Audio, Vorbis({{"ID", "10216"}})}}},
 
       // Cut inside the identification header: the codec is known, nothing more.
       {"audio/bad-cut-in-ident.ogg",
-       {{Kind::General, {{"Format", "Ogg"}}}, {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}}}}},
+       {{Kind::General, {{"Format", "Ogg"}}},
+        {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}}}}},
       // Cut inside a page: the last whole page before the cut gives the duration.
       {"audio/bad-cut-in-last-page.ogg",
        {{Kind::General, General({{"Duration", "47072"}})},

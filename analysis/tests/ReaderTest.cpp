@@ -51,7 +51,12 @@ TEST(ByteReader, BoundaryCases) {
       {"seek past the end", [](ByteReader& r) { r.Seek(9); }, true, 8},
       {"u64 exactly", [](ByteReader& r) { r.U64LE(); }, false, 8},
       {"u64 after one byte", [](ByteReader& r) { r.U8(), r.U64LE(); }, true, 8},
-      {"sub reader bounded", [](ByteReader& r) { ByteReader s = r.Sub(3); s.U32BE(); }, false, 3},
+      {"sub reader bounded",
+       [](ByteReader& r) {
+         ByteReader s = r.Sub(3);
+         s.U32BE();
+       },
+       false, 3},
       {"sub reader too long", [](ByteReader& r) { r.Sub(9); }, true, 8},
   };
   for (const auto& c : cases) {
@@ -80,7 +85,8 @@ TEST(Source, NeverReadsMoreThanTheBudgetWhateverIsAskedFor) {
 
 TEST(Source, AReadStraddlingTheHeadTakesOnlyTheRestFromTheFile) {
   std::vector<std::uint8_t> file(vxa::kHeadSize * 2);
-  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
   vxa::MemorySource source(file);
   const std::size_t from = vxa::kHeadSize - 100;
   const auto bytes = source.Read(from, 300);
@@ -102,7 +108,8 @@ TEST(Source, ReadsAtAndPastTheEndGiveWhatIsThere) {
 // A scratch folder of the test's own, removed afterwards.
 class ScratchFolder {
  public:
-  ScratchFolder() : path_(std::filesystem::temp_directory_path() / ("vx-source-" + std::to_string(Salt()))) {
+  ScratchFolder()
+      : path_(std::filesystem::temp_directory_path() / ("vx-source-" + std::to_string(Salt()))) {
     std::filesystem::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -112,7 +119,10 @@ class ScratchFolder {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  static std::uintptr_t Salt() { return reinterpret_cast<std::uintptr_t>(&Salt) ^ static_cast<std::uintptr_t>(std::time(nullptr)); }
+  static std::uintptr_t Salt() {
+    return reinterpret_cast<std::uintptr_t>(&Salt) ^
+           static_cast<std::uintptr_t>(std::time(nullptr));
+  }
   std::filesystem::path path_;
 };
 
@@ -121,8 +131,9 @@ TEST(FileSource, ReadsARegularFileAnywhereInIt) {
   const auto path = scratch.Path() / "bytes.bin";
   std::vector<std::uint8_t> bytes(vxa::kHeadSize + 5000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 253);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 
   const auto source = vxa::OpenFileSource(path.string());
   ASSERT_NE(source, nullptr);

@@ -31,9 +31,15 @@ TEST(RecogniseFormat, PicksTheParserFromTheFirstBytes) {
       {Padded("RIFF\x24\0\0\0WAVEfmt "s), &vxa::kWaveFormat},
       {Padded("RIFF\x24\0\0\0AVI LIST"s), &vxa::kAviFormat},
       {Padded("RIFF\x24\0\0\0WEBPVP8 "s), &vxa::kWebPFormat},
-      {Padded("FORM\0\0\0\x24" "AIFF"s), &vxa::kAiffFormat},
-      {Padded("\0\0\0\x18" "ftypisom"s), &vxa::kIsoMediaFormat},
-      {Padded("\0\0\0\x14" "ftypqt  "s), &vxa::kIsoMediaFormat},
+      {Padded("FORM\0\0\0\x24"
+              "AIFF"s),
+       &vxa::kAiffFormat},
+      {Padded("\0\0\0\x18"
+              "ftypisom"s),
+       &vxa::kIsoMediaFormat},
+      {Padded("\0\0\0\x14"
+              "ftypqt  "s),
+       &vxa::kIsoMediaFormat},
       {Padded("\x1A\x45\xDF\xA3"s), &vxa::kMatroskaFormat},
       {Padded("fLaC\0\0\0\x22"s), &vxa::kFlacFormat},
       {Padded("OggS\0\x02"s), &vxa::kOggFormat},

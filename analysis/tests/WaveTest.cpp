@@ -16,9 +16,9 @@ namespace vxa::test {
 namespace {
 
 const FieldMap kInfoTags = {
-    {"Title", "Wave Title"},     {"Performer", "Wave Artist"}, {"Album", "Wave Album"},
-    {"Track", "3"},              {"RecordedDate", "2021"},     {"Comment", "Wave comment"},
-    {"Genre", "Ambient"},        {"Copyright", "CC0"},         {"Encoder", "Lavf59.27.100"},
+    {"Title", "Wave Title"}, {"Performer", "Wave Artist"}, {"Album", "Wave Album"},
+    {"Track", "3"},          {"RecordedDate", "2021"},     {"Comment", "Wave comment"},
+    {"Genre", "Ambient"},    {"Copyright", "CC0"},         {"Encoder", "Lavf59.27.100"},
 };
 
 FieldMap General(FieldMap changes) {
@@ -34,9 +34,14 @@ FieldMap TaggedGeneral(FieldMap changes) {
 
 // 16-bit mono PCM at 8 kHz for half a second in a plain format structure.
 FieldMap Pcm(FieldMap changes) {
-  return With({{"Format", "PCM"}, {"CodecID", "0x0001"}, {"FormatSettings", "Little / Signed"},
-               {"Channels", "1"}, {"SamplingRate", "8000"}, {"BitDepth", "16"},
-               {"BitRate", "128000"}, {"Duration", "500"}},
+  return With({{"Format", "PCM"},
+               {"CodecID", "0x0001"},
+               {"FormatSettings", "Little / Signed"},
+               {"Channels", "1"},
+               {"SamplingRate", "8000"},
+               {"BitDepth", "16"},
+               {"BitRate", "128000"},
+               {"Duration", "500"}},
               changes);
 }
 
@@ -56,56 +61,81 @@ std::vector<GoldenFile> Files() {
         {Kind::Audio, ExtensiblePcm({{"BitDepth", "24"}, {"BitRate", "192000"}})}}},
       {"audio/float32.wav",
        {{Kind::General, General({{"Duration", "250"}})},
-        {Kind::Audio,
-         ExtensiblePcm({{"CodecID", "00000003-0000-0010-8000-00AA00389B71"},
-                        {"FormatSettings", "Little / Float"}, {"BitDepth", "32"},
-                        {"BitRate", "256000"}, {"Duration", "250"}})}}},
+        {Kind::Audio, ExtensiblePcm({{"CodecID", "00000003-0000-0010-8000-00AA00389B71"},
+                                     {"FormatSettings", "Little / Float"},
+                                     {"BitDepth", "32"},
+                                     {"BitRate", "256000"},
+                                     {"Duration", "250"}})}}},
       {"audio/pcm8-mono.wav",
        {{Kind::General, General({})},
-        {Kind::Audio, Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+        {Kind::Audio,
+         Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
       {"audio/alaw.wav",
        {{Kind::General, General({})},
-        {Kind::Audio, Pcm({{"Format", "A-law"}, {"CodecID", "0x0006"}, {"FormatSettings", ""},
-                           {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+        {Kind::Audio, Pcm({{"Format", "A-law"},
+                           {"CodecID", "0x0006"},
+                           {"FormatSettings", ""},
+                           {"BitDepth", "8"},
+                           {"BitRate", "64000"}})}}},
       {"audio/mulaw.wav",
        {{Kind::General, General({})},
-        {Kind::Audio, Pcm({{"Format", "Mu-law"}, {"CodecID", "0x0007"}, {"FormatSettings", ""},
-                           {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+        {Kind::Audio, Pcm({{"Format", "Mu-law"},
+                           {"CodecID", "0x0007"},
+                           {"FormatSettings", ""},
+                           {"BitDepth", "8"},
+                           {"BitRate", "64000"}})}}},
       // ffmpeg writes an extensible structure for more than two channels; its mask is 5.1 with
       // back speakers.
       {"audio/extensible-5.1.wav",
        {{Kind::General, General({{"Duration", "200"}})},
-        {Kind::Audio, ExtensiblePcm({{"Channels", "6"}, {"ChannelLayout", "FL FR FC LFE BL BR"},
-                                     {"BitRate", "768000"}, {"Duration", "200"}})}}},
+        {Kind::Audio, ExtensiblePcm({{"Channels", "6"},
+                                     {"ChannelLayout", "FL FR FC LFE BL BR"},
+                                     {"BitRate", "768000"},
+                                     {"Duration", "200"}})}}},
       // Compressed: the duration comes from the fact chunk. ffmpeg states 16000 bytes/s for IMA
       // ADPCM (ffprobe echoes 128000 bit/s); the data over the fact duration is 32 kbit/s.
       {"audio/adpcm-ima.wav",
        {{Kind::General, General({{"Duration", "510"}})},
-        {Kind::Audio, Pcm({{"Format", "ADPCM"}, {"CodecID", "0x0011"}, {"FormatSettings", "IMA"},
-                           {"BitDepth", "4"}, {"BitRate", "32110"}, {"Duration", "510"}})}}},
+        {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"CodecID", "0x0011"},
+                           {"FormatSettings", "IMA"},
+                           {"BitDepth", "4"},
+                           {"BitRate", "32110"},
+                           {"Duration", "510"}})}}},
       {"audio/gsm.wav",
        {{Kind::General, General({{"Duration", "520"}})},
-        {Kind::Audio, Pcm({{"Format", "GSM 6.10"}, {"CodecID", "0x0031"}, {"FormatSettings", ""},
-                           {"BitDepth", ""}, {"BitRate", "13000"}, {"Duration", "520"}})}}},
+        {Kind::Audio, Pcm({{"Format", "GSM 6.10"},
+                           {"CodecID", "0x0031"},
+                           {"FormatSettings", ""},
+                           {"BitDepth", ""},
+                           {"BitRate", "13000"},
+                           {"Duration", "520"}})}}},
       // The fact chunk counts 5104 samples (638 ms); ffprobe takes the data size over the byte
       // rate instead (648 ms).
       {"audio/mp3-in.wav",
        {{Kind::General, General({{"Duration", "638"}})},
-        {Kind::Audio, Pcm({{"Format", "MPEG Audio"}, {"CodecID", "0x0055"},
-                           {"FormatProfile", "Layer 3"}, {"FormatSettings", ""}, {"BitDepth", ""},
-                           {"BitRate", "16000"}, {"Duration", "638"}})}}},
+        {Kind::Audio, Pcm({{"Format", "MPEG Audio"},
+                           {"CodecID", "0x0055"},
+                           {"FormatProfile", "Layer 3"},
+                           {"FormatSettings", ""},
+                           {"BitDepth", ""},
+                           {"BitRate", "16000"},
+                           {"Duration", "638"}})}}},
       {"audio/rf64.wav",
        {{Kind::General, General({{"FormatProfile", "RF64"}, {"Duration", "250"}})},
         {Kind::Audio, Pcm({{"Duration", "250"}})}}},
       // sox writes an extensible structure for 24 bits, and no INFO list.
       {"audio/sox-24bit.wav",
        {{Kind::General, General({{"Encoder", ""}, {"Duration", "300"}})},
-        {Kind::Audio, ExtensiblePcm({{"SamplingRate", "11025"}, {"BitDepth", "24"},
-                                     {"BitRate", "264600"}, {"Duration", "300"}})}}},
+        {Kind::Audio, ExtensiblePcm({{"SamplingRate", "11025"},
+                                     {"BitDepth", "24"},
+                                     {"BitRate", "264600"},
+                                     {"Duration", "300"}})}}},
       // An id3 chunk after the data: its tags come first, the INFO list fills in the rest.
       {"audio/id3-chunk.wav",
        {{Kind::General, General({{"Title", "Wäve ID3 Title"}, {"Performer", "Wave ID3 Artist"}})},
-        {Kind::Audio, Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
+        {Kind::Audio,
+         Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
 
       // Cut inside the format chunk: nothing is known of the audio.
       {"audio/bad-cut-in-fmt.wav", {{Kind::General, {{"Format", "Wave"}}}}},
@@ -116,8 +146,8 @@ std::vector<GoldenFile> Files() {
       // No sampling rate and no byte rate: no rate, duration or bit rate, the rest stands.
       {"audio/bad-zero-rate.wav",
        {{Kind::General, TaggedGeneral({{"Duration", ""}})},
-        {Kind::Audio, Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""},
-                           {"Duration", ""}})}}},
+        {Kind::Audio,
+         Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""}, {"Duration", ""}})}}},
       // A chunk before fmt claims 2 GB: the walk stops there.
       {"audio/bad-chunk-past-end.wav", {{Kind::General, {{"Format", "Wave"}}}}},
   };
@@ -138,12 +168,24 @@ TEST(WaveReport, OverallBitRateFromTheExactDuration) {
 
 std::vector<std::uint8_t> FormatBytes(std::uint16_t tag, std::uint16_t extraSize,
                                       std::vector<std::uint8_t> extra) {
-  std::vector<std::uint8_t> bytes = {
-      static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8), 2, 0,  // channels
-      0x44, 0xAC, 0, 0,                                                           // 44100 Hz
-      0x10, 0xB1, 2, 0,                                                           // byte rate
-      4, 0, 16, 0,  // block align, bits
-      static_cast<std::uint8_t>(extraSize), static_cast<std::uint8_t>(extraSize >> 8)};
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(tag),
+                                     static_cast<std::uint8_t>(tag >> 8),
+                                     2,
+                                     0,  // channels
+                                     0x44,
+                                     0xAC,
+                                     0,
+                                     0,  // 44100 Hz
+                                     0x10,
+                                     0xB1,
+                                     2,
+                                     0,  // byte rate
+                                     4,
+                                     0,
+                                     16,
+                                     0,  // block align, bits
+                                     static_cast<std::uint8_t>(extraSize),
+                                     static_cast<std::uint8_t>(extraSize >> 8)};
   for (const std::uint8_t byte : extra) bytes.push_back(byte);
   return bytes;
 }
@@ -164,9 +206,8 @@ struct FormatCase {
 
 TEST(WaveFormatStructure, EdgesOfTheStructure) {
   // Valid bits, channel mask, then the PCM sub-format GUID.
-  const std::vector<std::uint8_t> extensible = {24, 0,    0x03, 0,    0,    0, 1,    0,
-                                                0,  0,    0,    0,    0x10, 0, 0x80, 0,
-                                                0,  0xAA, 0,    0x38, 0x9B, 0x71};
+  const std::vector<std::uint8_t> extensible = {24,   0, 0x03, 0, 0, 0,    1, 0,    0,    0,   0, 0,
+                                                0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
   std::vector<std::uint8_t> foreignGuid = extensible;
   foreignGuid[6 + 15] = 0x72;  // not the base GUID: no plain tag stands behind it
   const std::vector<FormatCase> cases = {
@@ -178,10 +219,10 @@ TEST(WaveFormatStructure, EdgesOfTheStructure) {
        "00000001-0000-0010-8000-00AA00389B71"},
       {"extensible with a foreign GUID", FormatBytes(0xFFFE, 22, foreignGuid), true, 0, true,
        "00000001-0000-0010-8000-00AA00389B72"},
-      {"extensible cut inside its GUID",
-       Cut(FormatBytes(0xFFFE, 22, extensible), 18 + 21), true, 0xFFFE, false, ""},
-      {"extensible with too small an extra size", FormatBytes(0xFFFE, 21, extensible), true,
+      {"extensible cut inside its GUID", Cut(FormatBytes(0xFFFE, 22, extensible), 18 + 21), true,
        0xFFFE, false, ""},
+      {"extensible with too small an extra size", FormatBytes(0xFFFE, 21, extensible), true, 0xFFFE,
+       false, ""},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kLargeSize = std::uint64_t{2} << 30;  // 2 GiB
-constexpr std::size_t kSmallPayload = 100u << 10;              // 100 KiB
+constexpr std::size_t kSmallPayload = 100u << 10;             // 100 KiB
 
 void AnalyseOnce(benchmark::State& state, const std::string& path) {
   std::size_t bytesRead = 0;
@@ -76,12 +76,12 @@ std::vector<std::uint8_t> WaveHeader(std::uint64_t size) {
   std::copy(text, text + 16, bytes.begin());
   PutLE(bytes, 4, static_cast<std::uint32_t>(size - 8));
   PutLE(bytes, 16, 16);
-  bytes[20] = 1;                           // PCM
-  bytes[22] = 2;                           // channels
-  PutLE(bytes, 24, 48000);                 // sampling rate
-  PutLE(bytes, 28, 48000 * 4);             // bytes per second
-  bytes[32] = 4;                           // block align
-  bytes[34] = 16;                          // bits per sample
+  bytes[20] = 1;                // PCM
+  bytes[22] = 2;                // channels
+  PutLE(bytes, 24, 48000);      // sampling rate
+  PutLE(bytes, 28, 48000 * 4);  // bytes per second
+  bytes[32] = 4;                // block align
+  bytes[34] = 16;               // bits per sample
   std::copy_n("data", 4, bytes.begin() + 36);
   PutLE(bytes, 40, static_cast<std::uint32_t>(size - 44));
   return bytes;
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> WaveHeader(std::uint64_t size) {
 // hole, as in a file still being written).
 std::vector<std::uint8_t> PngHeader(std::uint64_t size) {
   std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                     0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   bytes.resize(bytes.size() + 13 + 4);
   PutBE(bytes, 16, 30000);
   PutBE(bytes, 20, 20000);
@@ -130,9 +130,12 @@ std::vector<SizePair> MakeSizePairs(const fs::path& folder) {
     const char* format;
     const char* fixture;
   } padded[] = {
-      {"MPEG-4", "isomedia/avc-aac-faststart.mp4"}, {"Matroska", "matroska/h264-aac-opus-srt.mkv"},
-      {"AVI", "avi/mjpeg-pcm.avi"},                 {"MPEG-TS", "mpegts/mpeg2-mp2.ts"},
-      {"MP3", "audio/cbr-noxing.mp3"},              {"JPEG", "images/jpeg-420.jpg"},
+      {"MPEG-4", "isomedia/avc-aac-faststart.mp4"},
+      {"Matroska", "matroska/h264-aac-opus-srt.mkv"},
+      {"AVI", "avi/mjpeg-pcm.avi"},
+      {"MPEG-TS", "mpegts/mpeg2-mp2.ts"},
+      {"MP3", "audio/cbr-noxing.mp3"},
+      {"JPEG", "images/jpeg-420.jpg"},
   };
   for (const auto& entry : padded) {
     const fs::path fixture = fs::path(VX_FIXTURE_DIR) / entry.fixture;

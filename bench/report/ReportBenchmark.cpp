@@ -30,7 +30,7 @@ class NullSink : public ReportSink {
 
 // A catalogue of `lines` lines: sections of 50 fields, each section a header and a blank line.
 std::u16string MakeCatalogue(int lines) {
-  static const char16_t* const kSections[] = {u"General", u"Video", u"Audio", u"Text",
+  static const char16_t* const kSections[] = {u"General",  u"Video", u"Audio", u"Text",
                                               u"Chapters", u"Image", u"Menu"};
   std::u16string text;
   for (int line = 0, section = 0; line < lines; ++section) {

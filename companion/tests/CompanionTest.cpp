@@ -108,7 +108,8 @@ std::size_t Find(const std::vector<std::string>& lines, const std::string& line,
 }
 
 TEST(Companion, PrintsTheReportOfEachFileOneAfterAnother) {
-  const Outcome run = RunCompanion({Fixture("images/png-rgb8.png"), Fixture("images/jpeg-420.jpg")});
+  const Outcome run =
+      RunCompanion({Fixture("images/png-rgb8.png"), Fixture("images/jpeg-420.jpg")});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   ASSERT_FALSE(run.lines.empty());
@@ -169,9 +170,7 @@ TEST(Companion, SaysHowToUseIt) {
     int status;
     bool onStandardOutput;
   } cases[] = {
-      {{"--help"}, 0, true},
-      {{"-h"}, 0, true},
-      {{}, 2, false},  // no file: the usage, as an error
+      {{"--help"}, 0, true}, {{"-h"}, 0, true}, {{}, 2, false},  // no file: the usage, as an error
   };
   for (const auto& c : cases) {
     const Outcome run = RunCompanion(c.arguments);

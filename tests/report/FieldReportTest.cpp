@@ -65,7 +65,9 @@ const char* VX_CALL FakeGet(AnalysisHandle handle, int kind, std::size_t stream,
   return library->answer.c_str();
 }
 
-void VX_CALL FakeClose(AnalysisHandle handle) { events.push_back("Close " + std::to_string(handle)); }
+void VX_CALL FakeClose(AnalysisHandle handle) {
+  events.push_back("Close " + std::to_string(handle));
+}
 
 // Keeps the lines; measures 7 pixels a byte; can refuse the n-th line.
 class RecordingSink : public ReportSink {
@@ -134,9 +136,9 @@ class FieldReportTest : public testing::Test {
 };
 
 TEST_F(FieldReportTest, ReadsACrLfCatalogueIntoHeadersAndFieldLines) {
-  const auto lines = Run(
-      u"General\r\nCount : number of streams\r\nFormat : container\r\n\r\nVideo\r\n"
-      u"Width : pixels");
+  const auto lines =
+      Run(u"General\r\nCount : number of streams\r\nFormat : container\r\n\r\nVideo\r\n"
+          u"Width : pixels");
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "-----General-----",
                        FieldLine("Count", "v_Count"),
@@ -268,7 +270,8 @@ TEST_F(FieldReportTest, SinkFailurePartWayKeepsLinesSetsExtentClosesAndRethrows)
 TEST_F(FieldReportTest, CatalogueFailureBeforeNewStillCleansUpWithHandle0) {
   fake.optionThrows = true;
   EXPECT_THROW(BuildFieldReport("f", sink), std::runtime_error);
-  EXPECT_EQ(events, (std::vector<std::string>{"Option 0 Info_Parameters []", "Extent 0", "Close 0"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Option 0 Info_Parameters []", "Extent 0", "Close 0"}));
   EXPECT_TRUE(sink.lines.empty());
 }
 

@@ -69,8 +69,8 @@ TEST(Trim, RemovesEveryControlCodeAndSpaceAtBothEnds) {
       {std::string("\x01\x1F \x20", 4), ""},
       {"  Format : x\r", "Format : x"},
       {"a b", "a b"},
-      {"\x7F", "\x7F"},             // DEL is above 32 and stays
-      {"\xA0x\xA0", "\xA0x\xA0"},   // so do bytes of 128 or more
+      {"\x7F", "\x7F"},            // DEL is above 32 and stays
+      {"\xA0x\xA0", "\xA0x\xA0"},  // so do bytes of 128 or more
       {std::string("\0a\0", 3), "a"},
   };
   for (const auto& c : cases)

@@ -79,7 +79,8 @@ TEST_F(StandInLibrary, CatalogueHasEverySectionInOrderWithCrLfLines) {
       const std::size_t colon = line.find(" : ");
       ASSERT_NE(colon, std::string::npos) << line;
       ASSERT_GT(colon, 0u) << line;
-      for (char c : line.substr(0, colon)) ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << line;
+      for (char c : line.substr(0, colon))
+        ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << line;
     }
   }
   EXPECT_EQ(headers, (std::vector<std::string>{"General", "Video", "Audio", "Text", "Chapters",

@@ -33,11 +33,11 @@ HWND FindMessageBox(DWORD processId);
 HWND FindWindowOfClass(DWORD processId, const std::string& className);
 
 struct MessageBoxContent {
-    std::string caption;
-    std::string text;
-    std::vector<std::string> buttons;  // visible buttons' captions
-    HICON icon = nullptr;              // the visible icon, null when it shows none
-    RECT bounds{};
+  std::string caption;
+  std::string text;
+  std::vector<std::string> buttons;  // visible buttons' captions
+  HICON icon = nullptr;              // the visible icon, null when it shows none
+  RECT bounds{};
 };
 MessageBoxContent ReadMessageBox(HWND box);
 
@@ -59,9 +59,9 @@ std::vector<std::string> ListItems(HWND list);
 
 // The pixels (0x00RRGGBB) of a screen area, as drawn.
 struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
 };
 Capture CaptureScreen(const RECT& area);
 void SaveBitmap(const Capture& capture, const std::string& path);
@@ -71,23 +71,24 @@ void SetScreenDensity(DWORD pixelsPerInch);
 
 // A program started for a test, ended when the test is done with it.
 class ChildProcess {
-public:
-    ChildProcess(const std::string& executable, const std::string& workingFolder);
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess();
+ public:
+  ChildProcess(const std::string& executable, const std::string& workingFolder);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
 
-    DWORD Id() const { return info_.dwProcessId; }
-    bool Started() const { return info_.hProcess != nullptr; }
-    // True when it ended within the time; its exit code is then in `exitCode`.
-    bool WaitForExit(DWORD timeoutMs, DWORD& exitCode);
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Started() const { return info_.hProcess != nullptr; }
+  // True when it ended within the time; its exit code is then in `exitCode`.
+  bool WaitForExit(DWORD timeoutMs, DWORD& exitCode);
 
-private:
-    PROCESS_INFORMATION info_{};
+ private:
+  PROCESS_INFORMATION info_{};
 };
 
 // A fresh folder holding copies of the given files, each under the name paired with it.
-void PrepareFolder(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files);
+void PrepareFolder(const std::string& folder,
+                   const std::vector<std::pair<std::string, std::string>>& files);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace probe

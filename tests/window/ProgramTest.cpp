@@ -23,422 +23,435 @@ const std::string kMissingEntry = probe::WindowsPath(VX_MISSING_ENTRY_LIBRARY);
 constexpr char kCaption[] = "Vantrelix fields viewer";
 
 bool SameClass(HWND window, const char* name) {
-    return _stricmp(probe::ClassName(window).c_str(), name) == 0;
+  return _stricmp(probe::ClassName(window).c_str(), name) == 0;
 }
 
 // The stand-in library in this process gives the report that the window must show.
 class RecordingSink : public ReportSink {
-public:
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    int MeasureWidth(const std::string&) override { return 0; }
-    void SetHorizontalExtent(int) override {}
-    std::vector<std::string> lines;
+ public:
+  void AddLine(const std::string& line) override { lines.push_back(line); }
+  int MeasureWidth(const std::string&) override { return 0; }
+  void SetHorizontalExtent(int) override {}
+  std::vector<std::string> lines;
 };
 
 std::vector<std::string> ExpectedReport(const std::string& path) {
-    if (!LoadAnalysisLibrary("Vantrelix.dll")) throw std::runtime_error("the stand-in library is not beside the tests");
-    RecordingSink sink;
-    BuildFieldReport(path, sink);
-    return sink.lines;
+  if (!LoadAnalysisLibrary("Vantrelix.dll"))
+    throw std::runtime_error("the stand-in library is not beside the tests");
+  RecordingSink sink;
+  BuildFieldReport(path, sink);
+  return sink.lines;
 }
 
 // The widest of the lines in the list's font, "Courier New" of 11 pixels at 96 pixels per inch.
 int WidestLine(const std::vector<std::string>& lines) {
-    HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Courier New");
-    HGDIOBJ previous = SelectObject(screen, font);
-    int widest = 0;
-    for (const auto& line : lines) {
-        SIZE size{};
-        GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
-        widest = std::max<int>(widest, size.cx);
-    }
-    SelectObject(screen, previous);
-    DeleteObject(font);
-    ReleaseDC(nullptr, screen);
-    return widest;
+  HDC screen = GetDC(nullptr);
+  HFONT font =
+      CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Courier New");
+  HGDIOBJ previous = SelectObject(screen, font);
+  int widest = 0;
+  for (const auto& line : lines) {
+    SIZE size{};
+    GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  SelectObject(screen, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return widest;
 }
 
-std::vector<std::string> Concatenated(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
+std::vector<std::string> Concatenated(std::vector<std::string> first,
+                                      const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
 }
 
 // A viewer started from its own folder; the test's working folder is elsewhere, so the library
 // can only be found beside the program.
 struct Viewer {
-    Viewer(const std::string& folderName, const std::vector<std::pair<std::string, std::string>>& files,
-           const std::string& executable)
-        : folder(kWork + "\\" + folderName),
-          process((probe::PrepareFolder(folder, files), folder + "\\" + executable), kWork) {}
+  Viewer(const std::string& folderName,
+         const std::vector<std::pair<std::string, std::string>>& files,
+         const std::string& executable)
+      : folder(kWork + "\\" + folderName),
+        process((probe::PrepareFolder(folder, files), folder + "\\" + executable), kWork) {}
 
-    // Waits for the main window to appear and finds its controls.
-    bool WaitForMainWindow() {
-        form = probe::WaitForWindow([&] {
-            HWND found = probe::FindWindowOfClass(process.Id(), "TForm1");
-            return found != nullptr && IsWindowVisible(found) ? found : nullptr;
-        });
-        if (form == nullptr) return false;
-        for (HWND child : probe::Children(form)) {
-            if (SameClass(child, "ListBox")) list = child;
-            if (SameClass(child, "Edit")) edit = child;
-            if (SameClass(child, "Button")) button = child;
-        }
-        return list != nullptr && edit != nullptr && button != nullptr && probe::WaitForIdle(form);
+  // Waits for the main window to appear and finds its controls.
+  bool WaitForMainWindow() {
+    form = probe::WaitForWindow([&] {
+      HWND found = probe::FindWindowOfClass(process.Id(), "TForm1");
+      return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+    });
+    if (form == nullptr) return false;
+    for (HWND child : probe::Children(form)) {
+      if (SameClass(child, "ListBox")) list = child;
+      if (SameClass(child, "Edit")) edit = child;
+      if (SameClass(child, "Button")) button = child;
     }
+    return list != nullptr && edit != nullptr && button != nullptr && probe::WaitForIdle(form);
+  }
 
-    // Clicks the button and waits for the open dialog.
-    HWND OpenDialog() {
-        PostMessageA(button, BM_CLICK, 0, 0);
-        return probe::WaitForWindow([&] { return probe::FindOpenDialog(process.Id()); });
-    }
+  // Clicks the button and waits for the open dialog.
+  HWND OpenDialog() {
+    PostMessageA(button, BM_CLICK, 0, 0);
+    return probe::WaitForWindow([&] { return probe::FindOpenDialog(process.Id()); });
+  }
 
-    // Picks a file through the dialog and waits until the window is back in its message loop.
-    ::testing::AssertionResult Pick(const std::string& path) {
-        HWND dialog = OpenDialog();
-        if (dialog == nullptr) return ::testing::AssertionFailure() << "no open dialog";
-        probe::ChooseFile(dialog, path);
-        if (!probe::WaitUntil([&] { return !IsWindow(dialog); })) return ::testing::AssertionFailure() << "dialog stays";
-        if (!probe::WaitForIdle(form)) return ::testing::AssertionFailure() << "window does not answer";
-        return ::testing::AssertionSuccess();
-    }
+  // Picks a file through the dialog and waits until the window is back in its message loop.
+  ::testing::AssertionResult Pick(const std::string& path) {
+    HWND dialog = OpenDialog();
+    if (dialog == nullptr) return ::testing::AssertionFailure() << "no open dialog";
+    probe::ChooseFile(dialog, path);
+    if (!probe::WaitUntil([&] { return !IsWindow(dialog); }))
+      return ::testing::AssertionFailure() << "dialog stays";
+    if (!probe::WaitForIdle(form)) return ::testing::AssertionFailure() << "window does not answer";
+    return ::testing::AssertionSuccess();
+  }
 
-    int Extent() const { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); }
+  int Extent() const { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); }
 
-    std::string folder;
-    probe::ChildProcess process;
-    HWND form = nullptr;
-    HWND list = nullptr;
-    HWND edit = nullptr;
-    HWND button = nullptr;
+  std::string folder;
+  probe::ChildProcess process;
+  HWND form = nullptr;
+  HWND list = nullptr;
+  HWND edit = nullptr;
+  HWND button = nullptr;
 };
 
 class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        probe::SetScreenDensity(96);
-        CreateDirectoryA(kWork.c_str(), nullptr);
-    }
-    void TearDown() override { probe::SetScreenDensity(96); }
+ protected:
+  void SetUp() override {
+    probe::SetScreenDensity(96);
+    CreateDirectoryA(kWork.c_str(), nullptr);
+  }
+  void TearDown() override { probe::SetScreenDensity(96); }
 
-    static std::vector<std::pair<std::string, std::string>> WithStandIn() {
-        return {{kProgram, "Project1.exe"}, {kStandIn, "Vantrelix.dll"}};
-    }
+  static std::vector<std::pair<std::string, std::string>> WithStandIn() {
+    return {{kProgram, "Project1.exe"}, {kStandIn, "Vantrelix.dll"}};
+  }
 
-    // A small file for the library to look at: a PNG signature and a few bytes.
-    static std::string MakeFile(const std::string& name) {
-        const std::string path = kWork + "\\" + name;
-        probe::WriteFile(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\x01'));
-        return path;
-    }
+  // A small file for the library to look at: a PNG signature and a few bytes.
+  static std::string MakeFile(const std::string& name) {
+    const std::string path = kWork + "\\" + name;
+    probe::WriteFile(path,
+                     std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\x01'));
+    return path;
+  }
 };
 
 // Starting without the library.
 
 struct NoLibraryCase {
-    const char* executable;
-    Dismissal dismissal;
-    const char* title;
+  const char* executable;
+  Dismissal dismissal;
+  const char* title;
 };
 
-void PrintTo(const NoLibraryCase& c, std::ostream* out) {
-    *out << c.executable;
-}
+void PrintTo(const NoLibraryCase& c, std::ostream* out) { *out << c.executable; }
 
 std::string NoLibraryCaseName(const ::testing::TestParamInfo<NoLibraryCase>& info) {
-    static const char* const kHow[] = {"Enter", "Escape", "CloseBox", "OkButton"};
-    std::string name = std::string(info.param.executable) + "_" + kHow[static_cast<int>(info.param.dismissal)];
-    for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
+  static const char* const kHow[] = {"Enter", "Escape", "CloseBox", "OkButton"};
+  std::string name =
+      std::string(info.param.executable) + "_" + kHow[static_cast<int>(info.param.dismissal)];
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
-class ProgramWithoutLibrary : public ProgramTest, public ::testing::WithParamInterface<NoLibraryCase> {};
+class ProgramWithoutLibrary : public ProgramTest,
+                              public ::testing::WithParamInterface<NoLibraryCase> {};
 
 TEST_P(ProgramWithoutLibrary, SaysDllNotFoundBeforeTheWindowAppearsAndEndsWithExitCodeZero) {
-    const NoLibraryCase& c = GetParam();
-    Viewer viewer("nolib", {{kProgram, c.executable}}, c.executable);
-    ASSERT_TRUE(viewer.process.Started());
+  const NoLibraryCase& c = GetParam();
+  Viewer viewer("nolib", {{kProgram, c.executable}}, c.executable);
+  ASSERT_TRUE(viewer.process.Started());
 
-    HWND box = probe::WaitForWindow([&] { return probe::FindMessageBox(viewer.process.Id()); });
-    ASSERT_NE(box, nullptr);
-    const probe::MessageBoxContent content = probe::ReadMessageBox(box);
-    EXPECT_EQ(content.caption, c.title);
-    EXPECT_EQ(content.text, "Dll not found.");
-    EXPECT_EQ(content.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(content.icon, nullptr);
-    const LONG centreX = (content.bounds.left + content.bounds.right) / 2;
-    const LONG centreY = (content.bounds.top + content.bounds.bottom) / 2;
-    EXPECT_NEAR(centreX, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
-    EXPECT_NEAR(centreY, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+  HWND box = probe::WaitForWindow([&] { return probe::FindMessageBox(viewer.process.Id()); });
+  ASSERT_NE(box, nullptr);
+  const probe::MessageBoxContent content = probe::ReadMessageBox(box);
+  EXPECT_EQ(content.caption, c.title);
+  EXPECT_EQ(content.text, "Dll not found.");
+  EXPECT_EQ(content.buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(content.icon, nullptr);
+  const LONG centreX = (content.bounds.left + content.bounds.right) / 2;
+  const LONG centreY = (content.bounds.top + content.bounds.bottom) / 2;
+  EXPECT_NEAR(centreX, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+  EXPECT_NEAR(centreY, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
 
-    // The main window exists but has not appeared: the box is the only visible window.
-    HWND form = probe::FindWindowOfClass(viewer.process.Id(), "TForm1");
-    ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(IsWindowVisible(form));
-    EXPECT_EQ(probe::VisibleTopLevelWindows(viewer.process.Id()), std::vector<HWND>{box});
+  // The main window exists but has not appeared: the box is the only visible window.
+  HWND form = probe::FindWindowOfClass(viewer.process.Id(), "TForm1");
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(IsWindowVisible(form));
+  EXPECT_EQ(probe::VisibleTopLevelWindows(viewer.process.Id()), std::vector<HWND>{box});
 
-    probe::Dismiss(box, c.dismissal);
-    DWORD exitCode = 99;
-    ASSERT_TRUE(viewer.process.WaitForExit(10000, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+  probe::Dismiss(box, c.dismissal);
+  DWORD exitCode = 99;
+  ASSERT_TRUE(viewer.process.WaitForExit(10000, exitCode));
+  EXPECT_EQ(exitCode, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dismissals, ProgramWithoutLibrary,
-                         ::testing::Values(NoLibraryCase{"Project1.exe", Dismissal::EnterKey, "Project1"},
-                                           NoLibraryCase{"Project1.exe", Dismissal::EscapeKey, "Project1"},
-                                           NoLibraryCase{"Project1.exe", Dismissal::CloseBox, "Project1"},
-                                           NoLibraryCase{"Project1.exe", Dismissal::OkButton, "Project1"},
-                                           NoLibraryCase{"VIEWER.EXE", Dismissal::EnterKey, "Viewer"},
-                                           NoLibraryCase{"fields.viewer.exe", Dismissal::EscapeKey, "fields"}),
-                         NoLibraryCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Dismissals, ProgramWithoutLibrary,
+    ::testing::Values(NoLibraryCase{"Project1.exe", Dismissal::EnterKey, "Project1"},
+                      NoLibraryCase{"Project1.exe", Dismissal::EscapeKey, "Project1"},
+                      NoLibraryCase{"Project1.exe", Dismissal::CloseBox, "Project1"},
+                      NoLibraryCase{"Project1.exe", Dismissal::OkButton, "Project1"},
+                      NoLibraryCase{"VIEWER.EXE", Dismissal::EnterKey, "Viewer"},
+                      NoLibraryCase{"fields.viewer.exe", Dismissal::EscapeKey, "fields"}),
+    NoLibraryCaseName);
 
 // The window and its layout.
 
 struct Layout {
-    SIZE client;
-    RECT list, edit, button;  // left, top, right, bottom in the client area
+  SIZE client;
+  RECT list, edit, button;  // left, top, right, bottom in the client area
 };
 
 Layout ReadLayout(const Viewer& viewer) {
-    return Layout{probe::ClientSize(viewer.form), probe::RectInParent(viewer.list), probe::RectInParent(viewer.edit),
-                  probe::RectInParent(viewer.button)};
+  return Layout{probe::ClientSize(viewer.form), probe::RectInParent(viewer.list),
+                probe::RectInParent(viewer.edit), probe::RectInParent(viewer.button)};
 }
 
-void ExpectRect(const RECT& actual, LONG left, LONG top, LONG width, LONG height, int tolerance, const char* what) {
-    EXPECT_NEAR(actual.left, left, tolerance) << what;
-    EXPECT_NEAR(actual.top, top, tolerance) << what;
-    EXPECT_NEAR(actual.right - actual.left, width, tolerance) << what;
-    EXPECT_NEAR(actual.bottom - actual.top, height, tolerance) << what;
+void ExpectRect(const RECT& actual, LONG left, LONG top, LONG width, LONG height, int tolerance,
+                const char* what) {
+  EXPECT_NEAR(actual.left, left, tolerance) << what;
+  EXPECT_NEAR(actual.top, top, tolerance) << what;
+  EXPECT_NEAR(actual.right - actual.left, width, tolerance) << what;
+  EXPECT_NEAR(actual.bottom - actual.top, height, tolerance) << what;
 }
 
 TEST_F(ProgramTest, ShowsTheWindowLaidOutAndCentredWithTheListFocused) {
-    Viewer viewer("window", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
+  Viewer viewer("window", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
 
-    EXPECT_EQ(probe::Text(viewer.form), kCaption);
-    const Layout layout = ReadLayout(viewer);
-    EXPECT_EQ(layout.client.cx, 793);
-    EXPECT_EQ(layout.client.cy, 742);
-    ExpectRect(layout.list, 8, 40, 776, 695, 0, "ListBox1");
-    ExpectRect(layout.edit, 8, 8, 744, 21, 0, "Edit1");
-    ExpectRect(layout.button, 758, 8, 27, 20, 0, "Button1");
+  EXPECT_EQ(probe::Text(viewer.form), kCaption);
+  const Layout layout = ReadLayout(viewer);
+  EXPECT_EQ(layout.client.cx, 793);
+  EXPECT_EQ(layout.client.cy, 742);
+  ExpectRect(layout.list, 8, 40, 776, 695, 0, "ListBox1");
+  ExpectRect(layout.edit, 8, 8, 744, 21, 0, "Edit1");
+  ExpectRect(layout.button, 758, 8, 27, 20, 0, "Button1");
 
-    // Tab order is window order: list, edit, button.
-    EXPECT_EQ(GetWindow(viewer.form, GW_CHILD), viewer.list);
-    EXPECT_EQ(GetWindow(viewer.list, GW_HWNDNEXT), viewer.edit);
-    EXPECT_EQ(GetWindow(viewer.edit, GW_HWNDNEXT), viewer.button);
+  // Tab order is window order: list, edit, button.
+  EXPECT_EQ(GetWindow(viewer.form, GW_CHILD), viewer.list);
+  EXPECT_EQ(GetWindow(viewer.list, GW_HWNDNEXT), viewer.edit);
+  EXPECT_EQ(GetWindow(viewer.edit, GW_HWNDNEXT), viewer.button);
 
-    const LONG listStyle = GetWindowLongA(viewer.list, GWL_STYLE);
-    EXPECT_TRUE(listStyle & LBS_NOINTEGRALHEIGHT);
-    EXPECT_FALSE(listStyle & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE |
-                              LBS_DISABLENOSCROLL));
-    EXPECT_TRUE(GetWindowLongA(viewer.edit, GWL_STYLE) & ES_READONLY);
-    EXPECT_EQ(probe::Text(viewer.button), "...");
-    EXPECT_EQ(probe::Text(viewer.edit), "");
-    EXPECT_EQ(SendMessageA(viewer.list, LB_GETCOUNT, 0, 0), 0);
-    const LONG formStyle = GetWindowLongA(viewer.form, GWL_STYLE);
-    EXPECT_EQ(formStyle & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
-              WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-    EXPECT_EQ(GetMenu(viewer.form), nullptr);
+  const LONG listStyle = GetWindowLongA(viewer.list, GWL_STYLE);
+  EXPECT_TRUE(listStyle & LBS_NOINTEGRALHEIGHT);
+  EXPECT_FALSE(listStyle & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
+                            LBS_OWNERDRAWVARIABLE | LBS_DISABLENOSCROLL));
+  EXPECT_TRUE(GetWindowLongA(viewer.edit, GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(probe::Text(viewer.button), "...");
+  EXPECT_EQ(probe::Text(viewer.edit), "");
+  EXPECT_EQ(SendMessageA(viewer.list, LB_GETCOUNT, 0, 0), 0);
+  const LONG formStyle = GetWindowLongA(viewer.form, GWL_STYLE);
+  EXPECT_EQ(formStyle & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+            WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  EXPECT_EQ(GetMenu(viewer.form), nullptr);
 
-    RECT outer{};
-    GetWindowRect(viewer.form, &outer);
-    const LONG desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const LONG desktopHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    EXPECT_EQ(outer.left, GetSystemMetrics(SM_XVIRTUALSCREEN) + std::max(0L, (desktopWidth - (outer.right - outer.left)) / 2));
-    EXPECT_EQ(outer.top, GetSystemMetrics(SM_YVIRTUALSCREEN) + std::max(0L, (desktopHeight - (outer.bottom - outer.top)) / 2));
+  RECT outer{};
+  GetWindowRect(viewer.form, &outer);
+  const LONG desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const LONG desktopHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  EXPECT_EQ(outer.left, GetSystemMetrics(SM_XVIRTUALSCREEN) +
+                            std::max(0L, (desktopWidth - (outer.right - outer.left)) / 2));
+  EXPECT_EQ(outer.top, GetSystemMetrics(SM_YVIRTUALSCREEN) +
+                           std::max(0L, (desktopHeight - (outer.bottom - outer.top)) / 2));
 
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof(thread);
-    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(viewer.form, nullptr), &thread));
-    EXPECT_EQ(thread.hwndFocus, viewer.list);
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(viewer.form, nullptr), &thread));
+  EXPECT_EQ(thread.hwndFocus, viewer.list);
 
-    PostMessageA(viewer.form, WM_CLOSE, 0, 0);
-    DWORD exitCode = 99;
-    ASSERT_TRUE(viewer.process.WaitForExit(10000, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+  PostMessageA(viewer.form, WM_CLOSE, 0, 0);
+  DWORD exitCode = 99;
+  ASSERT_TRUE(viewer.process.WaitForExit(10000, exitCode));
+  EXPECT_EQ(exitCode, 0u);
 }
 
 TEST_F(ProgramTest, ResizingKeepsEachControlAnchored) {
-    Viewer viewer("resize", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
-    RECT outer{};
-    GetWindowRect(viewer.form, &outer);
+  Viewer viewer("resize", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  RECT outer{};
+  GetWindowRect(viewer.form, &outer);
 
-    for (const SIZE change : {SIZE{150, 90}, SIZE{-200, -300}}) {
-        SetWindowPos(viewer.form, nullptr, 0, 0, outer.right - outer.left + change.cx, outer.bottom - outer.top + change.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ASSERT_TRUE(probe::WaitForIdle(viewer.form));
-        const Layout layout = ReadLayout(viewer);
-        ASSERT_EQ(layout.client.cx, 793 + change.cx);
-        ASSERT_EQ(layout.client.cy, 742 + change.cy);
-        // The list follows all four edges, the edit the left and right, the button the top right.
-        ExpectRect(layout.list, 8, 40, 776 + change.cx, 695 + change.cy, 0, "ListBox1");
-        ExpectRect(layout.edit, 8, 8, 744 + change.cx, 21, 0, "Edit1");
-        ExpectRect(layout.button, 758 + change.cx, 8, 27, 20, 0, "Button1");
-    }
+  for (const SIZE change : {SIZE{150, 90}, SIZE{-200, -300}}) {
+    SetWindowPos(viewer.form, nullptr, 0, 0, outer.right - outer.left + change.cx,
+                 outer.bottom - outer.top + change.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+    const Layout layout = ReadLayout(viewer);
+    ASSERT_EQ(layout.client.cx, 793 + change.cx);
+    ASSERT_EQ(layout.client.cy, 742 + change.cy);
+    // The list follows all four edges, the edit the left and right, the button the top right.
+    ExpectRect(layout.list, 8, 40, 776 + change.cx, 695 + change.cy, 0, "ListBox1");
+    ExpectRect(layout.edit, 8, 8, 744 + change.cx, 21, 0, "Edit1");
+    ExpectRect(layout.button, 758 + change.cx, 8, 27, 20, 0, "Button1");
+  }
 }
 
 TEST_F(ProgramTest, AtHigherDensityEverythingIsScaled) {
-    int rowAtDesign = 0;
-    {
-        Viewer viewer("density96", WithStandIn(), "Project1.exe");
-        ASSERT_TRUE(viewer.WaitForMainWindow());
-        rowAtDesign = static_cast<int>(SendMessageA(viewer.list, LB_GETITEMHEIGHT, 0, 0));
-    }
-    probe::SetScreenDensity(144);
-    Viewer viewer("density144", WithStandIn(), "Project1.exe");
+  int rowAtDesign = 0;
+  {
+    Viewer viewer("density96", WithStandIn(), "Project1.exe");
     ASSERT_TRUE(viewer.WaitForMainWindow());
-    const Layout layout = ReadLayout(viewer);
-    // 1.5 times every length, give or take the rounding of each.
-    EXPECT_NEAR(layout.client.cx, 793 * 1.5, 1);
-    EXPECT_NEAR(layout.client.cy, 742 * 1.5, 1);
-    ExpectRect(layout.list, 12, 60, 1164, 1043, 1, "ListBox1");
-    ExpectRect(layout.edit, 12, 12, 1116, 32, 1, "Edit1");
-    ExpectRect(layout.button, 1137, 12, 41, 30, 1, "Button1");
-    // The list's own font grows with it: rows 1.5 times as high.
-    const int row = static_cast<int>(SendMessageA(viewer.list, LB_GETITEMHEIGHT, 0, 0));
-    EXPECT_NEAR(row, rowAtDesign * 1.5, 1) << "row height at 96 dpi: " << rowAtDesign;
+    rowAtDesign = static_cast<int>(SendMessageA(viewer.list, LB_GETITEMHEIGHT, 0, 0));
+  }
+  probe::SetScreenDensity(144);
+  Viewer viewer("density144", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  const Layout layout = ReadLayout(viewer);
+  // 1.5 times every length, give or take the rounding of each.
+  EXPECT_NEAR(layout.client.cx, 793 * 1.5, 1);
+  EXPECT_NEAR(layout.client.cy, 742 * 1.5, 1);
+  ExpectRect(layout.list, 12, 60, 1164, 1043, 1, "ListBox1");
+  ExpectRect(layout.edit, 12, 12, 1116, 32, 1, "Edit1");
+  ExpectRect(layout.button, 1137, 12, 41, 30, 1, "Button1");
+  // The list's own font grows with it: rows 1.5 times as high.
+  const int row = static_cast<int>(SendMessageA(viewer.list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_NEAR(row, rowAtDesign * 1.5, 1) << "row height at 96 dpi: " << rowAtDesign;
 }
 
 // Reports.
 
 TEST_F(ProgramTest, APickedFileShowsItsPathAndReportAndCancellingChangesNothing) {
-    const std::string path = MakeFile("picked.png");
-    const auto expected = ExpectedReport(path);
-    ASSERT_GT(expected.size(), 10u);
+  const std::string path = MakeFile("picked.png");
+  const auto expected = ExpectedReport(path);
+  ASSERT_GT(expected.size(), 10u);
 
-    Viewer viewer("report", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
+  Viewer viewer("report", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
 
-    HWND dialog = viewer.OpenDialog();
-    ASSERT_NE(dialog, nullptr);
-    // The system's Explorer-style dialog, resizable, without a read-only box.
-    EXPECT_EQ(probe::ClassName(GetDlgItem(dialog, 0x47C)), "ComboBoxEx32");
-    EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME);
-    const HWND readOnlyBox = GetDlgItem(dialog, 0x410);
-    EXPECT_TRUE(readOnlyBox == nullptr || !IsWindowVisible(readOnlyBox));
-    EXPECT_FALSE(IsWindowEnabled(viewer.form)) << "the dialog is modal";
-    probe::ChooseFile(dialog, path);
-    ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
-    ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  HWND dialog = viewer.OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  // The system's Explorer-style dialog, resizable, without a read-only box.
+  EXPECT_EQ(probe::ClassName(GetDlgItem(dialog, 0x47C)), "ComboBoxEx32");
+  EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME);
+  const HWND readOnlyBox = GetDlgItem(dialog, 0x410);
+  EXPECT_TRUE(readOnlyBox == nullptr || !IsWindowVisible(readOnlyBox));
+  EXPECT_FALSE(IsWindowEnabled(viewer.form)) << "the dialog is modal";
+  probe::ChooseFile(dialog, path);
+  ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
 
-    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
-    EXPECT_EQ(probe::Text(viewer.edit), path);
-    EXPECT_EQ(probe::ListItems(viewer.list), expected);
-    EXPECT_EQ(viewer.Extent(), WidestLine(expected));
-    EXPECT_EQ(SendMessageA(viewer.list, LB_GETTOPINDEX, 0, 0), 0) << "appending does not scroll";
-    EXPECT_TRUE(IsWindowVisible(viewer.list)) << "drawing is back on after the report";
+  EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
+  EXPECT_EQ(probe::Text(viewer.edit), path);
+  EXPECT_EQ(probe::ListItems(viewer.list), expected);
+  EXPECT_EQ(viewer.Extent(), WidestLine(expected));
+  EXPECT_EQ(SendMessageA(viewer.list, LB_GETTOPINDEX, 0, 0), 0) << "appending does not scroll";
+  EXPECT_TRUE(IsWindowVisible(viewer.list)) << "drawing is back on after the report";
 
-    dialog = viewer.OpenDialog();
-    ASSERT_NE(dialog, nullptr);
-    probe::Cancel(dialog);
-    ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
-    ASSERT_TRUE(probe::WaitForIdle(viewer.form));
-    EXPECT_EQ(probe::Text(viewer.edit), path);
-    EXPECT_EQ(probe::ListItems(viewer.list), expected);
-    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
+  dialog = viewer.OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  probe::Cancel(dialog);
+  ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  EXPECT_EQ(probe::Text(viewer.edit), path);
+  EXPECT_EQ(probe::ListItems(viewer.list), expected);
+  EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
 }
 
 TEST_F(ProgramTest, TwoFilesInTurnAppendTheirReportsAndEveryLineStillScrollsToItsEnd) {
-    const std::string longer = MakeFile("a-file-with-a-long-name-so-its-lines-are-wider.png");
-    const std::string shorter = MakeFile("b.png");
-    const auto first = ExpectedReport(longer);
-    const auto second = ExpectedReport(shorter);
-    ASSERT_GT(WidestLine(first), WidestLine(second)) << "the first report must hold the widest line";
+  const std::string longer = MakeFile("a-file-with-a-long-name-so-its-lines-are-wider.png");
+  const std::string shorter = MakeFile("b.png");
+  const auto first = ExpectedReport(longer);
+  const auto second = ExpectedReport(shorter);
+  ASSERT_GT(WidestLine(first), WidestLine(second)) << "the first report must hold the widest line";
 
-    Viewer viewer("twofiles", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
-    ASSERT_TRUE(viewer.Pick(longer));
-    ASSERT_TRUE(viewer.Pick(shorter));
-    EXPECT_EQ(probe::Text(viewer.edit), shorter);
-    EXPECT_EQ(probe::ListItems(viewer.list), Concatenated(first, second));
-    EXPECT_EQ(viewer.Extent(), WidestLine(first)) << "the second report must not narrow the scroll range";
+  Viewer viewer("twofiles", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  ASSERT_TRUE(viewer.Pick(longer));
+  ASSERT_TRUE(viewer.Pick(shorter));
+  EXPECT_EQ(probe::Text(viewer.edit), shorter);
+  EXPECT_EQ(probe::ListItems(viewer.list), Concatenated(first, second));
+  EXPECT_EQ(viewer.Extent(), WidestLine(first))
+      << "the second report must not narrow the scroll range";
 
-    // The same file again appends its report again.
-    ASSERT_TRUE(viewer.Pick(shorter));
-    EXPECT_EQ(probe::ListItems(viewer.list), Concatenated(Concatenated(first, second), second));
+  // The same file again appends its report again.
+  ASSERT_TRUE(viewer.Pick(shorter));
+  EXPECT_EQ(probe::ListItems(viewer.list), Concatenated(Concatenated(first, second), second));
 }
 
 TEST_F(ProgramTest, ATypedNameOfAMissingFileIsAcceptedAndReported) {
-    const std::string missing = kWork + "\\no-such-file.bin";
-    DeleteFileA(missing.c_str());
-    const auto expected = ExpectedReport(missing);
+  const std::string missing = kWork + "\\no-such-file.bin";
+  DeleteFileA(missing.c_str());
+  const auto expected = ExpectedReport(missing);
 
-    Viewer viewer("missingfile", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
-    ASSERT_TRUE(viewer.Pick(missing));
-    EXPECT_EQ(probe::Text(viewer.edit), missing);
-    EXPECT_EQ(probe::ListItems(viewer.list), expected);
-    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
+  Viewer viewer("missingfile", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  ASSERT_TRUE(viewer.Pick(missing));
+  EXPECT_EQ(probe::Text(viewer.edit), missing);
+  EXPECT_EQ(probe::ListItems(viewer.list), expected);
+  EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
 }
 
 TEST_F(ProgramTest, ALibraryLackingAnEntryGivesOneErrorBoxAndTheWindowGoesOn) {
-    const std::string path = MakeFile("entry.png");
-    Viewer viewer("missingentry", {{kProgram, "Project1.exe"}, {kMissingEntry, "Vantrelix.dll"}}, "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
+  const std::string path = MakeFile("entry.png");
+  Viewer viewer("missingentry", {{kProgram, "Project1.exe"}, {kMissingEntry, "Vantrelix.dll"}},
+                "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
 
-    HWND dialog = viewer.OpenDialog();
-    ASSERT_NE(dialog, nullptr);
-    probe::ChooseFile(dialog, path);
-    HWND box = probe::WaitForWindow([&] { return probe::FindMessageBox(viewer.process.Id()); });
-    ASSERT_NE(box, nullptr);
-    const probe::MessageBoxContent content = probe::ReadMessageBox(box);
-    EXPECT_EQ(content.caption, "Project1");
-    EXPECT_EQ(content.text, "Vantrelix.dll has no entry point VantrelixA_Get.");
-    EXPECT_EQ(content.buttons, std::vector<std::string>{"OK"});
-    EXPECT_NE(content.icon, nullptr);
-    EXPECT_EQ(probe::Text(viewer.edit), path);
-    EXPECT_EQ(SendMessageA(viewer.list, LB_GETCOUNT, 0, 0), 0);
+  HWND dialog = viewer.OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  probe::ChooseFile(dialog, path);
+  HWND box = probe::WaitForWindow([&] { return probe::FindMessageBox(viewer.process.Id()); });
+  ASSERT_NE(box, nullptr);
+  const probe::MessageBoxContent content = probe::ReadMessageBox(box);
+  EXPECT_EQ(content.caption, "Project1");
+  EXPECT_EQ(content.text, "Vantrelix.dll has no entry point VantrelixA_Get.");
+  EXPECT_EQ(content.buttons, std::vector<std::string>{"OK"});
+  EXPECT_NE(content.icon, nullptr);
+  EXPECT_EQ(probe::Text(viewer.edit), path);
+  EXPECT_EQ(SendMessageA(viewer.list, LB_GETCOUNT, 0, 0), 0);
 
-    probe::Dismiss(box, Dismissal::EnterKey);
-    ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(box); }));
-    ASSERT_TRUE(probe::WaitForIdle(viewer.form));
-    Sleep(300);
-    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << "exactly one error box";
-    EXPECT_TRUE(IsWindowVisible(viewer.form));
+  probe::Dismiss(box, Dismissal::EnterKey);
+  ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(box); }));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  Sleep(300);
+  EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << "exactly one error box";
+  EXPECT_TRUE(IsWindowVisible(viewer.form));
 
-    // The window still answers the next click.
-    dialog = viewer.OpenDialog();
-    ASSERT_NE(dialog, nullptr);
-    probe::Cancel(dialog);
-    ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
+  // The window still answers the next click.
+  dialog = viewer.OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  probe::Cancel(dialog);
+  ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(dialog); }));
 }
 
 TEST_F(ProgramTest, AScreenshotOfAReportIsNotBlank) {
-    const std::string path = MakeFile("shown.png");
-    Viewer viewer("screenshot", WithStandIn(), "Project1.exe");
-    ASSERT_TRUE(viewer.WaitForMainWindow());
-    ASSERT_TRUE(viewer.Pick(path));
-    ASSERT_TRUE(probe::WaitForIdle(viewer.form));
-    Sleep(500);  // the one repaint after the report
+  const std::string path = MakeFile("shown.png");
+  Viewer viewer("screenshot", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  ASSERT_TRUE(viewer.Pick(path));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  Sleep(500);  // the one repaint after the report
 
-    RECT window{};
-    GetWindowRect(viewer.form, &window);
-    const probe::Capture capture = probe::CaptureScreen(window);
-    probe::SaveBitmap(capture, kWork + "\\screenshot.bmp");
+  RECT window{};
+  GetWindowRect(viewer.form, &window);
+  const probe::Capture capture = probe::CaptureScreen(window);
+  probe::SaveBitmap(capture, kWork + "\\screenshot.bmp");
 
-    // Text in the list: dark pixels in its area, on its light background.
-    const RECT list = probe::RectInParent(viewer.list);
-    POINT origin{0, 0};
-    ClientToScreen(viewer.form, &origin);
-    const int offsetX = origin.x - window.left;
-    const int offsetY = origin.y - window.top;
-    int dark = 0;
-    int light = 0;
-    for (int y = list.top; y < list.bottom; ++y) {
-        for (int x = list.left; x < list.right; ++x) {
-            const std::uint32_t pixel = capture.pixels[static_cast<size_t>(y + offsetY) * capture.width + x + offsetX];
-            const int brightness = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
-            if (brightness < 200) ++dark;
-            if (brightness > 600) ++light;
-        }
+  // Text in the list: dark pixels in its area, on its light background.
+  const RECT list = probe::RectInParent(viewer.list);
+  POINT origin{0, 0};
+  ClientToScreen(viewer.form, &origin);
+  const int offsetX = origin.x - window.left;
+  const int offsetY = origin.y - window.top;
+  int dark = 0;
+  int light = 0;
+  for (int y = list.top; y < list.bottom; ++y) {
+    for (int x = list.left; x < list.right; ++x) {
+      const std::uint32_t pixel =
+          capture.pixels[static_cast<size_t>(y + offsetY) * capture.width + x + offsetX];
+      const int brightness = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+      if (brightness < 200) ++dark;
+      if (brightness > 600) ++light;
     }
-    EXPECT_GT(dark, 2000) << "no text drawn in the list";
-    EXPECT_GT(light, dark) << "the list has no light background";
+  }
+  EXPECT_GT(dark, 2000) << "no text drawn in the list";
+  EXPECT_GT(light, dark) << "the list has no light background";
 }
 
 }  // namespace

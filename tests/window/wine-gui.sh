@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # CTest's emulator for the window tests: runs a Windows program under wine64 in the window tests'
 # own Wine prefix, on their virtual display once it is up (listing the tests needs no display).
-# A crash ends the program at once instead of waiting in Wine's debugger.
 #   wine-gui.sh DISPLAY_NUMBER WINEPREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 number=$1 prefix=$2
 shift 2
 export VX_WINEPREFIX=$prefix
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 if [ -e "/tmp/.X11-unix/X$number" ]; then
   export DISPLAY=":$number"
 else

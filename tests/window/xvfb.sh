@@ -9,8 +9,10 @@ action=$1 number=$2 state=$3 prefix=$4
 pidfile=$state/xvfb-$number.pid
 mkdir -p "$state"
 
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
+
 end_wine() {
-  if [ -d "$prefix" ]; then WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  if [ -d "$prefix" ]; then bash "$scripts/wine-server.sh" stop "$prefix" >/dev/null; fi
 }
 
 stop_display() {
@@ -39,12 +41,8 @@ case $action in
     for _ in $(seq 100); do
       if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
         echo "Virtual display :$number is up (pid $(cat "$pidfile"))"
-        export WINEPREFIX=$prefix DISPLAY=":$number"
-        "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh" "$prefix"
-        # Detached from this script's output, which CTest reads until every holder has closed it.
-        /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-        # Wine's own services and desktop start here, with no hold on any test's output.
-        /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
+        # The prefix's persistent server, with Wine's services and desktop on this display.
+        DISPLAY=":$number" bash "$scripts/wine-server.sh" start "$prefix"
         exit 0
       fi
       sleep 0.1

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   ffmpeg python3 sox
   googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev hyperfine time
+  clang clang-format libclang-rt-14-dev hyperfine time
 )
 
 missing=()

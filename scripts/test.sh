@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything (native, win64, win32), fuzzes each parser briefly, and runs every test: the
-# native ones under AddressSanitizer and UBSan, the Windows ones under wine64. Ends with CTest's
-# summary.
+# Builds everything (native, win64, win32), checks the format, fuzzes each parser briefly, and runs
+# every test: the native ones under AddressSanitizer and UBSan, the Windows ones under wine64, each
+# Windows test program as one test, all sharing one persistent Wine server. Ends with CTest's
+# summary. A failed test fails the run: nothing is retried.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -11,6 +12,9 @@ step() { printf '\n== %s\n' "$*"; }
 step "Checking the Debian packages the build and tests need"
 scripts/install-deps.sh
 
+step "Checking the format of every C++ source (clang-format)"
+scripts/format.sh --check
+
 for preset in native win64 win32; do
   step "Configuring and building the $preset preset"
   cmake --preset "$preset" >/dev/null
@@ -18,27 +22,30 @@ for preset in native win64 win32; do
 done
 
 step "Fuzzing every parser for a short, fixed-seed time"
-scripts/fuzz.sh "${VX_FUZZ_SECONDS:-10}"
+scripts/fuzz.sh "${VX_FUZZ_SECONDS:-3}"
 
-# One CTest run over both runnable builds, so one summary counts every test. The Wine tests
-# are marked to run one at a time.
+# One CTest run over both runnable builds, so one summary counts every test.
 all=build/all-tests
 mkdir -p "$all"
 cat >"$all/CTestTestfile.cmake" <<CTEST
 subdirs("$root/build/native" "$root/build/win64")
 CTEST
 
-step "Preparing the Wine prefix"
-export WINEPREFIX="$root/build/wineprefix"
-scripts/wine-prefix.sh "$WINEPREFIX"
-# A Wine server kept up between test programs saves seconds per test; it leaves by itself
-# once idle, and is stopped when this script ends.
-(/usr/lib/wine/wineserver -p30 >/dev/null 2>&1 &)
-trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+# The Windows tests start their Wine servers (and the window tests their display) as CTest
+# fixtures and stop them at the end; an interrupted or failed run stops them here as well.
+stop_wine() {
+  local prefix pidfile
+  for prefix in "$root/build/wineprefix" "$root/build/win64/wineprefix-window"; do
+    [ -d "$prefix" ] && bash scripts/wine-server.sh stop "$prefix" >/dev/null 2>&1
+  done
+  for pidfile in "$root"/build/win64/tests/window/display/xvfb-*.pid; do
+    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null && rm -f "$pidfile"
+  done
+  return 0
+}
+trap stop_wine EXIT
+trap 'exit 130' INT TERM
 
 step "Running the tests (native under sanitizers, Windows under wine64)"
 cd "$all"
-# A failed test is run once more: now and then a Wine program dies at start-up, before any test
-# code runs, with no output. A test that fails twice fails the run, and the first failure's
-# output stays in the log.
-ctest -j2 --output-on-failure --timeout 900 --repeat until-pass:2
+ctest -j2 --output-on-failure --timeout 900

@@ -554,9 +554,9 @@ std::uint64_t ReadId3v2(Source& source, std::uint64_t offset, std::uint64_t limi
   std::vector<std::uint8_t> decoded;
   ReadAt read;
   if (unsynchronised && header->major < 4) {
-    const std::size_t count =
+    const std::size_t tagBytes =
         static_cast<std::size_t>(std::min<std::uint64_t>(end, kMaxUnsynchronisedTag));
-    decoded = RemoveUnsynchronisation(source.Read(bodyOffset, count));
+    decoded = RemoveUnsynchronisation(source.Read(bodyOffset, tagBytes));
     end = decoded.size();
     read = [&decoded](std::uint64_t position, std::size_t count) {
       if (position >= decoded.size()) return std::vector<std::uint8_t>();

@@ -8,9 +8,9 @@
 namespace vxa {
 
 struct MatroskaCodec {
-  constexpr MatroskaCodec(std::string_view format = {}, std::string_view profile = {},
-                          bool lossless = false)
-      : format(format), profile(profile), lossless(lossless) {}
+  constexpr MatroskaCodec(std::string_view formatName = {}, std::string_view profileName = {},
+                          bool losslessCoding = false)
+      : format(formatName), profile(profileName), lossless(losslessCoding) {}
   std::string_view format;   // "" when the codec ID is unknown
   std::string_view profile;  // "" when the codec ID and private data do not tell
   bool lossless;             // whether a stored bit depth describes the coded samples

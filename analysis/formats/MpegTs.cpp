@@ -292,12 +292,12 @@ class TsScanner {
 };
 
 struct StreamFormat {
-  StreamFormat(Kind kind = Kind::General, std::string format = {}, std::string version = {},
-               std::string muxing = {})
-      : kind(kind),
-        format(std::move(format)),
-        version(std::move(version)),
-        muxing(std::move(muxing)) {}
+  StreamFormat(Kind streamKind = Kind::General, std::string formatName = {},
+               std::string formatVersion = {}, std::string muxingMode = {})
+      : kind(streamKind),
+        format(std::move(formatName)),
+        version(std::move(formatVersion)),
+        muxing(std::move(muxingMode)) {}
   Kind kind;  // General: not a stream the report lists
   std::string format;
   std::string version;

@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         TailCase{"300 KiB before the end, past the window", 1634, 0, "", kHead + Steps(16)},
         TailCase{"a short run of zeros after it", 0, 8u << 10, "60000", kHead + Steps(1)},
         TailCase{"a hole longer than a step after it", 0, 40u << 10, "", kHead + Steps(1)}),
-    [](const testing::TestParamInfo<TailCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const testing::TestParamInfo<TailCase>& tail) {
+      return "Case" + std::to_string(tail.index);
     });
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {

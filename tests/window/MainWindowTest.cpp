@@ -60,10 +60,10 @@ FontFacts FactsOf(HWND window) {
   facts.face = face;
   GetTextMetricsA(dc.Get(), &facts.metrics);
   facts.width = [window, font](const std::string& text) {
-    framework::TWindowDC dc(window);
-    framework::TSelectedObject selected(dc.Get(), font);
+    framework::TWindowDC measuring(window);
+    framework::TSelectedObject measuringFont(measuring.Get(), font);
     SIZE size{};
-    GetTextExtentPoint32A(dc.Get(), text.data(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32A(measuring.Get(), text.data(), static_cast<int>(text.size()), &size);
     return static_cast<int>(size.cx);
   };
   return facts;

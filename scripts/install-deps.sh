@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev hyperfine time
+  libimage-exiftool-perl strace
 )
 
 missing=()

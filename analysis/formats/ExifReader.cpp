@@ -26,6 +26,8 @@ constexpr std::size_t kMaxDirectories = 4;
 constexpr std::size_t kMaxEntriesPerDirectory = 1024;
 // Names, dates and descriptions are a line or a paragraph; longer values are cut here.
 constexpr std::size_t kMaxTextBytes = 4096;
+// Altitudes beyond this many metres (a tenth of the way to the Moon) are not put in a location.
+constexpr double kMaxAltitude = 1e7;
 
 enum class Directory { Ifd0, Exif, Gps, Interoperability };
 
@@ -300,7 +302,10 @@ class Walker {
         entry.dataOffset = block_.U32(reader);
       }
       if (const std::optional<Directory> sub = SubDirectory(directory, entry.tag)) {
-        if (const std::optional<double> pointer = Number(block_, entry))
+        // An offset is unsigned: a pointer of another type (signed, fractional) is not followed.
+        const bool unsignedType = entry.type == kShort || entry.type == kLong || entry.type == kIfd;
+        const std::optional<double> pointer = Number(block_, entry);
+        if (unsignedType && pointer)
           subDirectories.emplace_back(static_cast<std::uint64_t>(*pointer), *sub);
         continue;
       }
@@ -544,7 +549,7 @@ std::string Iso6709(double latitude, double longitude, const std::optional<doubl
   char text[96];
   std::snprintf(text, sizeof text, "%+010.6f%+011.6f", latitude, longitude);
   std::string location = text;
-  if (altitude) {
+  if (altitude && std::fabs(*altitude) < kMaxAltitude) {
     std::snprintf(text, sizeof text, "%+.3f", *altitude);
     location += text;
   }

@@ -1,5 +1,6 @@
 #include "ImageMetadata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,8 +8,9 @@ namespace vxa {
 
 std::string TrimmedDecimal(double value, int decimals) {
   if (!std::isfinite(value)) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // Room for the largest double (309 digits) and the decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 40), value);
   std::string result = text;
   if (result.find('.') != std::string::npos) {
     while (result.back() == '0') result.pop_back();

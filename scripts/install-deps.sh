@@ -9,8 +9,10 @@ packages=(
   wine64 fonts-wine fonts-liberation
   xvfb xauth x11-utils xdotool imagemagick
   ffmpeg python3 sox
+  zlib1g-dev libz-mingw-w64-dev
   googletest libgtest-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev hyperfine time
+  libimage-exiftool-perl strace
 )
 
 missing=()

@@ -52,6 +52,12 @@ class BitReader {
     if (Failed()) return 0;
     return static_cast<std::uint32_t>((std::uint64_t{1} << zeros) - 1 + Bits(zeros));
   }
+  // Signed Exp-Golomb code (se(v)): 1, -1, 2, -2, ... for codes 1, 2, 3, 4, ...
+  std::int32_t SignedExpGolomb() {
+    const std::uint32_t code = ExpGolomb();
+    const std::int64_t magnitude = (static_cast<std::int64_t>(code) + 1) / 2;
+    return static_cast<std::int32_t>(code % 2 ? magnitude : -magnitude);
+  }
 
  private:
   void Fail() {

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Aac.h"
+#include "Ac3.h"
+#include "Avc.h"
 #include "AviCodecs.h"
+#include "CodecFields.h"
+#include "Dts.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "Signature.h"
 #include "TextCodec.h"
@@ -25,8 +31,17 @@ constexpr std::size_t kMaxInfoListRead = 64u << 10;
 constexpr int kMaxTopLevelChunks = 64;
 // Streams reported: files have a few, the format's own indexing stops at 100.
 constexpr std::size_t kMaxStreams = 100;
-// Stream format bytes kept: a BITMAPINFOHEADER or a WAVEFORMATEXTENSIBLE.
-constexpr std::size_t kMaxKeptFormat = 64;
+// Stream format bytes kept: a BITMAPINFOHEADER or a WAVEFORMATEXTENSIBLE and the codec's
+// configuration after it (parameter sets, an AudioSpecificConfig).
+constexpr std::size_t kMaxKeptFormat = 16u << 10;
+// Bytes kept of each stream's first chunk in movi: the headers at the start of a frame.
+constexpr std::size_t kMaxFirstChunk = 16u << 10;
+// Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
+// streams within a few chunks of the start.
+constexpr int kMaxMoviChunksWalked = 256;
+// Size of a BITMAPINFOHEADER and of a WAVEFORMATEX before its extra bytes.
+constexpr std::size_t kBitmapInfoSize = 40;
+constexpr std::size_t kWaveFormatExSize = 18;
 
 struct MainHeader {
   bool present = false;
@@ -47,6 +62,7 @@ struct StreamInfo {
   std::string name;
   std::uint32_t aspectX = 0, aspectY = 0;  // from the video properties chunk
   bool superIndex = false;                 // an OpenDML index chunk
+  std::vector<std::uint8_t> firstChunk;    // the start of the stream's first chunk in movi
 };
 
 struct AviContent {
@@ -167,6 +183,58 @@ std::uint32_t VideoFrames(const AviContent& content, const StreamInfo& stream, b
   return firstVideo ? std::max(stream.length, content.openDmlTotalFrames) : stream.length;
 }
 
+// The extra bytes after a BITMAPINFOHEADER (parameter sets, when the writer stores them there).
+Bytes BitmapExtra(const StreamInfo& stream) {
+  ByteReader header(stream.format);
+  const std::uint32_t size = header.U32LE();
+  if (header.Failed() || size < kBitmapInfoSize || size >= stream.format.size()) return {};
+  return Bytes(stream.format).subspan(size);
+}
+
+// Picture parameters from the codec's configuration in strf, else from the first chunk.
+void ReportVideoCodec(const StreamInfo& stream, std::string_view format, StreamFields& video) {
+  codec::StreamCodec kind;
+  if (format == "AVC")
+    kind = codec::StreamCodec::Avc;
+  else if (format == "HEVC")
+    kind = codec::StreamCodec::Hevc;
+  else if (format == "MPEG-4 Visual")
+    kind = codec::StreamCodec::Mpeg4Visual;
+  else if (format == "MPEG Video")
+    kind = codec::StreamCodec::MpegVideo;
+  else
+    return;
+  codec::VideoParameters parameters;
+  const Bytes extra = BitmapExtra(stream);
+  // Some writers store an avcC record rather than start-code-prefixed parameter sets.
+  const bool read = kind == codec::StreamCodec::Avc && !extra.empty() && extra[0] == 1
+                        ? codec::ReadAvcConfiguration(extra, parameters)
+                        : codec::ReadVideoStream(kind, extra, parameters);
+  if (read || codec::ReadVideoStream(kind, stream.firstChunk, parameters))
+    codec::ReportVideoParameters(parameters, video);
+}
+
+// Audio parameters from the AudioSpecificConfig after the WAVEFORMATEX, or the first frame.
+void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamFields& audio) {
+  codec::AudioParameters parameters;
+  bool read = false;
+  if (format == "AAC") {
+    ByteReader header(stream.format);
+    header.Skip(kWaveFormatExSize - 2);
+    const std::uint16_t extra = header.U16LE();
+    const Bytes config = header.Take(std::min<std::size_t>(extra, header.Remaining()));
+    read = !header.Failed() && codec::ReadAudioSpecificConfig(config, parameters);
+    if (!read) read = codec::ReadAdtsHeader(stream.firstChunk, parameters);
+  } else if (format == "AC-3") {
+    read = codec::ReadAc3Frame(stream.firstChunk, parameters);
+  } else if (format == "DTS") {
+    read = codec::ReadDtsFrame(stream.firstChunk, parameters);
+  }
+  // The bit rate stays the header's, which counts the bytes the file holds.
+  parameters.bitRate = 0;
+  if (read) codec::ReportAudioParameters(parameters, audio);
+}
+
 void ReportVideo(const AviContent& content, const StreamInfo& stream, bool firstVideo,
                  StreamFields& video) {
   ByteReader header(stream.format);
@@ -212,6 +280,7 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (frames != 0) video.Set("FrameCount", std::to_string(frames));
   video.Set("Duration", Milliseconds(StreamSeconds(frames, stream)));
   video.Set("Title", stream.name);
+  if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
 }
 
 std::string HexTag(std::uint16_t tag) {
@@ -234,6 +303,7 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
       audio.Set("BitDepth", std::to_string(wave.bitsPerSample));
     if (wave.bytesPerSecond != 0)
       audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave.bytesPerSecond) * 8));
+    ReportAudioCodec(stream, name.format, audio);
   }
   audio.Set("Duration", Milliseconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);
@@ -282,6 +352,39 @@ void Report(const AviContent& content, MediaReport& report) {
   ReportTags(content, general);
 }
 
+// The stream a movi chunk belongs to, from its two leading digits ("01wb"), or -1.
+int ChunkStream(std::string_view id) {
+  if (id.size() != 4 || id[0] < '0' || id[0] > '9' || id[1] < '0' || id[1] > '9') return -1;
+  return (id[0] - '0') * 10 + (id[1] - '0');
+}
+
+// Keeps the start of each stream's first chunk, walking the chunk headers at the start of movi
+// (and into the 'rec ' lists that group them) by their sizes.
+void ReadFirstChunks(Source& source, std::uint64_t offset, std::uint64_t end, AviContent& content) {
+  std::size_t missing = content.streams.size();
+  for (int step = 0; step < kMaxMoviChunksWalked && missing > 0 && end >= 8 && offset <= end - 8;
+       ++step) {
+    const std::vector<std::uint8_t> header = source.Read(offset, 12);
+    ByteReader reader(header);
+    const std::string id(reader.Text(4));
+    const std::uint32_t size = reader.U32LE();
+    if (reader.Failed()) return;
+    if (id == "LIST") {  // a 'rec ' list: its chunks follow its type
+      offset += 12;
+      continue;
+    }
+    const int index = ChunkStream(id);
+    if (index >= 0 && static_cast<std::size_t>(index) < content.streams.size()) {
+      StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
+      if (stream.firstChunk.empty() && size != 0) {
+        stream.firstChunk = source.Read(offset + 8, std::min<std::size_t>(size, kMaxFirstChunk));
+        --missing;
+      }
+    }
+    offset += 8ull + size + (size % 2);
+  }
+}
+
 bool Recognise(Bytes head) { return HasAt(head, 0, "RIFF") && HasAt(head, 8, "AVI "); }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -289,6 +392,7 @@ void Analyse(Source& source, MediaReport& report) {
   riff.Skip(4);
   const std::uint64_t riffEnd = std::min<std::uint64_t>(8ull + riff.U32LE(), source.Size());
   AviContent content;
+  std::uint64_t moviStart = 0, moviEnd = 0;
   std::uint64_t offset = 12;
   for (int step = 0; step < kMaxTopLevelChunks && riffEnd >= 8 && offset <= riffEnd - 8; ++step) {
     const std::vector<std::uint8_t> header = source.Read(offset, 12);
@@ -310,8 +414,13 @@ void Analyse(Source& source, MediaReport& report) {
       else
         ParseInfoList(ByteReader(list), content);
     }
+    if (listType == "movi" && moviStart == 0) {
+      moviStart = offset + 12;
+      moviEnd = std::min<std::uint64_t>(offset + 8ull + size, riffEnd);
+    }
     offset += 8ull + size + (size % 2);
   }
+  if (moviStart != 0) ReadFirstChunks(source, moviStart, moviEnd, content);
   Report(content, report);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "CodecFields.h"
 #include "FormatParser.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
@@ -190,12 +191,10 @@ constexpr const char* kMacLanguages[] = {
     "urd", "hin", "tha", "kor", "lit", "pol", "hun", "est", "lav",
 };
 
-// The packed ISO 639-2 code of a media header: three letters of five bits each.
-std::string LanguageText(std::uint16_t packed, bool quickTime) {
-  if (packed < 0x400) {
-    if (quickTime && packed < std::size(kMacLanguages)) return kMacLanguages[packed];
-    return {};
-  }
+// The packed ISO 639-2 code of a media header: three letters of five bits each. Below 0x400 it
+// is a Macintosh language code, in MP4 files as in QuickTime ones (0, English, is common).
+std::string LanguageText(std::uint16_t packed) {
+  if (packed < 0x400) return packed < std::size(kMacLanguages) ? kMacLanguages[packed] : "";
   std::string code;
   for (int shift = 10; shift >= 0; shift -= 5) {
     const int letter = ((packed >> shift) & 0x1F) + 0x60;
@@ -366,7 +365,7 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   fields.Set("CodecID", codec.sampleEntry == 0 ? std::string() : TypeText(codec.sampleEntry));
   if (kind != Kind::Text) fields.Set("FormatProfile", codec.profile);
   fields.Set("Duration", Number(timing.durationMs));
-  fields.Set("Language", LanguageText(track.language, IsQuickTime(movie)));
+  fields.Set("Language", LanguageText(track.language));
   fields.Set("Title", track.title);
   fields.Set("Default", (track.headerFlags & 1) ? "Yes" : "No");
   if (kind == Kind::Text) return;
@@ -380,6 +379,7 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
     fields.Set("FormatSettings", codec.settings);
     fields.Set("Channels", Number(codec.channels));
     fields.Set("SamplingRate", Number(codec.samplingRate));
+    codec::ReportAudioParameters(codec.audio, fields);
     return;
   }
   fields.Set("Width", Number(codec.width));
@@ -399,6 +399,11 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   if (aspect > 0) fields.Set("DisplayAspectRatio", Decimal(aspect, 3));
   if (timing.frameRate > 0) fields.Set("FrameRate", Decimal(timing.frameRate, 3));
   fields.Set("FrameCount", Number(timing.frames));
+  // Fragmented files time their samples in the fragments, which are not compared.
+  if (const auto constant = ConstantSampleDuration(track.tables.stts);
+      constant && !movie.fragmented)
+    fields.Set("FrameRateMode", *constant ? "Constant" : "Variable");
+  codec::ReportVideoParameters(codec.video, fields);
 }
 
 void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport& report) {

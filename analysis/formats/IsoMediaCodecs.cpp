@@ -4,17 +4,24 @@
 #include <cstring>
 #include <string>
 
+#include "Aac.h"
+#include "Ac3.h"
+#include "Av1.h"
+#include "Avc.h"
 #include "BitReader.h"
+#include "HdrMetadata.h"
+#include "Hevc.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
 #include "MediaReport.h"
+#include "Mpeg4Visual.h"
+#include "MpegVideo.h"
+#include "Vp9.h"
 
 namespace vxa::iso {
 
 namespace {
 
-// Bytes of a parameter set examined for the few leading fields read from it.
-constexpr std::size_t kParameterSetPrefix = 64;
 // Descriptors nested in an esds box: ES, decoder configuration, decoder specific information.
 constexpr int kMaxDescriptorDepth = 3;
 
@@ -107,230 +114,6 @@ const CodecName* FindCodec(std::uint32_t entry) {
 std::string CodecFormat(std::uint32_t entry) {
   const CodecName* name = FindCodec(entry);
   return name == nullptr ? std::string() : name->format;
-}
-
-// Level as written in a profile: "3", "3.1".
-std::string LevelText(unsigned tenths) {
-  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
-}
-
-// Copies a NAL unit's payload without its emulation prevention bytes (00 00 03).
-std::string Unescape(Bytes nal) {
-  std::string out;
-  int zeros = 0;
-  for (std::size_t i = 0; i < nal.size() && out.size() < kParameterSetPrefix; ++i) {
-    if (zeros >= 2 && nal[i] == 3) {
-      zeros = 0;
-      continue;
-    }
-    zeros = nal[i] == 0 ? zeros + 1 : 0;
-    out.push_back(static_cast<char>(nal[i]));
-  }
-  return out;
-}
-
-const char* AvcProfileName(unsigned profile, unsigned constraints) {
-  switch (profile) {
-    case 66:
-      return (constraints & 0x40) ? "Constrained Baseline" : "Baseline";
-    case 77:
-      return "Main";
-    case 88:
-      return "Extended";
-    case 100:
-      return "High";
-    case 110:
-      return "High 10";
-    case 122:
-      return "High 4:2:2";
-    case 244:
-      return "High 4:4:4 Predictive";
-    case 44:
-      return "CAVLC 4:4:4 Intra";
-    default:
-      return nullptr;
-  }
-}
-
-// The bit depth of luma from a sequence parameter set (after its NAL header byte).
-unsigned AvcBitDepth(Bytes sps) {
-  const std::string raw = Unescape(sps);
-  BitReader bits(Bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
-  bits.Skip(8);  // NAL header
-  const unsigned profile = bits.Bits(8);
-  bits.Skip(16);  // constraint flags, level
-  bits.ExpGolomb();
-  unsigned depth = 8;
-  constexpr unsigned kHighProfiles[] = {100, 110, 122, 244, 44,  83, 86,
-                                        118, 128, 138, 139, 134, 135};
-  for (unsigned high : kHighProfiles) {
-    if (profile != high) continue;
-    if (bits.ExpGolomb() == 3) bits.Skip(1);  // separate colour planes
-    const std::uint32_t extra = bits.ExpGolomb();
-    depth = extra <= 8 ? 8 + extra : 0;
-  }
-  return bits.Failed() ? 0 : depth;
-}
-
-void ReadAvcConfiguration(ByteReader box, CodecInfo& codec) {
-  box.Skip(1);
-  const unsigned profile = box.U8();
-  const unsigned constraints = box.U8();
-  const unsigned level = box.U8();
-  box.Skip(1);
-  const unsigned sequenceSets = box.U8() & 0x1F;
-  if (box.Failed()) return;
-  if (const char* name = AvcProfileName(profile, constraints)) {
-    // Level 1b: level_idc 11 with constraint_set3 in Baseline and Main, or 9.
-    const bool level1b =
-        level == 9 || (level == 11 && (constraints & 0x10) && (profile == 66 || profile == 77));
-    codec.profile = std::string(name) + "@L" + (level1b ? "1b" : LevelText(level));
-  }
-  if (sequenceSets == 0) return;
-  const std::uint16_t length = box.U16BE();
-  const Bytes sps = box.Take(length);
-  if (!box.Failed()) codec.bitDepth = AvcBitDepth(sps);
-}
-
-void ReadHevcConfiguration(ByteReader box, CodecInfo& codec) {
-  box.Skip(1);
-  const unsigned first = box.U8();
-  box.Skip(4 + 6);  // compatibility and constraint flags
-  const unsigned level = box.U8();
-  box.Skip(2 + 1 + 1);
-  const unsigned depth = (box.U8() & 7) + 8;
-  if (box.Failed()) return;
-  const unsigned profile = first & 0x1F;
-  const char* name = nullptr;
-  switch (profile) {
-    case 1:
-      name = "Main";
-      break;
-    case 2:
-      name = "Main 10";
-      break;
-    case 3:
-      name = "Main Still";
-      break;
-    case 4:
-      name = "Format Range";
-      break;
-    case 5:
-      name = "High Throughput";
-      break;
-    case 9:
-      name = "Screen Content";
-      break;
-    default:
-      break;
-  }
-  // Levels are stored as 30 times the level number.
-  if (name != nullptr)
-    codec.profile =
-        std::string(name) + "@L" + LevelText(level / 3) + "@" + ((first & 0x20) ? "High" : "Main");
-  codec.bitDepth = depth;
-}
-
-constexpr std::uint32_t kAacSamplingRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                               22050, 16000, 12000, 11025, 8000,  7350};
-
-std::uint32_t AacObjectType(BitReader& bits) {
-  const std::uint32_t type = bits.Bits(5);
-  return type == 31 ? 32 + bits.Bits(6) : type;
-}
-
-std::uint32_t AacSamplingRate(BitReader& bits) {
-  const std::uint32_t index = bits.Bits(4);
-  if (index == 15) return bits.Bits(24);
-  return index < std::size(kAacSamplingRates) ? kAacSamplingRates[index] : 0;
-}
-
-std::uint32_t AacChannels(std::uint32_t configuration) {
-  constexpr std::uint32_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
-  return configuration < std::size(kChannels) ? kChannels[configuration] : 0;
-}
-
-// Skips the general audio specific configuration; false when it cannot be followed (a program
-// configuration element, or data cut short).
-bool SkipGaSpecificConfig(BitReader& bits, std::uint32_t type, std::uint32_t channelConfiguration) {
-  bits.Skip(1);                    // frame length
-  if (bits.Flag()) bits.Skip(14);  // core coder delay
-  const bool extension = bits.Flag();
-  if (channelConfiguration == 0) return false;
-  if (type == 6 || type == 20) bits.Skip(3);
-  if (extension) {
-    if (type == 22) bits.Skip(16);
-    if (type == 17 || type == 19 || type == 20 || type == 23) bits.Skip(3);
-    bits.Skip(1);
-  }
-  return !bits.Failed();
-}
-
-// MPEG-4 AudioSpecificConfig: object type, sampling rate, channels; spectral band replication
-// (HE-AAC) and parametric stereo (HE-AACv2), signalled either way, double the rate and make
-// mono a stereo output.
-void ReadAudioSpecificConfig(Bytes config, CodecInfo& codec) {
-  BitReader bits(config);
-  std::uint32_t type = AacObjectType(bits);
-  std::uint32_t rate = AacSamplingRate(bits);
-  const std::uint32_t channelConfiguration = bits.Bits(4);
-  bool sbr = false;
-  bool ps = false;
-  std::uint32_t outputRate = 0;
-  if (type == 5 || type == 29) {
-    sbr = true;
-    ps = type == 29;
-    outputRate = AacSamplingRate(bits);
-    type = AacObjectType(bits);
-  }
-  if (bits.Failed()) return;
-  const bool general = type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
-                       (type >= 17 && type <= 23);
-  if (general && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
-      bits.BitsRemaining() >= 16 && bits.Bits(11) == 0x2B7) {
-    // Backward-compatible signalling after the core configuration.
-    if (AacObjectType(bits) == 5 && bits.Flag()) {
-      const std::uint32_t extended = AacSamplingRate(bits);
-      if (!bits.Failed()) sbr = true, outputRate = extended;
-      if (bits.BitsRemaining() >= 12 && bits.Bits(11) == 0x548) ps = bits.Flag() && !bits.Failed();
-    }
-  }
-  switch (type) {
-    case 1:
-      codec.profile = "Main";
-      break;
-    case 2:
-      codec.profile = "LC";
-      break;
-    case 3:
-      codec.profile = "SSR";
-      break;
-    case 4:
-      codec.profile = "LTP";
-      break;
-    case 23:
-      codec.profile = "LD";
-      break;
-    case 39:
-      codec.profile = "ELD";
-      break;
-    case 32:
-    case 33:
-    case 34:
-      codec.format = "MPEG Audio";
-      codec.profile = "Layer " + std::to_string(type - 31);
-      break;
-    case 36:
-      codec.format = "ALS";
-      break;
-    default:
-      break;
-  }
-  if (sbr) codec.profile = ps ? "HE-AACv2" : "HE-AAC";
-  if (sbr && outputRate != 0) rate = outputRate;
-  if (rate != 0) codec.samplingRate = rate;
-  if (const std::uint32_t channels = AacChannels(channelConfiguration)) codec.channels = channels;
-  if (ps) codec.channels = 2;
 }
 
 // An MPEG-4 descriptor's length: up to four bytes of seven bits.
@@ -433,8 +216,15 @@ void ReadDescriptors(ByteReader reader, CodecInfo& codec, int depth) {
       ApplyObjectType(objectType, codec);
       codec.averageBitRate = average;
       ReadDescriptors(body, codec, depth + 1);
-    } else if (tag == 5 && codec.format == "AAC") {  // decoder specific information
-      ReadAudioSpecificConfig(body.Rest(), codec);
+    } else if (tag == 5) {  // decoder specific information
+      if (codec.format == "AAC") {
+        codec::ReadAudioSpecificConfig(body.Rest(), codec.audio);
+        if (!codec.audio.format.empty()) codec.format = codec.audio.format;
+      } else if (codec.format == "MPEG-4 Visual") {
+        codec::ReadMpeg4VisualConfiguration(body.Rest(), codec.video);
+      } else if (codec.format == "MPEG Video") {
+        codec::ReadMpegVideoSequence(body.Rest(), codec.video);
+      }
     }
   }
 }
@@ -444,46 +234,25 @@ void ReadEsds(ByteReader box, CodecInfo& codec) {
   if (!box.Failed()) ReadDescriptors(box, codec, 0);
 }
 
-constexpr std::uint32_t kAc3SamplingRates[] = {48000, 44100, 32000};
-// Full-bandwidth channels of each AC-3 audio coding mode.
-constexpr std::uint32_t kAc3Channels[] = {2, 1, 2, 3, 3, 4, 4, 5};
-
-void ReadAc3Configuration(ByteReader box, CodecInfo& codec) {
-  BitReader bits(box.Rest());
-  const std::uint32_t rateCode = bits.Bits(2);
-  bits.Skip(5 + 3);  // bitstream identification and mode
-  const std::uint32_t mode = bits.Bits(3);
-  const std::uint32_t lfe = bits.Bits(1);
-  const std::uint32_t bitRateCode = bits.Bits(5);
-  if (bits.Failed()) return;
-  constexpr std::uint32_t kKbps[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
-                                     192, 224, 256, 320, 384, 448, 512, 576, 640};
-  if (rateCode < std::size(kAc3SamplingRates)) codec.samplingRate = kAc3SamplingRates[rateCode];
-  codec.channels = kAc3Channels[mode] + lfe;
-  if (bitRateCode < std::size(kKbps)) codec.averageBitRate = kKbps[bitRateCode] * 1000;
-}
-
-void ReadEac3Configuration(ByteReader box, CodecInfo& codec) {
-  BitReader bits(box.Rest());
-  const std::uint32_t kbps = bits.Bits(13);
-  bits.Skip(3);  // independent substreams: the first describes the main programme
-  const std::uint32_t rateCode = bits.Bits(2);
-  bits.Skip(5 + 1 + 1 + 3);
-  const std::uint32_t mode = bits.Bits(3);
-  const std::uint32_t lfe = bits.Bits(1);
-  bits.Skip(3);
-  std::uint32_t channels = kAc3Channels[mode] + lfe;
-  if (bits.Bits(4) != 0) {
-    // Channel locations of the dependent substreams: pairs and single channels.
-    const std::uint32_t locations = bits.Bits(9);
-    constexpr std::uint32_t kPerBit[] = {1, 1, 2, 2, 2, 1, 1, 2, 2};  // from bit 0 up
-    for (std::size_t bit = 0; bit < std::size(kPerBit); ++bit)
-      if (locations & (1u << bit)) channels += kPerBit[bit];
+// Colour description (colr): ISO's nclx with its range flag, QuickTime's nclc without; ICC
+// profiles describe no code points. What the coded stream says (its VUI, its sequence header)
+// stands: the box only fills what the stream leaves unspecified, as a decoder would.
+void ReadColourBox(ByteReader box, CodecInfo& codec) {
+  const std::uint32_t type = box.U32BE();
+  const std::uint16_t primaries = box.U16BE();
+  const std::uint16_t transfer = box.U16BE();
+  const std::uint16_t matrix = box.U16BE();
+  if (box.Failed() || (type != Type("nclx") && type != Type("nclc"))) return;
+  if (primaries > 0xFF || transfer > 0xFF || matrix > 0xFF) return;
+  constexpr std::uint8_t kUnspecified = 2;
+  codec::ColourDescription& colour = codec.video.colour;
+  if (colour.primaries == kUnspecified) colour.primaries = static_cast<std::uint8_t>(primaries);
+  if (colour.transfer == kUnspecified) colour.transfer = static_cast<std::uint8_t>(transfer);
+  if (colour.matrix == kUnspecified) colour.matrix = static_cast<std::uint8_t>(matrix);
+  if (type == Type("nclx")) {
+    const std::uint8_t range = box.U8();
+    if (!box.Failed() && !colour.fullRange) colour.fullRange = (range & 0x80) != 0;
   }
-  if (bits.Failed()) return;
-  if (rateCode < std::size(kAc3SamplingRates)) codec.samplingRate = kAc3SamplingRates[rateCode];
-  codec.channels = channels;
-  codec.averageBitRate = kbps * 1000;
 }
 
 void ReadOpusConfiguration(ByteReader box, CodecInfo& codec) {
@@ -575,19 +344,35 @@ void ReadSoundWave(ByteReader box, CodecInfo& codec) {
 void ReadCodecBox(std::uint32_t type, ByteReader box, CodecInfo& codec) {
   switch (type) {
     case Type("avcC"):
-      ReadAvcConfiguration(box, codec);
+      codec::ReadAvcConfiguration(box.Rest(), codec.video);
       break;
     case Type("hvcC"):
-      ReadHevcConfiguration(box, codec);
+      codec::ReadHevcConfiguration(box.Rest(), codec.video);
+      break;
+    case Type("av1C"):
+      codec::ReadAv1Configuration(box.Rest(), codec.video);
+      break;
+    case Type("vpcC"):
+      ReadFullBox(box);
+      if (!box.Failed()) codec::ReadVp9Configuration(box.Rest(), codec.video);
+      break;
+    case Type("colr"):
+      ReadColourBox(box, codec);
+      break;
+    case Type("mdcv"):
+      codec::ReadMasteringDisplay(box.Rest(), codec.video);
+      break;
+    case Type("clli"):
+      codec::ReadContentLight(box.Rest(), codec.video);
       break;
     case Type("esds"):
       ReadEsds(box, codec);
       break;
     case Type("dac3"):
-      ReadAc3Configuration(box, codec);
+      codec::ReadAc3Configuration(box.Rest(), codec.audio);
       break;
     case Type("dec3"):
-      ReadEac3Configuration(box, codec);
+      codec::ReadEac3Configuration(box.Rest(), codec.audio);
       break;
     case Type("dOps"):
       ReadOpusConfiguration(box, codec);

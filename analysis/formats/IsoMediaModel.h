@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ByteReader.h"
+#include "CodecParameters.h"
 
 namespace vxa::iso {
 
@@ -38,6 +40,9 @@ struct CodecInfo {
   // MPEG audio in mp4a: the object type tells MPEG-1 from MPEG-2 but not the layer, which the
   // first frame header gives.
   bool layerFromFrame = false;
+  // What the codec configuration boxes (avcC, hvcC, esds, dac3, colr, mdcv, ...) say.
+  codec::VideoParameters video;
+  codec::AudioParameters audio;
 };
 
 // Sample table boxes (stbl children), as payloads inside the movie box's bytes.
@@ -119,6 +124,9 @@ struct SampleSummary {
   std::uint64_t duration = 0;  // media timescale
 };
 SampleSummary SummariseSamples(const SampleTables& tables);
+// Whether every sample of the time-to-sample table (stts) lasts as long: true for constant,
+// false for variable timing, nothing when the table does not read.
+std::optional<bool> ConstantSampleDuration(Bytes stts);
 
 // Where a sample lies in the file, its size and its decode time (media timescale).
 struct SamplePosition {

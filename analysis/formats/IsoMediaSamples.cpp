@@ -136,4 +136,19 @@ std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t
   return samples;
 }
 
+std::optional<bool> ConstantSampleDuration(Bytes stts) {
+  ByteReader table(stts);
+  ReadFullBox(table);
+  std::uint32_t count = 0;
+  if (!ReadEntryCount(table, 8, count) || count == 0) return std::nullopt;
+  table.Skip(4);
+  const std::uint32_t first = table.U32BE();
+  // The entries are in memory with the movie box: comparing them all costs a pass over them.
+  for (std::uint32_t i = 1; i < count; ++i) {
+    table.Skip(4);
+    if (table.U32BE() != first) return false;
+  }
+  return true;
+}
+
 }  // namespace vxa::iso

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "CodecFields.h"
 #include "FormatParser.h"
 #include "MatroskaCodecs.h"
 #include "MatroskaEbml.h"
@@ -285,6 +286,18 @@ void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFiel
     audio.Set("BitDepth", std::to_string(*track.bitDepth));
 }
 
+// The track's Colour element, where it states a value, over what the codec private data said.
+void ApplyColour(const codec::VideoParameters& declared, codec::VideoParameters& video) {
+  constexpr std::uint8_t kUnspecified = 2;
+  const codec::ColourDescription& colour = declared.colour;
+  if (colour.primaries != kUnspecified) video.colour.primaries = colour.primaries;
+  if (colour.transfer != kUnspecified) video.colour.transfer = colour.transfer;
+  if (colour.matrix != kUnspecified) video.colour.matrix = colour.matrix;
+  if (colour.fullRange) video.colour.fullRange = colour.fullRange;
+  if (declared.mastering.present) video.mastering = declared.mastering;
+  if (declared.light.present) video.light = declared.light;
+}
+
 // The language as stored; a track that names none is English, as the format defines.
 std::string TrackLanguage(const TrackEntry& track) {
   if (!track.languageBcp47.empty()) return track.languageBcp47;
@@ -313,8 +326,19 @@ void ReportTrack(const TrackEntry& track, const std::vector<TagEntry>& tags, Med
   fields.Set("Format", std::string(codec.format));
   fields.Set("CodecID", track.codecId);
   if (kind != Kind::Text) fields.Set("FormatProfile", std::string(codec.profile));
-  if (kind == Kind::Video) ReportVideo(track, fields);
-  if (kind == Kind::Audio) ReportAudio(track, codec, fields);
+  if (kind == Kind::Video) {
+    ReportVideo(track, fields);
+    codec::VideoParameters video;
+    ReadVideoCodecPrivate(codec.format, track.codecPrivate, video);
+    ApplyColour(track.colour, video);
+    codec::ReportVideoParameters(video, fields);
+  }
+  if (kind == Kind::Audio) {
+    ReportAudio(track, codec, fields);
+    codec::AudioParameters audio;
+    if (ReadAudioCodecPrivate(track.codecId, track.codecPrivate, audio))
+      codec::ReportAudioParameters(audio, fields);
+  }
   ReportTrackTags(tags, track, kind, fields);
   fields.Set("Language", TrackLanguage(track));
   fields.Set("Title", track.name);

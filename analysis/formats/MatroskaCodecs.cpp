@@ -2,7 +2,14 @@
 
 #include <array>
 
+#include "Aac.h"
+#include "Av1.h"
+#include "Avc.h"
 #include "AviCodecs.h"
+#include "Hevc.h"
+#include "Mpeg4Visual.h"
+#include "MpegVideo.h"
+#include "Vp9.h"
 
 namespace vxa {
 
@@ -86,27 +93,6 @@ constexpr std::array kCodecs = {
     CodecName{"S_ARIBSUB", {"ARIB STD-B24"}},
 };
 
-// AudioSpecificConfig's first five bits name the AAC object type.
-std::string_view AacObjectType(Bytes config) {
-  if (config.empty()) return {};
-  switch (config[0] >> 3) {
-    case 1:
-      return "Main";
-    case 2:
-      return "LC";
-    case 3:
-      return "SSR";
-    case 4:
-      return "LTP";
-    case 5:
-      return "HE-AAC";
-    case 29:
-      return "HE-AACv2";
-    default:
-      return {};
-  }
-}
-
 MatroskaCodec FromBitmapInfo(Bytes header) {
   // BITMAPINFOHEADER: biCompression is the FourCC at offset 16.
   if (header.size() < 20) return {};
@@ -129,12 +115,28 @@ MatroskaCodec MatroskaCodecFormat(std::string_view codecId, Bytes codecPrivate) 
   for (const CodecName& entry : kCodecs) {
     const bool prefix = entry.codecId.back() == '/';
     if (prefix ? codecId.starts_with(entry.codecId) : codecId == entry.codecId) {
-      MatroskaCodec codec = entry.codec;
-      if (codecId == "A_AAC") codec.profile = AacObjectType(codecPrivate);
-      return codec;
+      return entry.codec;
     }
   }
   return {};
+}
+
+bool ReadVideoCodecPrivate(std::string_view format, Bytes codecPrivate,
+                           codec::VideoParameters& video) {
+  if (codecPrivate.empty()) return false;
+  if (format == "AVC") return codec::ReadAvcConfiguration(codecPrivate, video);
+  if (format == "HEVC") return codec::ReadHevcConfiguration(codecPrivate, video);
+  if (format == "AV1") return codec::ReadAv1Configuration(codecPrivate, video);
+  if (format == "VP9") return codec::ReadVp9CodecPrivate(codecPrivate, video);
+  if (format == "MPEG-4 Visual") return codec::ReadMpeg4VisualConfiguration(codecPrivate, video);
+  if (format == "MPEG Video") return codec::ReadMpegVideoSequence(codecPrivate, video);
+  return false;
+}
+
+bool ReadAudioCodecPrivate(std::string_view codecId, Bytes codecPrivate,
+                           codec::AudioParameters& audio) {
+  if (codecPrivate.empty() || !codecId.starts_with("A_AAC")) return false;
+  return codec::ReadAudioSpecificConfig(codecPrivate, audio);
 }
 
 }  // namespace vxa

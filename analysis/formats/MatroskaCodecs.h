@@ -1,9 +1,11 @@
-// Format names of Matroska codec IDs ("V_MPEG4/ISO/AVC" -> "AVC").
+// Format names of Matroska codec IDs ("V_MPEG4/ISO/AVC" -> "AVC"), and what their codec
+// private data says.
 #pragma once
 
 #include <string_view>
 
 #include "ByteReader.h"
+#include "CodecParameters.h"
 
 namespace vxa {
 
@@ -19,5 +21,15 @@ struct MatroskaCodec {
 // The format of a track from its codec ID and codec private data (which compatibility tracks fill
 // with a BITMAPINFOHEADER or WAVEFORMATEX, and AAC tracks with an AudioSpecificConfig).
 MatroskaCodec MatroskaCodecFormat(std::string_view codecId, Bytes codecPrivate);
+
+// What a track's codec private data says of its stream: the configuration record of AVC,
+// HEVC, AV1, VP9's feature list, MPEG-4 Visual or MPEG video headers; `format` is the one
+// MatroskaCodecFormat gave.
+bool ReadVideoCodecPrivate(std::string_view format, Bytes codecPrivate,
+                           codec::VideoParameters& video);
+
+// The AudioSpecificConfig of an A_AAC track.
+bool ReadAudioCodecPrivate(std::string_view codecId, Bytes codecPrivate,
+                           codec::AudioParameters& audio);
 
 }  // namespace vxa

@@ -1,6 +1,7 @@
 #include "MatroskaSegment.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "MatroskaEbml.h"
 
@@ -12,6 +13,105 @@ using namespace vxa::ebml;
 
 // Tags at this target level, with no UID, describe the file itself (album, movie).
 constexpr std::uint64_t kGlobalTargetLevel = 50;
+
+// A chromaticity (0 to 1) in the 0.00002 steps of the mastering display SEI; 0 when absurd.
+std::uint16_t Chromaticity(ByteReader value) {
+  const double v = Float(value);
+  return v >= 0 && v <= 1 ? static_cast<std::uint16_t>(std::lround(v * 50000)) : 0;
+}
+
+// A luminance in cd/m2 in the 0.0001 steps of the SEI; 0 when absurd.
+std::uint32_t Luminance(ByteReader value) {
+  const double v = Float(value);
+  return v >= 0 && v <= 100000 ? static_cast<std::uint32_t>(std::lround(v * 10000)) : 0;
+}
+
+void ParseMasteringMetadata(ByteReader payload, codec::MasteringDisplay& mastering) {
+  // Matroska lists red, green, blue; the SEI order kept here is green, blue, red.
+  ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
+    switch (id) {
+      case kPrimaryRChromaticityX:
+        mastering.primaryX[2] = Chromaticity(value);
+        break;
+      case kPrimaryRChromaticityY:
+        mastering.primaryY[2] = Chromaticity(value);
+        break;
+      case kPrimaryGChromaticityX:
+        mastering.primaryX[0] = Chromaticity(value);
+        break;
+      case kPrimaryGChromaticityY:
+        mastering.primaryY[0] = Chromaticity(value);
+        break;
+      case kPrimaryBChromaticityX:
+        mastering.primaryX[1] = Chromaticity(value);
+        break;
+      case kPrimaryBChromaticityY:
+        mastering.primaryY[1] = Chromaticity(value);
+        break;
+      case kWhitePointChromaticityX:
+        mastering.whiteX = Chromaticity(value);
+        break;
+      case kWhitePointChromaticityY:
+        mastering.whiteY = Chromaticity(value);
+        break;
+      case kLuminanceMax:
+        mastering.maxLuminance = Luminance(value);
+        break;
+      case kLuminanceMin:
+        mastering.minLuminance = Luminance(value);
+        break;
+      default:
+        break;
+    }
+  });
+  mastering.present = mastering.maxLuminance != 0;
+}
+
+// A code point of 8 bits; larger values are not code points.
+std::uint8_t CodePoint(ByteReader value) {
+  const std::uint64_t code = Unsigned(value);
+  return code <= 0xFF ? static_cast<std::uint8_t>(code) : 2;
+}
+
+void ParseColour(ByteReader payload, TrackEntry& track) {
+  codec::VideoParameters& colour = track.colour;
+  ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
+    switch (id) {
+      case kBitsPerChannel:
+        track.bitsPerChannel = Unsigned(value);
+        break;
+      case kMatrixCoefficients:
+        colour.colour.matrix = CodePoint(value);
+        break;
+      case kTransferCharacteristics:
+        colour.colour.transfer = CodePoint(value);
+        break;
+      case kPrimaries:
+        colour.colour.primaries = CodePoint(value);
+        break;
+      case kRange: {
+        const std::uint64_t range = Unsigned(value);  // 1 broadcast, 2 full
+        if (range == 1 || range == 2) colour.colour.fullRange = range == 2;
+        break;
+      }
+      case kMaxCll:
+        colour.light.maxCll =
+            static_cast<std::uint16_t>(std::min<std::uint64_t>(Unsigned(value), 0xFFFF));
+        colour.light.present = true;
+        break;
+      case kMaxFall:
+        colour.light.maxFall =
+            static_cast<std::uint16_t>(std::min<std::uint64_t>(Unsigned(value), 0xFFFF));
+        colour.light.present = true;
+        break;
+      case kMasteringMetadata:
+        ParseMasteringMetadata(value, colour.mastering);
+        break;
+      default:
+        break;
+    }
+  });
+}
 
 void ParseVideo(ByteReader payload, TrackEntry& track) {
   ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
@@ -32,9 +132,7 @@ void ParseVideo(ByteReader payload, TrackEntry& track) {
         track.displayUnit = Unsigned(value);
         break;
       case kColour:
-        ForEachChild(value, [&](std::uint32_t colourId, ByteReader colour) {
-          if (colourId == kBitsPerChannel) track.bitsPerChannel = Unsigned(colour);
-        });
+        ParseColour(value, track);
         break;
       default:
         break;

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "CodecParameters.h"
 
 namespace vxa::matroska {
 
 // Tracks beyond this many are not reported: real files have a few dozen at most.
 inline constexpr std::size_t kMaxTracks = 64;
-// Codec private bytes kept per track: enough for a BITMAPINFOHEADER, a WAVEFORMATEXTENSIBLE and
-// an AudioSpecificConfig, which is all the report looks at.
-inline constexpr std::size_t kMaxKeptPrivate = 64;
+// Codec private bytes kept per track: enough for a configuration record with its parameter sets
+// and the SEI that some encoders add to it (an encoder's settings text runs to a few KiB).
+inline constexpr std::size_t kMaxKeptPrivate = 16u << 10;
 // Chapter atoms nest (sub-chapters); deeper levels than this are not walked.
 inline constexpr int kMaxChapterDepth = 4;
 // Chapters counted in all; what is past this is not counted any more.
@@ -48,6 +49,8 @@ struct TrackEntry {
   std::optional<std::uint64_t> displayWidth, displayHeight;
   std::uint64_t displayUnit = 0;  // 0 pixels, 1 cm, 2 inches, 3 aspect ratio
   std::optional<std::uint64_t> bitsPerChannel;
+  // Colour: code points, range, and the HDR metadata, as the codec units hold them.
+  codec::VideoParameters colour;
   std::optional<double> samplingFrequency, outputSamplingFrequency;
   std::optional<std::uint64_t> channels;
   std::optional<std::uint64_t> bitDepth;

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "CodecFields.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "MpegTsPsi.h"
 #include "Signature.h"
@@ -37,6 +39,12 @@ constexpr std::uint16_t kSdtPid = 0x0011;
 constexpr std::uint16_t kNullPid = 0x1FFF;
 // Sync bytes checked a packet apart before a packet layout is believed.
 constexpr int kSyncsToRecognise = 3;
+// Bytes of a PES packet's payload handed to a codec unit: the headers at the start of a frame,
+// an encoder's settings text in an SEI included.
+constexpr std::size_t kMaxProbedBytes = 16u << 10;
+// PES packets of a stream tried before its parameters are given up: a video stream that starts
+// between key frames has its parameter sets at the next one.
+constexpr int kMaxProbedUnits = 64;
 
 struct Layout {
   std::size_t packetSize;  // 188, 192 or 204
@@ -117,179 +125,6 @@ std::map<std::uint16_t, std::uint64_t> LastPcrs(Bytes data, std::size_t at, cons
   }
   return last;
 }
-
-struct MpegVideoSequence {
-  std::uint16_t width = 0;
-  std::uint16_t height = 0;
-  std::uint8_t aspectCode = 0;     // 1 square pixels, 2 4:3, 3 16:9, 4 2.21:1 (display)
-  std::uint8_t frameRateCode = 0;  // an index into the standard's rate table
-};
-
-class TsScanner {
- public:
-  explicit TsScanner(Layout layout) : layout_(layout) {
-    assemblers_[kPatPid];
-    assemblers_[kSdtPid];
-  }
-
-  // Scans the whole packets of `data` from `offset`; returns where an incomplete one begins.
-  std::size_t Scan(Bytes data, std::size_t offset) {
-    std::size_t position = offset;
-    while (HasWholePacket(data, position, layout_)) {
-      if (data[position + layout_.syncOffset] != kSync) {
-        position = Resync(data, position + 1, layout_);
-        continue;
-      }
-      Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize));
-      position += layout_.packetSize;
-    }
-    return position;
-  }
-
-  // The PIDs whose clock gives the duration: the programs' PCR PIDs, or without a program map
-  // any PID that carried a PCR at the start.
-  std::vector<std::uint16_t> ClockPids() const {
-    std::vector<std::uint16_t> pids;
-    for (const auto& [number, map] : maps_)
-      if (firstPcr_.count(map.pcrPid) != 0) pids.push_back(map.pcrPid);
-    if (pids.empty())
-      for (const auto& [pid, first] : firstPcr_) pids.push_back(pid);
-    return pids;
-  }
-
-  void SetLastPcr(std::uint16_t pid, std::uint64_t ticks) { lastPcr_[pid] = ticks; }
-
-  bool TablesComplete() const {
-    if (!patSeen_ || !sdtSeen_) return false;
-    for (const ProgramEntry& program : programs_) {
-      const auto map = maps_.find(program.number);
-      if (map == maps_.end()) return false;
-      if (map->second.pcrPid != kNullPid && firstPcr_.count(map->second.pcrPid) == 0) return false;
-    }
-    return true;
-  }
-
-  std::optional<std::uint64_t> DurationMs() const {
-    for (const ProgramEntry& program : programs_) {
-      const auto map = maps_.find(program.number);
-      if (map == maps_.end()) continue;
-      if (const auto ms = PcrSpanMs(map->second.pcrPid)) return ms;
-    }
-    // Without a program map, any PID that carries PCRs tells the time.
-    for (const auto& [pid, first] : firstPcr_)
-      if (const auto ms = PcrSpanMs(pid)) return ms;
-    return std::nullopt;
-  }
-
-  const std::vector<ProgramEntry>& Programs() const { return programs_; }
-  const ProgramMap* Map(std::uint16_t number) const {
-    const auto found = maps_.find(number);
-    return found == maps_.end() ? nullptr : &found->second;
-  }
-  const MpegVideoSequence* Sequence(std::uint16_t pid) const {
-    const auto found = sequences_.find(pid);
-    return found == sequences_.end() ? nullptr : &found->second;
-  }
-  const Service* FindService(std::uint16_t number) const {
-    for (const Service& service : services_)
-      if (service.number == number) return &service;
-    return nullptr;
-  }
-
- private:
-  std::optional<std::uint64_t> PcrSpanMs(std::uint16_t pid) const {
-    const auto first = firstPcr_.find(pid);
-    const auto last = lastPcr_.find(pid);
-    if (first == firstPcr_.end() || last == lastPcr_.end()) return std::nullopt;
-    // A later PCR below the first one has wrapped around.
-    const std::uint64_t span = last->second >= first->second
-                                   ? last->second - first->second
-                                   : last->second + kPcrWrap - first->second;
-    if (span < kPcrTicksPerMs) return std::nullopt;
-    return span / kPcrTicksPerMs;
-  }
-
-  void Packet(Bytes packet) {
-    // A packet the demodulator flagged as damaged is not read.
-    if ((packet[1] & 0x80) != 0) return;
-    const bool unitStart = (packet[1] & 0x40) != 0;
-    const std::uint16_t pid = static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
-    const int adaptation = (packet[3] >> 4) & 0x3;
-    std::size_t payloadStart = 4;
-    if ((adaptation & 0x2) != 0) {
-      const std::size_t length = packet[4];
-      payloadStart = 5 + length;
-      if (payloadStart > kTsPacketSize) return;
-      if (const auto pcr = PacketPcr(packet)) {
-        firstPcr_.emplace(pid, pcr->ticks);
-        lastPcr_[pid] = pcr->ticks;
-      }
-    }
-    if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
-    if (unitStart && mpegVideoPids_.count(pid) != 0 && sequences_.count(pid) == 0)
-      FindSequenceHeader(pid, packet.subspan(payloadStart));
-    const auto assembler = assemblers_.find(pid);
-    if (assembler == assemblers_.end()) return;
-    assembler->second.Feed(packet.subspan(payloadStart), unitStart,
-                           [&](Bytes section) { Section(pid, section); });
-  }
-
-  // An MPEG-1/2 video sequence header in the first packet of a PES packet (where encoders put
-  // it, at the start of a group of pictures); later packets of the PES packet are not searched.
-  void FindSequenceHeader(std::uint16_t pid, Bytes payload) {
-    static constexpr std::uint8_t kStartCode[] = {0x00, 0x00, 0x01, 0xB3};
-    const auto found =
-        std::search(payload.begin(), payload.end(), std::begin(kStartCode), std::end(kStartCode));
-    if (payload.end() - found < 8) return;
-    const Bytes header(&*found + 4, 4);
-    MpegVideoSequence sequence;
-    sequence.width = static_cast<std::uint16_t>(header[0] << 4 | header[1] >> 4);
-    sequence.height = static_cast<std::uint16_t>((header[1] & 0x0F) << 8 | header[2]);
-    sequence.aspectCode = header[3] >> 4;
-    sequence.frameRateCode = header[3] & 0x0F;
-    if (sequence.width != 0 && sequence.height != 0) sequences_.emplace(pid, sequence);
-  }
-
-  void Section(std::uint16_t pid, Bytes section) {
-    const std::uint8_t table = section[0];
-    if (pid == kPatPid && table == kPatTableId) {
-      patSeen_ = true;
-      for (const ProgramEntry& entry : ParsePat(section)) AddProgram(entry);
-    } else if (pid == kSdtPid && table == kSdtActualTableId) {
-      sdtSeen_ = true;
-      for (Service& service : ParseSdt(section))
-        if (FindService(service.number) == nullptr && services_.size() < kMaxPrograms)
-          services_.push_back(std::move(service));
-    } else if (table == kPmtTableId) {
-      ProgramMap map = ParsePmt(section);
-      for (const ProgramEntry& program : programs_)
-        if (program.number == map.number && program.pmtPid == pid) {
-          for (const ElementaryStream& stream : map.streams)
-            if (stream.type == 0x01 || stream.type == 0x02) mpegVideoPids_.insert(stream.pid);
-          maps_.emplace(map.number, std::move(map));  // the first version read is kept
-        }
-    }
-  }
-
-  void AddProgram(const ProgramEntry& entry) {
-    if (programs_.size() >= kMaxPrograms) return;
-    for (const ProgramEntry& known : programs_)
-      if (known.number == entry.number) return;
-    programs_.push_back(entry);
-    assemblers_[entry.pmtPid];
-  }
-
-  Layout layout_;
-  std::map<std::uint16_t, SectionAssembler> assemblers_;
-  std::vector<ProgramEntry> programs_;
-  bool patSeen_ = false;
-  std::map<std::uint16_t, ProgramMap> maps_;
-  std::vector<Service> services_;
-  bool sdtSeen_ = false;
-  std::map<std::uint16_t, std::uint64_t> firstPcr_, lastPcr_;
-  std::set<std::uint16_t> mpegVideoPids_;
-  std::map<std::uint16_t, MpegVideoSequence> sequences_;
-};
 
 struct StreamFormat {
   StreamFormat(Kind streamKind = Kind::General, std::string formatName = {},
@@ -422,6 +257,246 @@ StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
   }
 }
 
+// The codec unit that reads a stream's parameters from its PES payloads, if there is one.
+std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
+  using codec::StreamCodec;
+  if (format.format == "AVC") return StreamCodec::Avc;
+  if (format.format == "HEVC") return StreamCodec::Hevc;
+  if (format.format == "MPEG Video") return StreamCodec::MpegVideo;
+  if (format.format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
+  if (format.format == "AAC" && format.muxing == "ADTS") return StreamCodec::AacAdts;
+  if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
+  if (format.format == "DTS") return StreamCodec::Dts;
+  return std::nullopt;
+}
+
+bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
+  bool found = false;
+  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
+    if (tag == 0x05 && payload.size() >= 4 &&
+        std::string_view(reinterpret_cast<const char*>(payload.data()), 4) == id)
+      found = true;
+  });
+  return found;
+}
+
+// The start of one elementary stream, gathered from the payloads of its PES packets until its
+// codec unit finds the parameters in one: each PES packet is tried from its start (where the
+// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it.
+struct StreamProbe {
+  explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
+  codec::StreamCodec codec;
+  std::vector<std::uint8_t> bytes;
+  bool collecting = false;
+  bool done = false;
+  int tried = 0;
+  codec::VideoParameters video;
+  codec::AudioParameters audio;
+
+  // Still worth reading on for: a PES packet under way, or tried and not yet given up.
+  bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
+
+  void TryRead() {
+    if (done || bytes.empty()) return;
+    ++tried;
+    done = codec::IsVideo(codec) ? codec::ReadVideoStream(codec, bytes, video)
+                                 : codec::ReadAudioStream(codec, bytes, audio);
+    bytes.clear();
+    collecting = false;
+  }
+};
+
+class TsScanner {
+ public:
+  explicit TsScanner(Layout layout) : layout_(layout) {
+    assemblers_[kPatPid];
+    assemblers_[kSdtPid];
+  }
+
+  // Scans the whole packets of `data` from `offset`; returns where an incomplete one begins.
+  std::size_t Scan(Bytes data, std::size_t offset) {
+    std::size_t position = offset;
+    while (HasWholePacket(data, position, layout_)) {
+      if (data[position + layout_.syncOffset] != kSync) {
+        position = Resync(data, position + 1, layout_);
+        continue;
+      }
+      Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize));
+      position += layout_.packetSize;
+    }
+    return position;
+  }
+
+  // The PIDs whose clock gives the duration: the programs' PCR PIDs, or without a program map
+  // any PID that carried a PCR at the start.
+  std::vector<std::uint16_t> ClockPids() const {
+    std::vector<std::uint16_t> pids;
+    for (const auto& [number, map] : maps_)
+      if (firstPcr_.count(map.pcrPid) != 0) pids.push_back(map.pcrPid);
+    if (pids.empty())
+      for (const auto& [pid, first] : firstPcr_) pids.push_back(pid);
+    return pids;
+  }
+
+  void SetLastPcr(std::uint16_t pid, std::uint64_t ticks) { lastPcr_[pid] = ticks; }
+
+  bool TablesComplete() const {
+    if (!patSeen_ || !sdtSeen_) return false;
+    for (const ProgramEntry& program : programs_) {
+      const auto map = maps_.find(program.number);
+      if (map == maps_.end()) return false;
+      if (map->second.pcrPid != kNullPid && firstPcr_.count(map->second.pcrPid) == 0) return false;
+    }
+    return true;
+  }
+
+  std::optional<std::uint64_t> DurationMs() const {
+    for (const ProgramEntry& program : programs_) {
+      const auto map = maps_.find(program.number);
+      if (map == maps_.end()) continue;
+      if (const auto ms = PcrSpanMs(map->second.pcrPid)) return ms;
+    }
+    // Without a program map, any PID that carries PCRs tells the time.
+    for (const auto& [pid, first] : firstPcr_)
+      if (const auto ms = PcrSpanMs(pid)) return ms;
+    return std::nullopt;
+  }
+
+  const std::vector<ProgramEntry>& Programs() const { return programs_; }
+  const ProgramMap* Map(std::uint16_t number) const {
+    const auto found = maps_.find(number);
+    return found == maps_.end() ? nullptr : &found->second;
+  }
+  // The stream's parameters once read, or null.
+  const StreamProbe* Probe(std::uint16_t pid) const {
+    const auto found = probes_.find(pid);
+    return found == probes_.end() || !found->second.done ? nullptr : &found->second;
+  }
+  // True when no stream with a codec unit is worth reading on for: each had its parameters
+  // read, was given up, or has carried no PES packet so far.
+  bool ProbesDone() const {
+    for (const auto& [pid, probe] : probes_)
+      if (probe.Pending()) return false;
+    return true;
+  }
+  // Reads what the last PES packets gathered, at the end of the scan.
+  void FinishProbes() {
+    for (auto& [pid, probe] : probes_) probe.TryRead();
+  }
+  const Service* FindService(std::uint16_t number) const {
+    for (const Service& service : services_)
+      if (service.number == number) return &service;
+    return nullptr;
+  }
+
+ private:
+  std::optional<std::uint64_t> PcrSpanMs(std::uint16_t pid) const {
+    const auto first = firstPcr_.find(pid);
+    const auto last = lastPcr_.find(pid);
+    if (first == firstPcr_.end() || last == lastPcr_.end()) return std::nullopt;
+    // A later PCR below the first one has wrapped around.
+    const std::uint64_t span = last->second >= first->second
+                                   ? last->second - first->second
+                                   : last->second + kPcrWrap - first->second;
+    if (span < kPcrTicksPerMs) return std::nullopt;
+    return span / kPcrTicksPerMs;
+  }
+
+  void Packet(Bytes packet) {
+    // A packet the demodulator flagged as damaged is not read.
+    if ((packet[1] & 0x80) != 0) return;
+    const bool unitStart = (packet[1] & 0x40) != 0;
+    const std::uint16_t pid = static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+    const int adaptation = (packet[3] >> 4) & 0x3;
+    std::size_t payloadStart = 4;
+    if ((adaptation & 0x2) != 0) {
+      const std::size_t length = packet[4];
+      payloadStart = 5 + length;
+      if (payloadStart > kTsPacketSize) return;
+      if (const auto pcr = PacketPcr(packet)) {
+        firstPcr_.emplace(pid, pcr->ticks);
+        lastPcr_[pid] = pcr->ticks;
+      }
+    }
+    if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
+    if (const auto probe = probes_.find(pid); probe != probes_.end() && !probe->second.done)
+      Gather(probe->second, packet.subspan(payloadStart), unitStart);
+    const auto assembler = assemblers_.find(pid);
+    if (assembler == assemblers_.end()) return;
+    assembler->second.Feed(packet.subspan(payloadStart), unitStart,
+                           [&](Bytes section) { Section(pid, section); });
+  }
+
+  // A packet of a probed stream: a PES packet's start begins a new attempt after its header.
+  static void Gather(StreamProbe& probe, Bytes payload, bool unitStart) {
+    if (unitStart) {
+      probe.TryRead();
+      if (probe.done) return;
+      ByteReader pes(payload);
+      const std::uint32_t prefix = pes.U24BE();
+      const std::uint8_t streamId = pes.U8();
+      pes.Skip(2);  // PES_packet_length
+      // Padding, private stream 2 and the like have no optional header; the others do.
+      const bool optionalHeader = streamId != 0xBC && streamId != 0xBE && streamId != 0xBF &&
+                                  streamId != 0xF0 && streamId != 0xF1 && streamId != 0xF2 &&
+                                  streamId != 0xF8 && streamId != 0xFF;
+      if (optionalHeader) {
+        pes.Skip(2);
+        pes.Skip(pes.U8());
+      }
+      if (pes.Failed() || prefix != 1) return;
+      payload = pes.Rest();
+      probe.collecting = true;
+    }
+    if (!probe.collecting) return;
+    const std::size_t room = kMaxProbedBytes - probe.bytes.size();
+    const Bytes taken = payload.first(std::min(room, payload.size()));
+    probe.bytes.insert(probe.bytes.end(), taken.begin(), taken.end());
+    if (probe.bytes.size() >= kMaxProbedBytes) probe.TryRead();
+  }
+
+  void Section(std::uint16_t pid, Bytes section) {
+    const std::uint8_t table = section[0];
+    if (pid == kPatPid && table == kPatTableId) {
+      patSeen_ = true;
+      for (const ProgramEntry& entry : ParsePat(section)) AddProgram(entry);
+    } else if (pid == kSdtPid && table == kSdtActualTableId) {
+      sdtSeen_ = true;
+      for (Service& service : ParseSdt(section))
+        if (FindService(service.number) == nullptr && services_.size() < kMaxPrograms)
+          services_.push_back(std::move(service));
+    } else if (table == kPmtTableId) {
+      ProgramMap map = ParsePmt(section);
+      for (const ProgramEntry& program : programs_)
+        if (program.number == map.number && program.pmtPid == pid && maps_.count(map.number) == 0) {
+          const bool bluRay = layout_.packetSize == 192 || HasRegistration(map.descriptors, "HDMV");
+          for (const ElementaryStream& stream : map.streams)
+            if (const auto codec = ProbedCodec(DescribeStream(stream, bluRay)))
+              probes_.try_emplace(stream.pid, *codec);
+          maps_.emplace(map.number, std::move(map));  // the first version read is kept
+        }
+    }
+  }
+
+  void AddProgram(const ProgramEntry& entry) {
+    if (programs_.size() >= kMaxPrograms) return;
+    for (const ProgramEntry& known : programs_)
+      if (known.number == entry.number) return;
+    programs_.push_back(entry);
+    assemblers_[entry.pmtPid];
+  }
+
+  Layout layout_;
+  std::map<std::uint16_t, SectionAssembler> assemblers_;
+  std::vector<ProgramEntry> programs_;
+  bool patSeen_ = false;
+  std::map<std::uint16_t, ProgramMap> maps_;
+  std::vector<Service> services_;
+  bool sdtSeen_ = false;
+  std::map<std::uint16_t, std::uint64_t> firstPcr_, lastPcr_;
+  std::map<std::uint16_t, StreamProbe> probes_;
+};
+
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
   std::string language, fallback;
@@ -438,32 +513,6 @@ std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
       fallback = code;
   });
   return language.empty() ? fallback : language;
-}
-
-// MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' (of which only square is common).
-void ReportMpegVideo(const MpegVideoSequence& sequence, bool mpeg2, StreamFields& video) {
-  static constexpr double kFrameRates[] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
-                                           50, 60000.0 / 1001, 60};
-  video.Set("Width", std::to_string(sequence.width));
-  video.Set("Height", std::to_string(sequence.height));
-  const double pixels = static_cast<double>(sequence.width) / sequence.height;
-  static constexpr double kRatios[] = {0, 0, 4.0 / 3, 16.0 / 9, 2.21};
-  const double ratio = sequence.aspectCode == 1           ? pixels
-                       : mpeg2 && sequence.aspectCode < 5 ? kRatios[sequence.aspectCode]
-                                                          : 0;
-  if (ratio > 0) video.Set("DisplayAspectRatio", Decimal(ratio, 3));
-  if (sequence.frameRateCode >= 1 && sequence.frameRateCode <= 8)
-    video.Set("FrameRate", Decimal(kFrameRates[sequence.frameRateCode], 3));
-}
-
-bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
-  bool found = false;
-  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
-    if (tag == 0x05 && payload.size() >= 4 &&
-        std::string_view(reinterpret_cast<const char*>(payload.data()), 4) == id)
-      found = true;
-  });
-  return found;
 }
 
 void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report) {
@@ -502,9 +551,10 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
         fields.Set("MuxingMode", format.muxing);
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
-      if (format.kind == Kind::Video)
-        if (const MpegVideoSequence* sequence = scanner.Sequence(stream.pid))
-          ReportMpegVideo(*sequence, stream.type == 0x02, fields);
+      if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
+        if (format.kind == Kind::Video) codec::ReportVideoParameters(probe->video, fields);
+        if (format.kind == Kind::Audio) codec::ReportAudioParameters(probe->audio, fields);
+      }
     }
     menu.Set("StreamList", list);
   }
@@ -548,7 +598,7 @@ void Analyse(Source& source, MediaReport& report) {
   TsScanner scanner(*layout);
   std::vector<std::uint8_t> window(head.begin(), head.end());
   std::size_t position = scanner.Scan(window, 0);
-  while (!scanner.TablesComplete() && window.size() < kStartWindow &&
+  while ((!scanner.TablesComplete() || !scanner.ProbesDone()) && window.size() < kStartWindow &&
          window.size() < source.Size()) {
     const std::vector<std::uint8_t> more =
         source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
@@ -556,6 +606,7 @@ void Analyse(Source& source, MediaReport& report) {
     window.insert(window.end(), more.begin(), more.end());
     position = scanner.Scan(window, position);
   }
+  scanner.FinishProbes();
   FindLastPcrs(source, window.size(), *layout, scanner);
   Report(scanner, *layout, report);
 }

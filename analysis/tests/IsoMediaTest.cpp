@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Catalogue.h"
@@ -77,6 +78,9 @@ const Fields kSmallVideo = {
     {"DisplayAspectRatio", "1.333"},
     {"FrameRate", "25.000"},
     {"FrameCount", "75"},
+    {"FrameRateMode", "Constant"},
+    {"ScanType", "Progressive"},
+    {"ChromaSubsampling", "4:2:0"},
 };
 const Fields kSmallAudio = {
     {"ID", "2"},
@@ -164,7 +168,10 @@ const std::vector<StreamCase> kQtStreams = {
       {"DisplayHeight", "150"},
       {"DisplayAspectRatio", "1.333"},
       {"FrameRate", "24.000"},
-      {"FrameCount", "48"}}},
+      {"FrameCount", "48"},
+      {"FrameRateMode", "Constant"},
+      {"ScanType", "Progressive"},
+      {"ChromaSubsampling", "4:2:0"}}},
     {Kind::Audio,
      {{"ID", "2"},
       {"Format", "PCM"},
@@ -235,7 +242,8 @@ const std::vector<FileCase>& Cases() {
                   {"OverallBitRate", "80426"},
                   {"Title", "Fragmented"},
                   {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video, With(kSmallVideo, {{"BitRate", "41205"},
+                {Kind::Video, With(kSmallVideo, {{"FrameRateMode", ""},
+                                                 {"BitRate", "41205"},
                                                  {"Width", "192"},
                                                  {"Height", "108"},
                                                  {"DisplayWidth", "192"},
@@ -254,7 +262,8 @@ const std::vector<FileCase>& Cases() {
                   {"Duration", "2000"},
                   {"OverallBitRate", "38024"},
                   {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video, With(kSmallVideo, {{"Duration", "2000"},
+                {Kind::Video, With(kSmallVideo, {{"FrameRateMode", ""},
+                                                 {"Duration", "2000"},
                                                  {"BitRate", "31548"},
                                                  {"Width", "176"},
                                                  {"Height", "96"},
@@ -275,7 +284,8 @@ const std::vector<FileCase>& Cases() {
                   {"Duration", "24000"},
                   {"OverallBitRate", "32083"},
                   {"Encoder", "Lavf59.27.100"}}},
-                {Kind::Video, With(kSmallVideo, {{"FormatProfile", "High@L1"},
+                {Kind::Video, With(kSmallVideo, {{"FrameRateMode", ""},
+                                                 {"FormatProfile", "High@L1"},
                                                  {"Duration", "24000"},
                                                  {"BitRate", ""},
                                                  {"Width", "64"},
@@ -293,7 +303,8 @@ const std::vector<FileCase>& Cases() {
                   {"FormatProfile", "Base Media"},
                   {"Duration", "3000"},
                   {"OverallBitRate", "40773"}}},
-                {Kind::Video, With(kSmallVideo, {{"Duration", ""},
+                {Kind::Video, With(kSmallVideo, {{"FrameRateMode", ""},
+                                                 {"Duration", ""},
                                                  {"BitRate", "60000"},
                                                  {"Width", "192"},
                                                  {"Height", "108"},
@@ -386,7 +397,8 @@ const std::vector<FileCase>& Cases() {
                   {"DisplayHeight", "144"},
                   {"DisplayAspectRatio", "1.222"},
                   {"FrameRate", "15.000"},
-                  {"FrameCount", "30"}}},
+                  {"FrameCount", "30"},
+                  {"FrameRateMode", "Constant"}}},
                 {Kind::Audio,
                  With(kSmallAudio,
                       {{"Duration", "2000"}, {"BitRate", "24624"}, {"SamplingRate", "16000"}})}})},
@@ -405,6 +417,7 @@ const std::vector<FileCase>& Cases() {
                 {Kind::Video, With(kSmallVideo, {{"Format", "HEVC"},
                                                  {"CodecID", "hvc1"},
                                                  {"FormatProfile", "Main 10@L1@Main"},
+                                                 {"ColorRange", "Limited"},
                                                  {"Duration", "1000"},
                                                  {"BitRate", "19808"},
                                                  {"BitDepth", "10"},
@@ -434,7 +447,12 @@ const std::vector<FileCase>& Cases() {
                                             {"DisplayHeight", "96"},
                                             {"DisplayAspectRatio", "1.778"},
                                             {"FrameRate", "20.000"},
-                                            {"FrameCount", "40"}}},
+                                            {"FrameCount", "40"},
+                                            {"FormatProfile", "Simple@L1"},
+                                            {"BitDepth", "8"},
+                                            {"FrameRateMode", "Constant"},
+                                            {"ScanType", "Progressive"},
+                                            {"ChromaSubsampling", "4:2:0"}}},
                                           {Kind::Audio,
                                            {{"ID", "2"},
                                             {"Format", "MPEG Audio"},
@@ -492,6 +510,7 @@ const std::vector<FileCase>& Cases() {
                                                {"Default", "Yes"},
                                                {"BitRate", "384000"},
                                                {"Channels", "6"},
+                                               {"ChannelLayout", "FL FR FC LFE SL SR"},
                                                {"SamplingRate", "48000"}}},
                                              {Kind::Audio,
                                               {{"ID", "2"},
@@ -501,6 +520,7 @@ const std::vector<FileCase>& Cases() {
                                                {"Default", "No"},
                                                {"BitRate", "95994"},
                                                {"Channels", "2"},
+                                               {"ChannelLayout", "FL FR"},
                                                {"SamplingRate", "44100"}}},
                                              {Kind::Audio,
                                               {{"ID", "3"},
@@ -999,13 +1019,48 @@ TEST(IsoMediaSampleEntries, CodecConfigurationsGiveTheirFields) {
        SoundEntry("enca", 2, 44100, Box("sinf", Box("frma", "mp4a"))), Audio("AAC", "", 2, 44100)},
       {"AVC High 10 with its bit depth from the SPS", iso::Type("vide"),
        VisualEntry("avc1", 320, 240,
-                   AvcConfiguration(110, 0, 30, Bits({{1, 1}, {3, 2}, {3, 3}, {1, 1}}))),
+                   AvcConfiguration(110, 0, 30,
+                                    Bits({{1, 1},  {3, 2}, {3, 3}, {1, 1}, {1, 0}, {1, 0},  {1, 1},
+                                          {1, 1},  {1, 1}, {1, 1}, {1, 0}, {4, 0}, {5, 20}, {3, 0},
+                                          {4, 15}, {1, 1}, {1, 1}, {1, 0}, {1, 0}, {1, 1}}))),
        Video("AVC", "High 10@L3", 10)},
       {"AVC Constrained Baseline", iso::Type("vide"),
-       VisualEntry("avc1", 320, 240, AvcConfiguration(66, 0x40, 31, Bits({{1, 1}, {7, 0}}))),
+       VisualEntry("avc1", 320, 240,
+                   AvcConfiguration(66, 0x40, 31,
+                                    Bits({{1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 0},
+                                          {4, 0},
+                                          {5, 20},
+                                          {3, 0},
+                                          {4, 15},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 0},
+                                          {1, 0},
+                                          {1, 1}}))),
        Video("AVC", "Constrained Baseline@L3.1", 8)},
       {"AVC level 1b", iso::Type("vide"),
-       VisualEntry("avc3", 320, 240, AvcConfiguration(77, 0x10, 11, Bits({{1, 1}, {7, 0}}))),
+       VisualEntry("avc3", 320, 240,
+                   AvcConfiguration(77, 0x10, 11,
+                                    Bits({{1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 0},
+                                          {4, 0},
+                                          {5, 20},
+                                          {3, 0},
+                                          {4, 15},
+                                          {1, 1},
+                                          {1, 1},
+                                          {1, 0},
+                                          {1, 0},
+                                          {1, 1}}))),
        Video("AVC", "Main@L1b", 8)},
   };
   for (const EntryCase& test : cases) {
@@ -1014,12 +1069,17 @@ TEST(IsoMediaSampleEntries, CodecConfigurationsGiveTheirFields) {
     iso::CodecInfo codec;
     iso::ReadSampleDescription(reader, test.handler, codec);
     const iso::CodecInfo& want = test.expected;
+    // What the codec units read from the configuration boxes stands over the sample entry.
+    const auto either = [](const auto& unit, const auto& entry) {
+      return unit != std::decay_t<decltype(unit)>{} ? unit : entry;
+    };
     EXPECT_EQ(codec.format, want.format) << test.name;
-    EXPECT_EQ(codec.profile, want.profile) << test.name;
+    EXPECT_EQ(either(codec.video.profile, either(codec.audio.profile, codec.profile)), want.profile)
+        << test.name;
     EXPECT_EQ(codec.settings, want.settings) << test.name;
-    EXPECT_EQ(codec.channels, want.channels) << test.name;
-    EXPECT_EQ(codec.samplingRate, want.samplingRate) << test.name;
-    EXPECT_EQ(codec.bitDepth, want.bitDepth) << test.name;
+    EXPECT_EQ(either(codec.audio.channels, codec.channels), want.channels) << test.name;
+    EXPECT_EQ(either(codec.audio.samplingRate, codec.samplingRate), want.samplingRate) << test.name;
+    EXPECT_EQ(either(codec.video.bitDepth, codec.bitDepth), want.bitDepth) << test.name;
     EXPECT_EQ(codec.width, want.width) << test.name;
     EXPECT_EQ(codec.height, want.height) << test.name;
   }

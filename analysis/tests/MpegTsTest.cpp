@@ -22,9 +22,28 @@ FieldMap Program(const char* pmtPid, const char* number, const char* streams, co
 }
 
 // From the sequence header: a 16:9 display of 64x48 coded pixels.
-const FieldMap kMpeg2Video = {
-    {"ID", "256"},    {"Format", "MPEG Video"},        {"CodecID", "2"},       {"Width", "64"},
-    {"Height", "48"}, {"DisplayAspectRatio", "1.778"}, {"FrameRate", "25.000"}};
+const FieldMap kMpeg2Video = {{"ID", "256"},
+                              {"Format", "MPEG Video"},
+                              {"CodecID", "2"},
+                              {"Width", "64"},
+                              {"Height", "48"},
+                              {"DisplayAspectRatio", "1.778"},
+                              {"FrameRate", "25.000"},
+                              {"FormatProfile", "Main@Main"},
+                              {"BitDepth", "8"},
+                              {"ScanType", "Progressive"},
+                              {"ChromaSubsampling", "4:2:0"}};
+// x264's 4:4:4 coding of the RGB test picture, 64x48 at 25 fps.
+const FieldMap kAvc444 = {{"FormatProfile", "High 4:4:4 Predictive@L1"},
+                          {"Width", "64"},
+                          {"Height", "48"},
+                          {"DisplayAspectRatio", "1.333"},
+                          {"FrameRate", "25.000"},
+                          {"BitDepth", "8"},
+                          {"ScanType", "Progressive"},
+                          {"ChromaSubsampling", "4:4:4"}};
+const FieldMap kMonoAc3 = {
+    {"Channels", "1"}, {"ChannelLayout", "FC"}, {"SamplingRate", "48000"}, {"BitRate", "96000"}};
 const FieldMap kMp2Audio = {{"ID", "257"},
                             {"Format", "MPEG Audio"},
                             {"CodecID", "3"},
@@ -34,11 +53,15 @@ const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel",
 
 const std::vector<GoldenStream> kTwoPrograms = {
     {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
-    {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
+    {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
     {Kind::Video,
      {{"ID", "258"},
       {"Format", "MPEG Video"},
       {"CodecID", "2"},
+      {"FormatProfile", "Main@Main"},
+      {"BitDepth", "8"},
+      {"ScanType", "Progressive"},
+      {"ChromaSubsampling", "4:2:0"},
       {"Width", "48"},
       {"Height", "32"},
       {"DisplayAspectRatio", "1.500"},
@@ -48,8 +71,12 @@ const std::vector<GoldenStream> kTwoPrograms = {
       {"Format", "AAC"},
       {"CodecID", "15"},
       {"MuxingMode", "ADTS"},
+      {"FormatProfile", "LC"},
+      {"Channels", "1"},
+      {"SamplingRate", "48000"},
       {"Language", "ger"}}},
-    {Kind::Audio, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}}},
+    {Kind::Audio,
+     With(kMonoAc3, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}})},
     {Kind::Menu, Program("4096", "10", "256 / 257", "First", "FFmpeg")},
     {Kind::Menu, Program("4097", "20", "258 / 259", "Second", "FFmpeg")},
 };
@@ -65,17 +92,22 @@ const std::vector<GoldenFile>& Files() {
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
       {"mpegts/hevc-dvb.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "960"}}},
-        {Kind::Video, {{"ID", "256"}, {"Format", "HEVC"}, {"CodecID", "36"}}},
-        {Kind::Audio, {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}}},
-        {Kind::Audio, {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}}},
+        {Kind::Video, With(kAvc444, {{"ID", "256"},
+                                     {"Format", "HEVC"},
+                                     {"CodecID", "36"},
+                                     {"FormatProfile", "Format Range@L1@Main"},
+                                     {"MatrixCoefficients", "Identity"},
+                                     {"ColorRange", "Full"}})},
+        {Kind::Audio, With(kMonoAc3, {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}})},
+        {Kind::Audio, With(kMonoAc3, {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}})},
         {Kind::Audio,
          {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "960"}}},
-        {Kind::Video, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}}},
-        {Kind::Audio, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}}},
+        {Kind::Video, With(kAvc444, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}})},
+        {Kind::Audio, With(kMonoAc3, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}})},
         {Kind::Menu, Program("256", "1", "4113 / 4352", "Service01", "FFmpeg")}}},
       // Subtitles and teletext told by descriptors (with their languages), a registration
       // descriptor, a UTF-8 service name, two streams not listed (private sections, and private

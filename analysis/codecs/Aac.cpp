@@ -1,0 +1,178 @@
+#include "Aac.h"
+
+#include <string>
+
+#include "BitReader.h"
+
+namespace vxa::codec {
+
+namespace {
+
+constexpr std::uint32_t kSamplingRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                            22050, 16000, 12000, 11025, 8000,  7350};
+constexpr std::uint32_t kExplicitRate = 15;
+constexpr std::uint32_t kEscapeObjectType = 31;
+constexpr std::uint32_t kSbrObjectType = 5;
+constexpr std::uint32_t kPsObjectType = 29;
+constexpr std::uint32_t kSbrSyncExtension = 0x2B7;
+constexpr std::uint32_t kPsSyncExtension = 0x548;
+constexpr std::size_t kAdtsHeaderSize = 7;
+
+std::uint32_t ObjectType(BitReader& bits) {
+  const std::uint32_t type = bits.Bits(5);
+  return type == kEscapeObjectType ? 32 + bits.Bits(6) : type;
+}
+
+std::uint32_t SamplingRate(BitReader& bits) {
+  const std::uint32_t index = bits.Bits(4);
+  if (index == kExplicitRate) return bits.Bits(24);
+  return index < std::size(kSamplingRates) ? kSamplingRates[index] : 0;
+}
+
+std::uint32_t ChannelCount(std::uint32_t configuration) {
+  constexpr std::uint32_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
+  return configuration < std::size(kChannels) ? kChannels[configuration] : 0;
+}
+
+// Skips the general audio specific configuration; false when it cannot be followed (a program
+// configuration element, or data cut short).
+bool SkipGaSpecificConfig(BitReader& bits, std::uint32_t type, std::uint32_t channelConfiguration) {
+  bits.Skip(1);                    // frame length
+  if (bits.Flag()) bits.Skip(14);  // core coder delay
+  const bool extension = bits.Flag();
+  if (channelConfiguration == 0) return false;
+  if (type == 6 || type == 20) bits.Skip(3);
+  if (extension) {
+    if (type == 22) bits.Skip(16);
+    if (type == 17 || type == 19 || type == 20 || type == 23) bits.Skip(3);
+    bits.Skip(1);
+  }
+  return !bits.Failed();
+}
+
+void NameObjectType(std::uint32_t type, AudioParameters& audio) {
+  switch (type) {
+    case 1:
+      audio.profile = "Main";
+      break;
+    case 2:
+      audio.profile = "LC";
+      break;
+    case 3:
+      audio.profile = "SSR";
+      break;
+    case 4:
+      audio.profile = "LTP";
+      break;
+    case 23:
+      audio.profile = "LD";
+      break;
+    case 39:
+      audio.profile = "ELD";
+      break;
+    case 32:
+    case 33:
+    case 34:
+      audio.format = "MPEG Audio";
+      audio.profile = "Layer " + std::to_string(type - 31);
+      break;
+    case 36:
+      audio.format = "ALS";
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// Spectral band replication (HE-AAC) and parametric stereo (HE-AACv2), signalled either way,
+// double the rate and make mono a stereo output.
+bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio) {
+  BitReader bits(config);
+  std::uint32_t type = ObjectType(bits);
+  std::uint32_t rate = SamplingRate(bits);
+  const std::uint32_t channelConfiguration = bits.Bits(4);
+  bool sbr = false;
+  bool ps = false;
+  std::uint32_t outputRate = 0;
+  if (type == kSbrObjectType || type == kPsObjectType) {
+    sbr = true;
+    ps = type == kPsObjectType;
+    outputRate = SamplingRate(bits);
+    type = ObjectType(bits);
+  }
+  if (bits.Failed()) return false;
+  const bool general = type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
+                       (type >= 17 && type <= 23);
+  if (general && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
+      bits.BitsRemaining() >= 16 && bits.Bits(11) == kSbrSyncExtension) {
+    // Backward-compatible signalling after the core configuration.
+    if (ObjectType(bits) == kSbrObjectType && bits.Flag()) {
+      const std::uint32_t extended = SamplingRate(bits);
+      if (!bits.Failed()) sbr = true, outputRate = extended;
+      if (bits.BitsRemaining() >= 12 && bits.Bits(11) == kPsSyncExtension)
+        ps = bits.Flag() && !bits.Failed();
+    }
+  }
+  AudioParameters found = audio;
+  NameObjectType(type, found);
+  if (sbr) found.profile = ps ? "HE-AACv2" : "HE-AAC";
+  if (sbr && outputRate != 0) rate = outputRate;
+  if (rate != 0) found.samplingRate = rate;
+  if (const std::uint32_t channels = ChannelCount(channelConfiguration)) found.channels = channels;
+  if (ps) found.channels = 2;
+  audio = found;
+  return true;
+}
+
+namespace {
+
+struct AdtsHeader {
+  std::uint32_t objectType = 0;
+  std::uint32_t samplingRate = 0;
+  std::uint32_t channelConfiguration = 0;
+  std::size_t frameLength = 0;
+};
+
+bool ParseAdts(Bytes at, AdtsHeader& header) {
+  BitReader bits(at);
+  if (bits.Bits(12) != 0xFFF) return false;
+  bits.Skip(1);                         // MPEG-2 or MPEG-4
+  if (bits.Bits(2) != 0) return false;  // layer
+  bits.Skip(1);                         // protection_absent
+  header.objectType = bits.Bits(2) + 1;
+  const std::uint32_t index = bits.Bits(4);
+  bits.Skip(1);
+  header.channelConfiguration = bits.Bits(3);
+  bits.Skip(4);
+  header.frameLength = bits.Bits(13);
+  if (bits.Failed() || index >= std::size(kSamplingRates) || header.frameLength < kAdtsHeaderSize)
+    return false;
+  header.samplingRate = kSamplingRates[index];
+  return true;
+}
+
+}  // namespace
+
+bool ReadAdtsHeader(Bytes stream, AudioParameters& audio) {
+  AdtsHeader header;
+  for (std::size_t at = 0; at + kAdtsHeaderSize <= stream.size(); ++at) {
+    if (stream[at] != 0xFF || (stream[at + 1] & 0xF6) != 0xF0) continue;
+    if (!ParseAdts(stream.subspan(at), header)) continue;
+    // Past the start, a sync word is believed only with the next frame header where it says.
+    AdtsHeader next;
+    const std::size_t following = at + header.frameLength;
+    const bool confirmed = at == 0 || (following + kAdtsHeaderSize <= stream.size() &&
+                                       ParseAdts(stream.subspan(following), next));
+    if (!confirmed) continue;
+    NameObjectType(header.objectType, audio);
+    audio.samplingRate = header.samplingRate;
+    if (const std::uint32_t channels = ChannelCount(header.channelConfiguration))
+      audio.channels = channels;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vxa::codec

@@ -1,0 +1,19 @@
+// MPEG-4 audio configuration: the AudioSpecificConfig (object type, including spectral band
+// replication and parametric stereo signalled either way, channels, sampling rate) and the ADTS
+// frame header that carries the same facts in a stream.
+#pragma once
+
+#include "ByteReader.h"
+#include "CodecParameters.h"
+
+namespace vxa::codec {
+
+// An AudioSpecificConfig (esds decoder specific information, Matroska's CodecPrivate). Object
+// types that are not AAC name their format ("MPEG Audio" for layers 1 to 3, "ALS").
+bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio);
+
+// The first ADTS frame header in `stream`, looked for at its start and, when the payload does
+// not begin with one, at the first sync word that a second frame header confirms.
+bool ReadAdtsHeader(Bytes stream, AudioParameters& audio);
+
+}  // namespace vxa::codec

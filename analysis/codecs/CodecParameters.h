@@ -1,0 +1,69 @@
+// What the codec units read from a configuration record or the first headers of a stream, with no
+// knowledge of the container that carried them. Every value left at its default is unknown; the
+// containers hand these to CodecFields.h, which turns them into report fields in one place.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vxa::codec {
+
+enum class ScanType { Unknown, Progressive, Interlaced, Mbaff };
+
+// Colour description code points (ISO/IEC 23091-2, shared by H.264, HEVC, AV1, VP9, MPEG-2 and
+// Matroska); 2 means unspecified.
+struct ColourDescription {
+  std::uint8_t primaries = 2;
+  std::uint8_t transfer = 2;
+  std::uint8_t matrix = 2;
+  std::optional<bool> fullRange;
+};
+
+// SMPTE ST 2086 mastering display colour volume, in the units of the HEVC/H.264 SEI and of the
+// ISO mdcv box: chromaticities in 0.00002, luminances in 0.0001 cd/m2. Primaries are stored
+// green, blue, red, as those carry them.
+struct MasteringDisplay {
+  bool present = false;
+  std::uint16_t primaryX[3] = {};
+  std::uint16_t primaryY[3] = {};
+  std::uint16_t whiteX = 0;
+  std::uint16_t whiteY = 0;
+  std::uint32_t maxLuminance = 0;
+  std::uint32_t minLuminance = 0;
+};
+
+// CTA-861.3 content light level, in cd/m2.
+struct ContentLight {
+  bool present = false;
+  std::uint16_t maxCll = 0;
+  std::uint16_t maxFall = 0;
+};
+
+struct VideoParameters {
+  std::string profile;      // "High@L3.1", "Main 10@L4@Main", "Main@Main"
+  std::uint32_t width = 0;  // the picture shown, after cropping
+  std::uint32_t height = 0;
+  std::string chroma;  // "4:2:0"
+  std::uint32_t bitDepth = 0;
+  double frameRate = 0;  // from the stream's own timing, when it codes one
+  ScanType scan = ScanType::Unknown;
+  // The shape of the picture when the stream codes it: a display ratio (MPEG-2) or the pixels'.
+  double displayAspect = 0;
+  std::uint32_t sampleAspectWidth = 0;
+  std::uint32_t sampleAspectHeight = 0;
+  ColourDescription colour;
+  MasteringDisplay mastering;
+  ContentLight light;
+};
+
+struct AudioParameters {
+  std::string format;   // set only when the configuration names another coding than the carrier
+  std::string profile;  // "LC", "HE-AAC", "HE-AACv2"
+  std::uint32_t channels = 0;
+  std::string channelLayout;  // speaker names as in WAVE: "FL FR FC LFE SL SR"
+  std::uint32_t samplingRate = 0;
+  std::uint32_t bitRate = 0;  // the coded rate a frame header states, bit/s
+};
+
+}  // namespace vxa::codec

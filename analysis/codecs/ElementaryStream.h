@@ -1,0 +1,33 @@
+// The entry for containers that carry bare elementary stream bytes (MPEG-TS and MPEG-PS PES
+// payloads, raw stream files, the first chunk of an AVI stream): read the parameters of a codec
+// from the first bytes of its stream and report them.
+#pragma once
+
+#include "ByteReader.h"
+#include "CodecParameters.h"
+#include "MediaReport.h"
+
+namespace vxa::codec {
+
+enum class StreamCodec {
+  Avc,          // Annex B byte stream
+  Hevc,         // Annex B byte stream
+  MpegVideo,    // MPEG-1 and MPEG-2 video
+  Mpeg4Visual,  // MPEG-4 Part 2
+  Vp9,          // one frame
+  Av1,          // low-overhead OBUs
+  AacAdts,
+  Ac3,  // AC-3 and E-AC-3 sync frames
+  Dts,
+};
+
+bool IsVideo(StreamCodec codec);
+
+// Reads the parameters from the stream's first bytes; false when they do not hold them (yet).
+bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video);
+bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio);
+
+// Reads the parameters and, when they were found, sets the stream's fields from them.
+bool ReportElementaryStream(StreamCodec codec, Bytes stream, StreamFields& fields);
+
+}  // namespace vxa::codec

@@ -1,0 +1,157 @@
+#include "MpegVideo.h"
+
+#include <string>
+
+#include "BitReader.h"
+
+namespace vxa::codec {
+
+namespace {
+
+constexpr std::uint8_t kSequenceHeader = 0xB3;
+constexpr std::uint8_t kExtension = 0xB5;
+constexpr unsigned kSequenceExtension = 1;
+constexpr unsigned kDisplayExtension = 2;
+// Start codes looked at after the sequence header for its extensions: they come right after it,
+// before the first group of pictures.
+constexpr int kMaxStartCodesAfterHeader = 8;
+
+constexpr double kFrameRates[] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
+                                  50, 60000.0 / 1001, 60};
+
+// Where the next start code (00 00 01 xx) at or after `from` begins, or the size of `data`.
+std::size_t NextStartCode(Bytes data, std::size_t from) {
+  for (std::size_t i = from; i + 4 <= data.size(); ++i)
+    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
+  return data.size();
+}
+
+const char* ProfileName(unsigned profile) {
+  switch (profile) {
+    case 1:
+      return "High";
+    case 2:
+      return "Spatially Scalable";
+    case 3:
+      return "SNR Scalable";
+    case 4:
+      return "Main";
+    case 5:
+      return "Simple";
+    default:
+      return nullptr;
+  }
+}
+
+const char* LevelName(unsigned level) {
+  switch (level) {
+    case 4:
+      return "High";
+    case 6:
+      return "High 1440";
+    case 8:
+      return "Main";
+    case 10:
+      return "Low";
+    default:
+      return nullptr;
+  }
+}
+
+std::string ProfileText(unsigned indication) {
+  if (indication & 0x80) {  // escape: the 4:2:2 and multi-view profiles
+    switch (indication) {
+      case 0x82:
+        return "4:2:2@High";
+      case 0x85:
+        return "4:2:2@Main";
+      case 0x8A:
+        return "Multi-view@High";
+      case 0x8B:
+        return "Multi-view@High 1440";
+      case 0x8D:
+        return "Multi-view@Main";
+      case 0x8E:
+        return "Multi-view@Low";
+      default:
+        return {};
+    }
+  }
+  const char* profile = ProfileName((indication >> 4) & 7);
+  const char* level = LevelName(indication & 0x0F);
+  if (profile == nullptr || level == nullptr) return {};
+  return std::string(profile) + "@" + level;
+}
+
+}  // namespace
+
+bool ReadMpegVideoSequence(Bytes stream, VideoParameters& video) {
+  std::size_t at = NextStartCode(stream, 0);
+  while (at < stream.size() && stream[at + 3] != kSequenceHeader)
+    at = NextStartCode(stream, at + 3);
+  if (at >= stream.size()) return false;
+  BitReader header(stream.subspan(at + 4));
+  std::uint32_t width = header.Bits(12);
+  std::uint32_t height = header.Bits(12);
+  const unsigned aspect = header.Bits(4);
+  const unsigned rateCode = header.Bits(4);
+  if (header.Failed() || width == 0 || height == 0) return false;
+
+  VideoParameters found = video;
+  double rate = rateCode < std::size(kFrameRates) ? kFrameRates[rateCode] : 0;
+  // MPEG-1 (no sequence extension): 4:2:0, progressive, pixel aspect codes.
+  bool mpeg2 = false;
+  found.chroma = "4:2:0";
+  found.scan = ScanType::Progressive;
+  found.bitDepth = 8;
+  std::size_t next = NextStartCode(stream, at + 4);
+  for (int i = 0; i < kMaxStartCodesAfterHeader && next < stream.size(); ++i) {
+    const std::uint8_t code = stream[next + 3];
+    if (code != kExtension) break;
+    BitReader extension(stream.subspan(next + 4));
+    const unsigned id = extension.Bits(4);
+    if (id == kSequenceExtension) {
+      const unsigned indication = extension.Bits(8);
+      const bool progressive = extension.Flag();
+      const unsigned chroma = extension.Bits(2);
+      width |= extension.Bits(2) << 12;
+      height |= extension.Bits(2) << 12;
+      extension.Skip(12 + 1 + 8 + 1);  // bit rate, marker, buffer size, low delay
+      const unsigned rateN = extension.Bits(2);
+      const unsigned rateD = extension.Bits(5);
+      if (extension.Failed()) break;
+      mpeg2 = true;
+      found.profile = ProfileText(indication);
+      found.scan = progressive ? ScanType::Progressive : ScanType::Interlaced;
+      constexpr const char* kChroma[] = {"", "4:2:0", "4:2:2", "4:4:4"};
+      found.chroma = kChroma[chroma];
+      rate = rate * (rateN + 1) / (rateD + 1);
+    } else if (id == kDisplayExtension) {
+      extension.Skip(3);       // video_format
+      if (extension.Flag()) {  // colour_description
+        const unsigned primaries = extension.Bits(8);
+        const unsigned transfer = extension.Bits(8);
+        const unsigned matrix = extension.Bits(8);
+        if (!extension.Failed()) {
+          found.colour.primaries = static_cast<std::uint8_t>(primaries);
+          found.colour.transfer = static_cast<std::uint8_t>(transfer);
+          found.colour.matrix = static_cast<std::uint8_t>(matrix);
+        }
+      }
+    }
+    next = NextStartCode(stream, next + 4);
+  }
+  found.width = width;
+  found.height = height;
+  found.frameRate = rate;
+  // MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' (of which only square is common).
+  static constexpr double kRatios[] = {0, 0, 4.0 / 3, 16.0 / 9, 2.21};
+  if (aspect == 1)
+    found.displayAspect = static_cast<double>(width) / height;
+  else if (mpeg2 && aspect < std::size(kRatios))
+    found.displayAspect = kRatios[aspect];
+  video = found;
+  return true;
+}
+
+}  // namespace vxa::codec

@@ -1,0 +1,233 @@
+// The codec units on hand-built bytes: configurations the fixture encoders cannot make (HE-AAC,
+// HE-AACv2, both ways of signalling them), parameter sets that break the standard's ranges, and
+// truncations, which must leave the parameters untouched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Aac.h"
+#include "Ac3.h"
+#include "Avc.h"
+#include "CodecFields.h"
+#include "Dts.h"
+#include "ElementaryStream.h"
+
+namespace vxa::codec {
+namespace {
+
+using ByteList = std::vector<std::uint8_t>;
+
+// Writes bit fields and Exp-Golomb codes most significant bit first, for parameter sets.
+class BitWriter {
+ public:
+  void Bits(unsigned count, std::uint32_t value) {
+    for (unsigned i = count; i-- > 0;) Push((value >> i) & 1u);
+  }
+  void Ue(std::uint32_t value) {
+    const std::uint64_t code = std::uint64_t{value} + 1;
+    unsigned length = 0;
+    while ((code >> length) > 1) ++length;
+    Bits(length, 0);
+    for (unsigned i = length + 1; i-- > 0;) Push(static_cast<unsigned>((code >> i) & 1u));
+  }
+  ByteList Done() {
+    Push(1);  // rbsp_stop_one_bit
+    while (bit_ != 0) Push(0);
+    return bytes_;
+  }
+
+ private:
+  void Push(unsigned value) {
+    if (bit_ == 0) bytes_.push_back(0);
+    bytes_.back() |= static_cast<std::uint8_t>(value << (7 - bit_));
+    bit_ = (bit_ + 1) % 8;
+  }
+  ByteList bytes_;
+  unsigned bit_ = 0;
+};
+
+// A Baseline SPS of `widthMbs` x `heightMbs` macroblocks, with the POC type and crop given.
+ByteList BaselineSps(std::uint32_t pocType, std::uint32_t widthMbs, std::uint32_t heightMbs,
+                     std::uint32_t cropRight) {
+  BitWriter bits;
+  bits.Bits(8, 0x67);  // NAL header: sequence parameter set
+  bits.Bits(8, 66);
+  bits.Bits(8, 0);
+  bits.Bits(8, 30);
+  bits.Ue(0);  // seq_parameter_set_id
+  bits.Ue(0);  // log2_max_frame_num_minus4
+  bits.Ue(pocType);
+  if (pocType == 0) bits.Ue(0);
+  bits.Ue(1);  // max_num_ref_frames
+  bits.Bits(1, 0);
+  bits.Ue(widthMbs - 1);
+  bits.Ue(heightMbs - 1);
+  bits.Bits(1, 1);  // frame_mbs_only_flag
+  bits.Bits(1, 1);  // direct_8x8_inference_flag
+  bits.Bits(1, cropRight != 0);
+  if (cropRight != 0) {
+    bits.Ue(0);
+    bits.Ue(cropRight);
+    bits.Ue(0);
+    bits.Ue(0);
+  }
+  bits.Bits(1, 0);  // no VUI
+  return bits.Done();
+}
+
+TEST(CodecUnits, AvcSpsWithEmulationPreventionCroppingTimingAndColour) {
+  // x264's SPS of a 1920x1080 picture at 25 fps, BT.709 (coded 1088 lines, 8 cropped); its
+  // 00 00 03 must be removed before the VUI reads.
+  const ByteList sps = {0x67, 0x42, 0xC0, 0x28, 0xDA, 0x01, 0xE0, 0x08, 0x9F, 0x97,
+                        0x01, 0x6A, 0x02, 0x02, 0x02, 0x80, 0x00, 0x00, 0x03, 0x00,
+                        0x80, 0x00, 0x00, 0x19, 0x07, 0x8C, 0x19, 0x50};
+  VideoParameters video;
+  ASSERT_TRUE(ReadAvcSps(sps, video));
+  EXPECT_EQ(video.profile, "Constrained Baseline@L4");
+  EXPECT_EQ(video.width, 1920u);
+  EXPECT_EQ(video.height, 1080u);
+  EXPECT_EQ(video.chroma, "4:2:0");
+  EXPECT_EQ(video.bitDepth, 8u);
+  EXPECT_EQ(video.scan, ScanType::Progressive);
+  EXPECT_DOUBLE_EQ(video.frameRate, 25.0);
+  EXPECT_EQ(video.colour.primaries, 1);
+  EXPECT_EQ(video.colour.matrix, 1);
+  EXPECT_EQ(video.colour.fullRange, false);
+
+  // The same bytes in an Annex B stream, after an access unit delimiter.
+  ByteList stream = {0x00, 0x00, 0x00, 0x01, 0x09, 0xF0, 0x00, 0x00, 0x01};
+  stream.insert(stream.end(), sps.begin(), sps.end());
+  StreamFields fields;
+  ASSERT_TRUE(ReportElementaryStream(StreamCodec::Avc, stream, fields));
+  EXPECT_EQ(*fields.Find("Height"), "1080");
+  EXPECT_EQ(*fields.Find("FrameRate"), "25.000");
+  EXPECT_EQ(*fields.Find("ColorPrimaries"), "BT.709");
+  EXPECT_EQ(*fields.Find("ColorRange"), "Limited");
+
+  // Cut inside the VUI: the part before it stands, the timing is not guessed.
+  VideoParameters cut;
+  ASSERT_TRUE(ReadAvcSps(Bytes(sps).first(20), cut));
+  EXPECT_EQ(cut.height, 1080u);
+  EXPECT_EQ(cut.frameRate, 0.0);
+}
+
+ByteList First(ByteList bytes, std::size_t count) {
+  bytes.resize(count);
+  return bytes;
+}
+
+TEST(CodecUnits, AvcSpsOutOfRangeIsRejectedAndLeavesParametersAlone) {
+  VideoParameters video;
+  ASSERT_TRUE(ReadAvcSps(BaselineSps(0, 20, 15, 0), video));
+  EXPECT_EQ(video.width, 320u);
+  EXPECT_EQ(video.height, 240u);
+  ASSERT_TRUE(ReadAvcSps(BaselineSps(2, 20, 15, 4), video));
+  EXPECT_EQ(video.width, 312u);  // 4 crop units of 2 luma samples
+
+  const VideoParameters before = video;
+  struct Case {
+    const char* what;
+    ByteList nal;
+  };
+  const Case cases[] = {
+      {"pic_order_cnt_type 3", BaselineSps(3, 20, 15, 0)},
+      {"crop wider than the picture", BaselineSps(0, 2, 2, 16)},
+      {"cut before the picture size", First(BaselineSps(0, 20, 15, 0), 6)},
+      {"not a sequence parameter set", {0x68, 0xCE, 0x38, 0x80}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ReadAvcSps(c.nal, video)) << c.what;
+    EXPECT_EQ(video.width, before.width) << c.what;
+    EXPECT_EQ(video.profile, before.profile) << c.what;
+  }
+}
+
+struct AacCase {
+  const char* what;
+  ByteList config;
+  const char* profile;
+  std::uint32_t channels;
+  std::uint32_t samplingRate;
+};
+
+TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
+  const AacCase cases[] = {
+      {"LC, 44.1 kHz stereo", {0x12, 0x10}, "LC", 2, 44100},
+      // Object type 5 first, then the extension rate (48 kHz) and the core type (LC).
+      {"explicit SBR", {0x2B, 0x11, 0x88, 0x00}, "HE-AAC", 2, 48000},
+      // Object type 29 on a mono core: parametric stereo makes a stereo output.
+      {"explicit PS", {0xEB, 0x09, 0x88, 0x00}, "HE-AACv2", 2, 48000},
+      // An LC core at 24 kHz, then the 0x2B7 sync extension with SBR at 48 kHz and 0x548 PS.
+      {"backward-compatible SBR and PS",
+       {0x13, 0x10, 0x56, 0xE5, 0x9D, 0x48, 0x80},
+       "HE-AACv2",
+       2,
+       48000},
+      // The same with the extension cut off: an LC stream at its core rate.
+      {"extension cut off", {0x13, 0x10}, "LC", 2, 24000},
+  };
+  for (const AacCase& c : cases) {
+    AudioParameters audio;
+    ASSERT_TRUE(ReadAudioSpecificConfig(c.config, audio)) << c.what;
+    EXPECT_EQ(audio.profile, c.profile) << c.what;
+    EXPECT_EQ(audio.channels, c.channels) << c.what;
+    EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
+  }
+  AudioParameters untouched;
+  untouched.channels = 7;
+  EXPECT_FALSE(ReadAudioSpecificConfig(ByteList{0x12}, untouched));
+  EXPECT_EQ(untouched.channels, 7u);
+}
+
+TEST(CodecUnits, AudioFrameHeaders) {
+  // ADTS: MPEG-4 LC, 48 kHz (index 3), two channels, a 12-byte frame, then the next header.
+  const ByteList adts = {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC, 0,    0,   0,
+                         0,    0,    0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC};
+  // AC-3: 48 kHz, 192 kbit/s, 3/2 with LFE.
+  const ByteList ac3 = {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0xE1, 0x00};
+  struct Case {
+    StreamCodec codec;
+    ByteList bytes;
+    const char* channels;
+    const char* layout;
+    const char* rate;
+    const char* bitRate;
+  };
+  const Case cases[] = {
+      {StreamCodec::AacAdts, adts, "2", "", "48000", ""},
+      {StreamCodec::Ac3, ac3, "6", "FL FR FC LFE SL SR", "48000", "192000"},
+  };
+  for (const Case& c : cases) {
+    StreamFields fields;
+    ASSERT_TRUE(ReportElementaryStream(c.codec, c.bytes, fields));
+    const auto field = [&](const char* name) {
+      const std::string* value = fields.Find(name);
+      return value == nullptr ? std::string() : *value;
+    };
+    EXPECT_EQ(field("Channels"), c.channels);
+    EXPECT_EQ(field("ChannelLayout"), c.layout);
+    EXPECT_EQ(field("SamplingRate"), c.rate);
+    EXPECT_EQ(field("BitRate"), c.bitRate);
+  }
+  // A sync word inside the data is believed only with a second frame where the first ends.
+  ByteList shifted = {0x00, 0x12};
+  shifted.insert(shifted.end(), ac3.begin(), ac3.end());
+  AudioParameters audio;
+  EXPECT_FALSE(ReadAc3Frame(shifted, audio));
+  EXPECT_FALSE(ReadDtsFrame(ByteList{0x7F, 0xFE, 0x80, 0x01}, audio));
+}
+
+TEST(CodecUnits, ColourNames) {
+  EXPECT_EQ(ColourPrimariesName(9), "BT.2020");
+  EXPECT_EQ(TransferName(16), "PQ");
+  EXPECT_EQ(TransferName(18), "HLG");
+  EXPECT_EQ(MatrixName(9), "BT.2020 non-constant");
+  EXPECT_EQ(ColourPrimariesName(2), "");  // unspecified
+  EXPECT_EQ(MatrixName(200), "");         // reserved
+}
+
+}  // namespace
+}  // namespace vxa::codec

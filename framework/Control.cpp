@@ -73,7 +73,8 @@ LRESULT CALLBACK TControl::SubclassProcedure(HWND window, UINT message, WPARAM w
   if (key && control->keyPreview_) {
     // No exception may leave a window procedure.
     try {
-      const MSG keyMessage{window, message, wParam, lParam, GetMessageTime(), {}};
+      const MSG keyMessage{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+                           {}};
       if (control->keyPreview_(keyMessage)) return 0;
     } catch (...) {
       Application().HandleException();

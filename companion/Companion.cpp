@@ -48,9 +48,9 @@ void PrintUsage(std::FILE* to) {
                kProgramName, kLibraryName);
 }
 
-// Empty when the file can be read; else why not. The library cannot say, as the report goes on
-// whatever the opening gave, so the companion checks first. A folder opens on some systems but
-// cannot be read.
+// Empty when the file can be read; else why not. Checked before the report, so that a file that
+// cannot be read gets the system's reason and no report (the report would only say that the
+// library could not open it, after every line). A folder opens on some systems but cannot be read.
 std::string WhyUnreadable(const std::string& path) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -1,8 +1,11 @@
 #include "Application.h"
 
+#include <commctrl.h>
+
 #include <exception>
 
 #include "Form.h"
+#include "Shell.h"
 #include "TextRules.h"
 
 namespace framework {
@@ -33,7 +36,15 @@ TApplication::TApplication()
 
 TApplication::~TApplication() = default;
 
-void TApplication::Initialize() { SetProcessDPIAware(); }
+// The program's manifest makes the process aware of each monitor's density (and selects Common
+// Controls 6 and the UTF-8 code page); a program without one stays as the system starts it.
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+  parameters_ = CommandLineArguments();
+}
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
   if (mainForm_ == nullptr) mainForm_ = form.get();

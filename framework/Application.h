@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace framework {
@@ -18,8 +19,14 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
   ~TApplication();
 
-  // Makes the process DPI-aware, so that forms really meet the screen's density.
+  // Readies the common controls and reads the command line's arguments. The density awareness
+  // comes from the program's manifest.
   void Initialize();
+
+  // The command line's arguments after the program's name, as Initialize found them (8-bit
+  // texts); a program under test sets its own.
+  const std::vector<std::string>& Parameters() const { return parameters_; }
+  void SetParameters(std::vector<std::string> parameters) { parameters_ = std::move(parameters); }
 
   // Creates a form; the first one created is the main form. An error while creating it is
   // reported, and the reference is then left as it was.
@@ -53,6 +60,7 @@ class TApplication {
 
   HINSTANCE instance_;
   std::string title_;
+  std::vector<std::string> parameters_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
 };

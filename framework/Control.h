@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "Component.h"
 #include "FormDescription.h"
 #include "Handles.h"
@@ -18,11 +20,19 @@ class TControl : public TComponent {
   // font of its own uses the parent's.
   void Create(HWND parent, int pixelsPerInch, HFONT parentFont);
 
+  // Lays the control out anew for another density, as Create did, its parent's client area being
+  // `designClient` (the form's laid-out client area at that density); the anchors then place it.
+  void Rescale(int pixelsPerInch, HFONT parentFont, SIZE designClient);
+
   // Keeps the distances to the client area's edges named by the anchors, as laid out.
   void ApplyAnchors(int clientWidth, int clientHeight);
 
   // A notification code from WM_COMMAND that the parent reflected to this control.
   virtual void HandleCommand(WORD code);
+
+  // Offered each key press meant for the control before the control sees it; true when it was
+  // handled (a shortcut of the form's), and then the control does not see it.
+  void SetKeyPreview(std::function<bool(const MSG&)> preview) { keyPreview_ = std::move(preview); }
 
   // Binds a handler to the control's event of that name; a control without such an event refuses.
   virtual void BindEvent(const std::string& eventName, TNotifyEvent handler);
@@ -41,8 +51,15 @@ class TControl : public TComponent {
   const TControlDescription& Description() const { return description_; }
 
  private:
+  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+  void LayOut(int pixelsPerInch, SIZE parentClient);
+  void ApplyFont(int pixelsPerInch, HFONT parentFont);
+
   TControlDescription description_;
   HWND handle_ = nullptr;
+  WNDPROC systemProcedure_ = nullptr;
+  std::function<bool(const MSG&)> keyPreview_;
   TFontHandle ownFont_;
   HFONT font_ = nullptr;
   RECT designBounds_{};  // scaled: left, top, right and bottom distances to the client's edges

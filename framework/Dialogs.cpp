@@ -3,21 +3,23 @@
 #include <commdlg.h>
 
 #include "Application.h"
+#include "EightBitText.h"
 
 namespace framework {
 
 DWORD TOpenDialog::Options() { return OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY; }
 
+// The wide dialog, so that the limit counts characters whatever the 8-bit form of the path takes.
 bool TOpenDialog::Execute(HWND owner) {
-  char path[kMaxPathLength + 1] = {};
-  OPENFILENAMEA dialog{};
+  wchar_t path[kMaxPathLength + 1] = {};
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
   dialog.lpstrFile = path;
-  dialog.nMaxFile = sizeof(path);
+  dialog.nMaxFile = kMaxPathLength + 1;
   dialog.Flags = Options();
-  if (!GetOpenFileNameA(&dialog)) return false;
-  fileName_ = path;
+  if (!GetOpenFileNameW(&dialog)) return false;
+  fileName_ = EightBitFromWide(path);
   return true;
 }
 

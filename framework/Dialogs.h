@@ -21,6 +21,7 @@ class TOpenDialog : public TComponent {
   // (a path too long for it); the file name is then left as it was.
   bool Execute(HWND owner);
 
+  // The chosen file's full path, as an 8-bit text.
   const std::string& FileName() const { return fileName_; }
 
   // The flags it passes to the system dialog.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "Application.h"
 #include "Density.h"
@@ -96,6 +97,7 @@ void TForm::CreateControls() {
   for (const auto* description : inTabOrder) {
     auto control = MakeControl(*description);
     control->Create(handle_, pixelsPerInch_, font_.Get());
+    control->SetKeyPreview([this](const MSG& message) { return IsShortCut(message); });
     if (!description->onClick.empty())
       control->BindEvent("OnClick", MethodNamed(description->onClick));
     const auto field = fields_.find(description->name);
@@ -130,6 +132,24 @@ void TForm::Show() {
 
 void TForm::Close() {
   if (handle_ != nullptr) SendMessageA(handle_, WM_CLOSE, 0, 0);
+}
+
+bool TForm::IsShortCut(const MSG&) { return false; }
+
+void TForm::Rescale(int pixelsPerInch, const RECT& suggested) {
+  pixelsPerInch_ = pixelsPerInch;
+  TFontHandle font = CreateFontFor(description_.font, pixelsPerInch_);
+  const SIZE designClient{ScaleForDensity(description_.clientWidth, pixelsPerInch_),
+                          ScaleForDensity(description_.clientHeight, pixelsPerInch_)};
+  for (const auto& control : controls_) control->Rescale(pixelsPerInch_, font.Get(), designClient);
+  font_ = std::move(font);  // the controls no longer use the old one
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The anchors apply even when the size stayed, and so no WM_SIZE came.
+  RECT client{};
+  GetClientRect(handle_, &client);
+  for (const auto& control : controls_) control->ApplyAnchors(client.right, client.bottom);
+  RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TForm::RestoreFocus() {
@@ -167,6 +187,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       RestoreFocus();
+      return 0;
+    case WM_DPICHANGED:
+      // Per-monitor awareness: the window moved to a screen of another density, or the density
+      // changed. wParam holds the new density, lParam the bounds the system suggests for it.
+      Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_GETFONT:
       // The form's font, which its controls without a font of their own use too.

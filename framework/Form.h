@@ -32,6 +32,10 @@ class TForm : public TComponent {
   // Closes the window as the close box does; closing the main form ends the message loop.
   void Close();
 
+  // Offered every key press meant for one of the form's controls before the control sees it:
+  // true when the form has handled it as a shortcut, which then goes no further.
+  virtual bool IsShortCut(const MSG& message);
+
   // Takes ownership of a component, released with the form.
   template <class Component>
   Component& Own(std::unique_ptr<Component> component) {
@@ -70,6 +74,9 @@ class TForm : public TComponent {
   void CreateControls();
   TNotifyEvent MethodNamed(const std::string& name) const;
   void RestoreFocus();
+  // Lays the window out for a new density, as Create did for the first one, in the bounds the
+  // system suggests.
+  void Rescale(int pixelsPerInch, const RECT& suggested);
 
   TFormDescription description_;
   HWND handle_ = nullptr;

@@ -1,5 +1,7 @@
 #include "StdControls.h"
 
+#include "EightBitText.h"
+
 namespace framework {
 
 std::string WindowText(HWND window) {
@@ -14,26 +16,36 @@ TTextCanvas::TTextCanvas(HWND window, HFONT font) : window_(window), font_(font)
   TWindowDC dc(window_);
   TSelectedObject selected(dc.Get(), font_);
   CPINFO codePage{};
+  const unsigned bytes = GetACP() == CP_UTF8                                         ? 128
+                         : GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 ? 256
+                                                                                     : 0;
   TEXTMETRICA metrics{};
-  byCharacter_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
-                 GetTextMetricsA(dc.Get(), &metrics) && metrics.tmOverhang == 0 &&
-                 GetTextCharacterExtra(dc.Get()) == 0 &&
-                 GetCharWidth32A(dc.Get(), 0, 255, advances_.data());
+  if (bytes > 0 && GetTextMetricsA(dc.Get(), &metrics) && metrics.tmOverhang == 0 &&
+      GetTextCharacterExtra(dc.Get()) == 0 &&
+      GetCharWidth32A(dc.Get(), 0, bytes - 1, advances_.data())) {
+    bytesByCharacter_ = bytes;
+  }
 }
 
 int TTextCanvas::TextWidth(const std::string& text) const {
   if (text.empty()) return 0;
-  if (!byCharacter_) return MeasureOnSurface(text);
   int width = 0;
-  for (const char c : text) width += advances_[static_cast<unsigned char>(c)];
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= bytesByCharacter_) return MeasureOnSurface(text);
+    width += advances_[byte];
+  }
   return width;
 }
 
+// Measured in UTF-16: GDI's 8-bit entries may read the bytes in the font's code page rather than
+// the process's (Wine does), which would count a UTF-8 sequence as several characters.
 int TTextCanvas::MeasureOnSurface(const std::string& text) const {
+  const std::wstring wide = WideFromEightBit(text);
   TWindowDC dc(window_);
   TSelectedObject selected(dc.Get(), font_);
   SIZE extent{};
-  if (!GetTextExtentPoint32A(dc.Get(), text.data(), static_cast<int>(text.size()), &extent))
+  if (!GetTextExtentPoint32W(dc.Get(), wide.data(), static_cast<int>(wide.size()), &extent))
     return 0;
   return extent.cx;
 }
@@ -79,6 +91,25 @@ std::string TListBox::Item(int index) const {
       SendMessageA(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
   text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
   return text;
+}
+
+int TListBox::ItemIndex() const {
+  const LRESULT index = SendMessageA(Handle(), LB_GETCURSEL, 0, 0);
+  return index == LB_ERR ? -1 : static_cast<int>(index);
+}
+
+void TListBox::SetItemIndex(int index) { SendMessageA(Handle(), LB_SETCURSEL, index, 0); }
+
+int TListBox::ItemAtPoint(POINT point) const {
+  const LRESULT found = SendMessageA(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+  // The high word says the point lies outside every item.
+  return HIWORD(found) != 0 ? -1 : static_cast<int>(LOWORD(found));
+}
+
+RECT TListBox::ItemRect(int index) const {
+  RECT rect{};
+  SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
+  return rect;
 }
 
 int TListBox::HorizontalExtent() const {

@@ -23,10 +23,11 @@ class TTextCanvas {
 
   HWND window_;
   HFONT font_;
-  // With a single-byte code page a line's width is the sum of its characters' advances: read
-  // once, they spare a trip through GDI for every line of a long report, and the canvas holds
-  // no drawing surface while the window changes.
-  bool byCharacter_ = false;
+  // Where each byte below `bytesByCharacter_` is a character of its own (all 256 in a single-byte
+  // code page, the ASCII half in UTF-8), a line made of them measures as the sum of their
+  // advances: read once, they spare a trip through GDI for every line of a long report, and the
+  // canvas holds no drawing surface while the window changes. Other lines go through GDI.
+  unsigned bytesByCharacter_ = 0;
   std::array<int, 256> advances_{};
 };
 
@@ -54,6 +55,14 @@ class TListBox : public TControl {
   LRESULT AddItem(const std::string& text);
   int Count() const;
   std::string Item(int index) const;
+
+  // The selected item (one at most), -1 when none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  // The item under a point of the list's client area, -1 when none is there.
+  int ItemAtPoint(POINT point) const;
+  // An item's rectangle in the list's client area.
+  RECT ItemRect(int index) const;
 
   int HorizontalExtent() const;
   void SetHorizontalExtent(int width);

@@ -34,7 +34,7 @@ class ReportRun {
     lines_.emplace_back();  // the empty first item makes the first non-blank line a header
     SplitText(lines_, WideToAnsi(Vantrelix_Option(0, kCatalogueOption, u"")), '\n');
     handle_ = Vantrelix_New();
-    VantrelixA_Open(handle_, path.c_str());
+    opened_ = VantrelixA_Open(handle_, path.c_str()) != 0;
     for (const std::string& item : lines_) ReportItem(item);
   }
 
@@ -49,6 +49,8 @@ class ReportRun {
     }
     Vantrelix_Close(handle_);
   }
+
+  bool Opened() const { return opened_; }
 
  private:
   void ReportItem(const std::string& item) {
@@ -88,6 +90,7 @@ class ReportRun {
   ReportSink& sink_;
   std::vector<std::string> lines_;
   AnalysisHandle handle_ = 0;
+  bool opened_ = false;
   bool expectSection_ = false;
   std::int32_t currentKind_ = -1;  // the stream kind of the current section's name
   int widest_ = 0;
@@ -105,4 +108,7 @@ void BuildFieldReport(const std::string& path, ReportSink& sink) {
     throw;
   }
   run.Finish();
+  // The lines stay: a library may fill some fields even for a file it could not open. The error
+  // says why the rest are empty.
+  if (!run.Opened()) throw std::runtime_error("Vantrelix.dll could not open \"" + path + "\"");
 }

@@ -20,5 +20,7 @@ class ReportSink {
 // Runs one report of the file at `path` (8-bit text) into `sink` through the library's slots.
 // Headers read "-----Section-----"; field lines hold the name padded to the name column, ": " and
 // the value. Every line handed to the sink is measured, and the extent is the widest of them.
-// Throws, before any call to the library, when an entry the report calls is missing.
+// Throws, before any call to the library, when an entry the report calls is missing, and after the
+// clean-up, every line made, when the library answered 0 to the opening: `Vantrelix.dll could not
+// open "PATH"`.
 void BuildFieldReport(const std::string& path, ReportSink& sink);

@@ -127,11 +127,32 @@ std::string Latin1ToUtf8(Bytes bytes) {
   return out;
 }
 
+char32_t Windows1252ToUnicode(std::uint8_t byte) {
+  // 0x80 to 0x9F, where Windows-1252 differs from ISO 8859-1. The five bytes it leaves undefined
+  // keep their own code points, as Windows' own conversion and web browsers give them, so that
+  // converting back to the code page returns the byte that was stored.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : byte;
+}
+
+std::string Windows1252ToUtf8(Bytes bytes) {
+  std::string out;
+  for (const char c : UpToZero(bytes)) {
+    AppendUtf8(out, Windows1252ToUnicode(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
+
 std::string CleanUtf8(Bytes bytes) {
   const std::string_view text = UpToZero(bytes);
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = 0;
-    if (!NextUtf8(text, i, c)) return Latin1ToUtf8(bytes);
+    if (!NextUtf8(text, i, c)) return Windows1252ToUtf8(bytes);
   }
   return std::string(text);
 }
@@ -143,10 +164,17 @@ std::string Utf8ToNarrow(std::string_view text) {
   if (wide.empty()) return {};
   const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
   const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+  // Best-fit mapping would turn look-alikes (a fullwidth solidus, a division slash, a fullwidth
+  // quotation mark) into "/", "\\" or "\"" and so change what a path or a value means: what the
+  // code page lacks becomes "?" instead. UTF-8 lacks nothing and takes neither the flag nor a
+  // default character.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* fallback = utf8 ? nullptr : "?";
+  const int size = WideCharToMultiByte(CP_ACP, flags, units, length, nullptr, 0, fallback, nullptr);
   if (size <= 0) return {};
   std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, flags, units, length, out.data(), size, fallback, nullptr);
   return out;
 }
 

@@ -20,6 +20,7 @@ struct FakeLibrary {
   bool catalogueIsNull = false;
   bool optionThrows = false;
   AnalysisHandle handle = 0x5A17;
+  std::size_t openAnswer = 1;
   std::map<std::string, std::optional<std::string>> values;  // nullopt: answer null
   std::string answer;
 };
@@ -46,7 +47,7 @@ AnalysisHandle VX_CALL FakeNew() {
 
 std::size_t VX_CALL FakeOpen(AnalysisHandle handle, const char* path) {
   events.push_back("Open " + std::to_string(handle) + " " + path);
-  return 1;
+  return library->openAnswer;
 }
 
 const char* VX_CALL FakeGet(AnalysisHandle handle, int kind, std::size_t stream, const char* field,
@@ -265,6 +266,36 @@ TEST_F(FieldReportTest, SinkFailurePartWayKeepsLinesSetsExtentClosesAndRethrows)
   EXPECT_EQ(events[events.size() - 2], "Extent " + std::to_string(7 * 46));
   EXPECT_EQ(events.back(), "Close 23063");
   EXPECT_EQ(KindsAsked(), (std::vector<std::string>{"0 A", "0 B"}));
+}
+
+TEST_F(FieldReportTest, AFailedOpenMakesEveryLineThenSaysSoAfterTheCleanUp) {
+  fake.openAnswer = 0;
+  fake.values = {{"FileSize", std::string("12")}};
+  fake.catalogue = u"General\nFormat : f\nFileSize : s";
+  try {
+    BuildFieldReport("C:\\m\\\xCE\xB1.mp4", sink);
+    FAIL() << "a failed open must be said";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Vantrelix.dll could not open \"C:\\m\\\xCE\xB1.mp4\"");
+  }
+  // A library may fill some fields even so: they are all listed.
+  EXPECT_EQ(sink.lines,
+            (std::vector<std::string>{"-----General-----", FieldLine("Format", "v_Format"),
+                                      FieldLine("FileSize", "12")}));
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2].rfind("Extent ", 0), 0u);
+  EXPECT_EQ(events.back(), "Close 23063");
+
+  // An error during the report goes through as it is, not the opening's.
+  events.clear();
+  sink.lines.clear();
+  sink.refuseLine = 2;
+  try {
+    BuildFieldReport("f", sink);
+    FAIL() << "the sink's error must reach the caller";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Unable to insert a line");
+  }
 }
 
 TEST_F(FieldReportTest, CatalogueFailureBeforeNewStillCleansUpWithHandle0) {

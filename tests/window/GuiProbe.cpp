@@ -1,5 +1,8 @@
 #include "GuiProbe.h"
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -201,6 +204,82 @@ std::vector<std::string> ListItems(HWND list) {
   return items;
 }
 
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+      if (bytes > 1) {
+        text.resize(static_cast<size_t>(bytes));
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
+        text.resize(static_cast<size_t>(bytes) - 1);
+      }
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::string& text) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(units) * sizeof(wchar_t));
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, static_cast<wchar_t*>(GlobalLock(memory)),
+                      units);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) throw std::runtime_error("cannot open the clipboard");
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+HWND FindPopupMenu(DWORD processId) {
+  for (HWND window : VisibleTopLevelWindows(processId)) {
+    if (ClassName(window) == "#32768") return window;
+  }
+  return nullptr;
+}
+
+std::vector<MenuCommand> MenuCommands(HWND popupMenu) {
+  constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+  const auto menu = reinterpret_cast<HMENU>(SendMessageA(popupMenu, kGetMenu, 0, 0));
+  std::vector<MenuCommand> commands;
+  const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; ++i) {
+    char caption[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), caption, sizeof(caption), MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    commands.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+  }
+  return commands;
+}
+
+void ChooseMenuCommand(HWND popupMenu, int position) {
+  for (int i = 0; i <= position; ++i) PostKey(popupMenu, VK_DOWN);
+  PostKey(popupMenu, VK_RETURN);
+}
+
+HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
+  std::wstring names;
+  for (const std::string& path : paths) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units), L'\0');  // its terminator separates the names
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), units);
+    names += wide;
+  }
+  names += L'\0';  // the list's end
+  const size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
+}
+
 Capture CaptureScreen(const RECT& area) {
   Capture capture;
   capture.width = area.right - area.left;
@@ -260,10 +339,12 @@ void SetScreenDensity(DWORD pixelsPerInch) {
   RegCloseKey(desktop);
 }
 
-ChildProcess::ChildProcess(const std::string& executable, const std::string& workingFolder) {
+ChildProcess::ChildProcess(const std::string& executable, const std::string& workingFolder,
+                           const std::vector<std::string>& arguments) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   std::string commandLine = "\"" + executable + "\"";
+  for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
   if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workingFolder.c_str(), &startup, &info_)) {
     info_ = {};

@@ -57,6 +57,24 @@ SIZE ClientSize(HWND window);
 
 std::vector<std::string> ListItems(HWND list);
 
+// The clipboard's Unicode text in this process's 8-bit form (the list's), empty when it holds none.
+std::string ClipboardText();
+void SetClipboardText(const std::string& text);
+
+// The process's visible popup menu (class "#32768") and its commands, with whether each is enabled.
+HWND FindPopupMenu(DWORD processId);
+struct MenuCommand {
+  std::string caption;
+  bool enabled = false;
+  bool operator==(const MenuCommand&) const = default;
+};
+std::vector<MenuCommand> MenuCommands(HWND popupMenu);
+// Chooses the menu's command at that position (from 0) with the keyboard, as a user does.
+void ChooseMenuCommand(HWND popupMenu, int position);
+
+// A drop as Explorer hands it over (DROPFILES with wide names), owned by the receiver once posted.
+HGLOBAL MakeDrop(const std::vector<std::string>& paths);
+
 // The pixels (0x00RRGGBB) of a screen area, as drawn.
 struct Capture {
   int width = 0;
@@ -72,7 +90,8 @@ void SetScreenDensity(DWORD pixelsPerInch);
 // A program started for a test, ended when the test is done with it.
 class ChildProcess {
  public:
-  ChildProcess(const std::string& executable, const std::string& workingFolder);
+  ChildProcess(const std::string& executable, const std::string& workingFolder,
+               const std::vector<std::string>& arguments = {});
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 
@@ -60,10 +62,15 @@ FontFacts FactsOf(HWND window) {
   facts.face = face;
   GetTextMetricsA(dc.Get(), &facts.metrics);
   facts.width = [window, font](const std::string& text) {
+    // The 8-bit text in the process's code page, measured as UTF-16.
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                                        static_cast<int>(text.size()), wide.data(),
+                                                        static_cast<int>(wide.size()))));
     framework::TWindowDC measuring(window);
     framework::TSelectedObject measuringFont(measuring.Get(), font);
     SIZE size{};
-    GetTextExtentPoint32A(measuring.Get(), text.data(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(measuring.Get(), wide.data(), static_cast<int>(wide.size()), &size);
     return static_cast<int>(size.cx);
   };
   return facts;
@@ -99,6 +106,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Application().Initialize();
+    Application().SetParameters({});  // the test's own arguments name no files
     Application().CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
     Form1->Show();
@@ -144,6 +152,78 @@ class MainWindowTest : public ::testing::Test {
     return boxes;
   }
 
+  // Runs `action` (which posts what the window is to handle) and pumps the window's messages until
+  // they are handled; a helper thread meanwhile answers and records every message box.
+  static std::vector<probe::MessageBoxContent> PumpAnsweringBoxes(
+      const std::function<void()>& action) {
+    std::vector<probe::MessageBoxContent> boxes;
+    std::atomic<bool> done = false;
+    std::thread helper([&] {
+      const DWORD self = GetCurrentProcessId();
+      while (!done) {
+        if (HWND box = probe::FindMessageBox(self)) {
+          boxes.push_back(probe::ReadMessageBox(box));
+          boxes.back().text += " [after " + std::to_string(Form1->ListBox1->Count()) + " lines]";
+          probe::Dismiss(box, probe::Dismissal::OkButton);
+          probe::WaitUntil([&] { return !IsWindow(box); });
+        }
+        Sleep(20);
+      }
+    });
+    action();
+    Pump();
+    done = true;
+    helper.join();
+    return boxes;
+  }
+
+  // Runs `action`, which opens the list's context menu; a helper thread reads the menu's commands
+  // and chooses the one at `choice` (-1: dismisses it with Esc).
+  static std::vector<probe::MenuCommand> UseContextMenu(const std::function<void()>& action,
+                                                        int choice) {
+    std::vector<probe::MenuCommand> commands;
+    std::thread helper([&] {
+      HWND menu = probe::WaitForWindow([] { return probe::FindPopupMenu(GetCurrentProcessId()); });
+      if (menu == nullptr) return;
+      commands = probe::MenuCommands(menu);
+      if (choice >= 0) {
+        probe::ChooseMenuCommand(menu, choice);
+      } else {
+        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+      }
+      probe::WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
+    });
+    action();
+    Pump();
+    helper.join();
+    Pump();
+    return commands;
+  }
+
+  // Holds keys down for this thread's messages from now on (none: all up again).
+  static void HoldKeys(std::initializer_list<int> keys) {
+    BYTE state[256] = {};
+    for (const int key : keys) state[key] = 0x80;
+    SetKeyboardState(state);
+  }
+
+  static void PostKey(UINT message, WPARAM key) {
+    PostMessageA(List(), message, key, 1);
+    PostMessageA(List(), message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, key, 0xC0000001);
+  }
+
+  // Fills the list with a few lines of several scripts.
+  static std::vector<std::string> FillList() {
+    const std::vector<std::string> lines = {
+        "-----General-----",
+        "Title" + std::string(36, ' ') + ": \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+        "Album" + std::string(36, ' ') + ": \u041A\u0438\u0440\u0438\u043B\u043B\u0438\u0446\u0430",
+        "Performer" + std::string(32, ' ') + ": \u6F22\u5B57 \u20AC"};
+    TListBoxReportSink sink(*Form1->ListBox1);
+    for (const auto& line : lines) sink.AddLine(line);
+    return lines;
+  }
+
   static std::string TestFile() {
     const std::string path = probe::WindowsPath(VX_WORK_DIR) + "\\inprocess.png";
     CreateDirectoryA(probe::WindowsPath(VX_WORK_DIR).c_str(), nullptr);
@@ -186,19 +266,27 @@ TEST_F(MainWindowTest, TheSinkMeasuresInTheListsOwnFont) {
   const FontFacts list = FactsOf(List());
   const FontFacts form = FactsOf(Form1->Handle());
   TListBoxReportSink sink(*Form1->ListBox1);
-  for (const std::string& text :
-       {std::string(), std::string("Format"), std::string("-----General-----"),
-        std::string("CompleteName") + std::string(29, ' ') + ": Z:\\a\\b.png",
-        std::string("\t\xE9t\xE9 \xFF\x80|~")}) {
-    EXPECT_EQ(sink.MeasureWidth(text), list.Width(text)) << text;
-    EXPECT_EQ(sink.MeasureWidth(text), 7 * static_cast<int>(text.size())) << text;
+  struct Text {
+    std::string text;
+    int characters;
+  };
+  // The 8-bit texts are UTF-8: a character of several bytes is one advance of the fixed pitch.
+  for (const Text& t :
+       {Text{"", 0}, Text{"Format", 6}, Text{"-----General-----", 17},
+        Text{std::string("CompleteName") + std::string(29, ' ') + ": Z:\\a\\b.png",
+             12 + 29 + 2 + 10},
+        Text{"\t\u00E9t\u00E9 \u00FF\u20AC|~", 9},
+        Text{"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u041A\u0438", 11}}) {
+    EXPECT_EQ(sink.MeasureWidth(t.text), list.Width(t.text)) << t.text;
+    EXPECT_EQ(sink.MeasureWidth(t.text), 7 * t.characters) << t.text;
   }
-  // In a proportional font too, the canvas measures exactly as GDI does.
+  // In a proportional font too, the canvas measures exactly as GDI does, from the advances (ASCII)
+  // or through GDI (any other character).
   const framework::TTextCanvas canvas(
       Form1->Handle(), reinterpret_cast<HFONT>(SendMessageA(Form1->Handle(), WM_GETFONT, 0, 0)));
   for (const std::string& text :
-       {std::string("Wide and narrow: iiiWWW"), std::string("\xC9t\xE9 \xE0 la plage, 12:34"),
-        std::string("-----General-----"), std::string(" \x7F\x80\x9F\xA0\xFF")}) {
+       {std::string("Wide and narrow: iiiWWW"), std::string("\u00C9t\u00E9 \u00E0 la plage, 12:34"),
+        std::string("-----General-----"), std::string(" \x7F\u0080\u009F\u00A0\u00FF")}) {
     EXPECT_EQ(canvas.TextWidth(text), form.Width(text)) << text;
   }
   EXPECT_NE(sink.MeasureWidth("Format"), form.Width("Format"))
@@ -294,6 +382,158 @@ TEST_F(MainWindowTest, AListRefusingALineGivesExactlyOneErrorBoxAndTheWindowGoes
     both.insert(both.end(), expected.begin(), expected.end());
     EXPECT_EQ(probe::ListItems(List()), both);
   }
+}
+
+TEST_F(MainWindowTest, TheManifestGivesUtf8TheDensityOfEachMonitorAndCommonControls6) {
+  EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+  // Common Controls 6: the name resolves, through the manifest's activation context, to the
+  // side-by-side assembly of version 6.
+  HMODULE controls = GetModuleHandleA("comctl32.dll");
+  ASSERT_NE(controls, nullptr);
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(controls, path, sizeof(path));
+  std::string lower(path);
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lower.find("\\winsxs\\"), std::string::npos) << path;
+  EXPECT_NE(lower.find("microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
+      << path;
+}
+
+TEST_F(MainWindowTest, ANewDensityRescalesTheWindowAsAtStartUp) {
+  const auto layoutAt = [](int dpi) {
+    RECT outer{};
+    GetWindowRect(Form1->Handle(), &outer);
+    // The bounds the system suggests: the client area scaled, the frame around it.
+    RECT suggested{0, 0, MulDiv(793, dpi, 96), MulDiv(742, dpi, 96)};
+    AdjustWindowRectEx(&suggested, GetWindowLongA(Form1->Handle(), GWL_STYLE), FALSE,
+                       GetWindowLongA(Form1->Handle(), GWL_EXSTYLE));
+    OffsetRect(&suggested, outer.left - suggested.left, outer.top - suggested.top);
+    SendMessageA(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+  };
+  const int rowAt96 = static_cast<int>(SendMessageA(List(), LB_GETITEMHEIGHT, 0, 0));
+  for (const int dpi : {144, 96}) {
+    layoutAt(dpi);
+    const double scale = dpi / 96.0;
+    const SIZE client = probe::ClientSize(Form1->Handle());
+    EXPECT_NEAR(client.cx, 793 * scale, 1) << dpi;
+    EXPECT_NEAR(client.cy, 742 * scale, 1) << dpi;
+    const RECT list = probe::RectInParent(List());
+    const RECT button = probe::RectInParent(Form1->Button1->Handle());
+    const RECT edit = probe::RectInParent(Form1->Edit1->Handle());
+    EXPECT_NEAR(list.left, 8 * scale, 1) << dpi;
+    EXPECT_NEAR(list.top, 40 * scale, 1) << dpi;
+    EXPECT_NEAR(list.right - list.left, 776 * scale, 1) << dpi;
+    EXPECT_NEAR(list.bottom - list.top, 695 * scale, 1) << dpi;
+    EXPECT_NEAR(edit.right - edit.left, 744 * scale, 1) << dpi;
+    EXPECT_NEAR(button.left, 758 * scale, 1) << dpi;
+    EXPECT_NEAR(button.right - button.left, 27 * scale, 1) << dpi;
+    EXPECT_EQ(Form1->PixelsPerInch(), dpi);
+    // The fonts follow: the list's character height and rows, the window's own font.
+    const FontFacts listFont = FactsOf(List());
+    EXPECT_NEAR(listFont.metrics.tmHeight - listFont.metrics.tmInternalLeading, 11 * scale, 1);
+    EXPECT_NEAR(SendMessageA(List(), LB_GETITEMHEIGHT, 0, 0), rowAt96 * scale, 1) << dpi;
+    EXPECT_EQ(SendMessageA(Form1->Edit1->Handle(), WM_GETFONT, 0, 0),
+              SendMessageA(Form1->Handle(), WM_GETFONT, 0, 0));
+  }
+  // Back at 96, the fonts are those of the start.
+  EXPECT_EQ(FactsOf(List()).face, "Courier New");
+  EXPECT_EQ(FactsOf(Form1->Handle()).face, "MS Sans Serif");
+}
+
+TEST_F(MainWindowTest, DroppedFilesAreReportedInOrderAndADroppedFolderIsPassedOverWithOneBox) {
+  const std::string work = probe::WindowsPath(VX_WORK_DIR);
+  const std::string first = work + "\\dropped \u03B1.png";
+  const std::string second = work + "\\dropped \u65E5.png";
+  const std::string folder = work + "\\a folder \u0416";
+  CreateDirectoryA(work.c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const auto& path : {first, second}) {
+    probe::WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\x02'));
+  }
+  const auto one = ExpectedReport(first);
+  const auto two = ExpectedReport(second);
+
+  const auto boxes = PumpAnsweringBoxes([&] {
+    PostMessageA(Form1->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(probe::MakeDrop({first, folder, second})), 0);
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "\"" + folder + "\" is a folder, not a file. [after " +
+                               std::to_string(one.size()) + " lines]")
+      << "said in its turn, after the first file";
+  EXPECT_EQ(boxes[0].icon, LoadIconA(nullptr, IDI_HAND));
+  auto both = one;
+  both.insert(both.end(), two.begin(), two.end());
+  EXPECT_EQ(probe::ListItems(List()), both);
+  EXPECT_EQ(Form1->Edit1->Text(), second);
+}
+
+TEST_F(MainWindowTest, CtrlCCopiesTheSelectedLineAsUnicodeText) {
+  const auto lines = FillList();
+  SendMessageA(List(), LB_SETCURSEL, 3, 0);
+  SetFocus(List());
+  probe::SetClipboardText("before");
+  HoldKeys({VK_CONTROL, VK_LCONTROL});
+  PostKey(WM_KEYDOWN, 'C');
+  Pump();
+  HoldKeys({});
+  EXPECT_EQ(probe::ClipboardText(), lines[3]);
+  EXPECT_EQ(SendMessageA(List(), LB_GETCURSEL, 0, 0), 3) << "the selection stays";
+
+  // Without Ctrl, C is no shortcut; with nothing selected, Ctrl+C copies nothing.
+  probe::SetClipboardText("before");
+  PostKey(WM_KEYDOWN, 'C');
+  Pump();
+  SendMessageA(List(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  HoldKeys({VK_CONTROL, VK_LCONTROL});
+  PostKey(WM_KEYDOWN, 'C');
+  Pump();
+  HoldKeys({});
+  EXPECT_EQ(probe::ClipboardText(), "before");
+}
+
+TEST_F(MainWindowTest, TheListsContextMenuCopiesALineOrAllLines) {
+  const auto lines = FillList();
+  const std::vector<probe::MenuCommand> bothEnabled = {{"Copy line", true},
+                                                       {"Copy all lines", true}};
+  SetFocus(List());
+
+  // A right click selects the line under the pointer; "Copy line" copies it.
+  probe::SetClipboardText("before");
+  RECT item{};
+  SendMessageA(List(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  const LPARAM at = MAKELPARAM(item.left + 20, (item.top + item.bottom) / 2);
+  EXPECT_EQ(UseContextMenu(
+                [&] {
+                  PostMessageA(List(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+                  PostMessageA(List(), WM_RBUTTONUP, 0, at);
+                },
+                0),
+            bothEnabled);
+  EXPECT_EQ(SendMessageA(List(), LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(probe::ClipboardText(), lines[2]);
+
+  // The menu key: "Copy all lines", a CRLF between lines.
+  EXPECT_EQ(UseContextMenu([] { PostKey(WM_KEYDOWN, VK_APPS); }, 1), bothEnabled);
+  EXPECT_EQ(probe::ClipboardText(),
+            lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3]);
+
+  // Shift+F10 with no line selected: only "Copy all lines" can be chosen; Esc copies nothing.
+  SendMessageA(List(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  probe::SetClipboardText("before");
+  HoldKeys({VK_SHIFT, VK_LSHIFT});
+  const auto commands = UseContextMenu([] { PostKey(WM_SYSKEYDOWN, VK_F10); }, -1);
+  HoldKeys({});
+  EXPECT_EQ(commands,
+            (std::vector<probe::MenuCommand>{{"Copy line", false}, {"Copy all lines", true}}));
+  EXPECT_EQ(probe::ClipboardText(), "before");
+  Sleep(200);
+  Pump();
+  EXPECT_EQ(probe::FindPopupMenu(GetCurrentProcessId()), nullptr) << "one menu per key press";
 }
 
 }  // namespace

@@ -35,12 +35,27 @@ class RecordingSink : public ReportSink {
   std::vector<std::string> lines;
 };
 
-std::vector<std::string> ExpectedReport(const std::string& path) {
+// The lines the report makes, also for a file that the library cannot open (the error that
+// follows them is then in `error`).
+std::vector<std::string> ExpectedReport(const std::string& path, std::string* error = nullptr) {
   if (!LoadAnalysisLibrary("Vantrelix.dll"))
     throw std::runtime_error("the stand-in library is not beside the tests");
   RecordingSink sink;
-  BuildFieldReport(path, sink);
+  try {
+    BuildFieldReport(path, sink);
+  } catch (const std::runtime_error& failure) {
+    if (error == nullptr) throw;
+    *error = failure.what();
+  }
   return sink.lines;
+}
+
+// The report's line for a field, found by its name.
+std::string FieldValue(const std::vector<std::string>& lines, const std::string& name) {
+  for (const std::string& line : lines) {
+    if (line.rfind(name + " ", 0) == 0 && line.size() > 43) return line.substr(43);
+  }
+  return {};
 }
 
 // The widest of the lines in the list's font, "Courier New" of 11 pixels at 96 pixels per inch.
@@ -52,8 +67,12 @@ int WidestLine(const std::vector<std::string>& lines) {
   HGDIOBJ previous = SelectObject(screen, font);
   int widest = 0;
   for (const auto& line : lines) {
+    std::wstring wide(line.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, line.data(),
+                                                        static_cast<int>(line.size()), wide.data(),
+                                                        static_cast<int>(wide.size()))));
     SIZE size{};
-    GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
+    GetTextExtentPoint32W(screen, wide.data(), static_cast<int>(wide.size()), &size);
     widest = std::max<int>(widest, size.cx);
   }
   SelectObject(screen, previous);
@@ -73,9 +92,10 @@ std::vector<std::string> Concatenated(std::vector<std::string> first,
 struct Viewer {
   Viewer(const std::string& folderName,
          const std::vector<std::pair<std::string, std::string>>& files,
-         const std::string& executable)
+         const std::string& executable, const std::vector<std::string>& arguments = {})
       : folder(kWork + "\\" + folderName),
-        process((probe::PrepareFolder(folder, files), folder + "\\" + executable), kWork) {}
+        process((probe::PrepareFolder(folder, files), folder + "\\" + executable), kWork,
+                arguments) {}
 
   // Waits for the main window to appear and finds its controls.
   bool WaitForMainWindow() {
@@ -312,6 +332,9 @@ TEST_F(ProgramTest, AtHigherDensityEverythingIsScaled) {
   // The list's own font grows with it: rows 1.5 times as high.
   const int row = static_cast<int>(SendMessageA(viewer.list, LB_GETITEMHEIGHT, 0, 0));
   EXPECT_NEAR(row, rowAtDesign * 1.5, 1) << "row height at 96 dpi: " << rowAtDesign;
+  // The density comes from the manifest: aware of each monitor's, in its second version.
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(viewer.form)),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 // Reports.
@@ -374,17 +397,114 @@ TEST_F(ProgramTest, TwoFilesInTurnAppendTheirReportsAndEveryLineStillScrollsToIt
   EXPECT_EQ(probe::ListItems(viewer.list), Concatenated(Concatenated(first, second), second));
 }
 
-TEST_F(ProgramTest, ATypedNameOfAMissingFileIsAcceptedAndReported) {
+TEST_F(ProgramTest, ATypedNameOfAMissingFileGivesItsLinesThenOneErrorBoxThatSaysSo) {
   const std::string missing = kWork + "\\no-such-file.bin";
   DeleteFileA(missing.c_str());
-  const auto expected = ExpectedReport(missing);
+  std::string error;
+  const auto expected = ExpectedReport(missing, &error);
+  ASSERT_GT(expected.size(), 10u);
+  ASSERT_EQ(error, "Vantrelix.dll could not open \"" + missing + "\"");
 
   Viewer viewer("missingfile", WithStandIn(), "Project1.exe");
   ASSERT_TRUE(viewer.WaitForMainWindow());
-  ASSERT_TRUE(viewer.Pick(missing));
-  EXPECT_EQ(probe::Text(viewer.edit), missing);
+  HWND dialog = viewer.OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  probe::ChooseFile(dialog, missing);
+  HWND box = probe::WaitForWindow([&] { return probe::FindMessageBox(viewer.process.Id()); });
+  ASSERT_NE(box, nullptr);
+  // Every line is there before the box says why the values are empty.
   EXPECT_EQ(probe::ListItems(viewer.list), expected);
+  EXPECT_EQ(probe::Text(viewer.edit), missing);
+  const probe::MessageBoxContent content = probe::ReadMessageBox(box);
+  EXPECT_EQ(content.text, error) << "no full stop after the closing quotation mark";
+  EXPECT_EQ(content.caption, "Project1");
+  EXPECT_EQ(content.buttons, std::vector<std::string>{"OK"});
+  EXPECT_NE(content.icon, nullptr);
+
+  probe::Dismiss(box, Dismissal::OkButton);
+  ASSERT_TRUE(probe::WaitUntil([&] { return !IsWindow(box); }));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  Sleep(300);
+  EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << "exactly one error box";
+  EXPECT_EQ(probe::ListItems(viewer.list), expected);
+}
+
+TEST_F(ProgramTest, GreekAndJapaneseFileNamesArePickedAndReportedUnderTheirNames) {
+  ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)) << "the tests carry the program's manifest";
+  Viewer viewer("scripts", WithStandIn(), "Project1.exe");
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  std::vector<std::string> shown;
+  for (const std::string name : {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.png",
+                                 "\u65E5\u672C\u8A9E\u306E\u540D\u524D.png"}) {
+    const std::string path = MakeFile(name);
+    const auto expected = ExpectedReport(path);
+    ASSERT_EQ(FieldValue(expected, "CompleteName"), path);
+    ASSERT_EQ(FieldValue(expected, "Format"), "PNG") << "the library reads the file";
+    ASSERT_TRUE(viewer.Pick(path)) << path;
+    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << path;
+    EXPECT_EQ(probe::Text(viewer.edit), path);
+    shown.insert(shown.end(), expected.begin(), expected.end());
+    EXPECT_EQ(probe::ListItems(viewer.list), shown);
+  }
+  // A picture to look at: the list's glyphs, not boxes, the second report's names in view and
+  // its CompleteName selected.
+  const auto second = std::find(shown.rbegin(), shown.rend(), "-----General-----");
+  const auto header = static_cast<LRESULT>(shown.rend() - second - 1);
+  SendMessageA(viewer.list, LB_SETTOPINDEX, static_cast<WPARAM>(header), 0);
+  const auto name = std::find_if(shown.begin() + header, shown.end(), [](const std::string& line) {
+    return line.rfind("CompleteName ", 0) == 0;
+  });
+  SendMessageA(viewer.list, LB_SETCURSEL, static_cast<WPARAM>(name - shown.begin()), 0);
+  EXPECT_EQ(SendMessageA(viewer.list, LB_GETTOPINDEX, 0, 0), header);
+  InvalidateRect(viewer.list, nullptr, TRUE);
+  Sleep(500);
+  RECT window{};
+  GetWindowRect(viewer.form, &window);
+  probe::SaveBitmap(probe::CaptureScreen(window), kWork + "\\scripts.bmp");
+}
+
+TEST_F(ProgramTest, FilesOnTheCommandLineAreReportedInTurnOnceTheWindowIsShown) {
+  const std::string first = MakeFile("first \u03B1.png");
+  const std::string second = MakeFile("second.png");
+  const auto expected = Concatenated(ExpectedReport(first), ExpectedReport(second));
+  Viewer viewer("commandline", WithStandIn(), "Project1.exe", {first, second});
+  ASSERT_TRUE(viewer.WaitForMainWindow());
+  ASSERT_TRUE(probe::WaitUntil([&] {
+    return SendMessageA(viewer.list, LB_GETCOUNT, 0, 0) >= static_cast<LRESULT>(expected.size());
+  }));
+  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
+  EXPECT_EQ(probe::ListItems(viewer.list), expected);
+  EXPECT_EQ(probe::Text(viewer.edit), second);
   EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr);
+}
+
+TEST_F(ProgramTest, TheUnpackedPackageStartsFindsItsLibraryAndReportsAFixture) {
+  const std::string folder = probe::WindowsPath(VX_PACKAGE_DIR);
+  for (const char* file :
+       {"Project1.exe", "Vantrelix.dll", "vantrelix-fields.exe", "README.txt", "LICENSE.txt"}) {
+    EXPECT_NE(GetFileAttributesA((folder + "\\" + file).c_str()), INVALID_FILE_ATTRIBUTES)
+        << file << " is not in the package";
+  }
+  const std::string fixture = probe::WindowsPath(VX_PACKAGE_FIXTURE);
+  probe::ChildProcess process(folder + "\\Project1.exe", kWork, {fixture});
+  ASSERT_TRUE(process.Started());
+  HWND form = probe::WaitForWindow([&] {
+    HWND found = probe::FindWindowOfClass(process.Id(), "TForm1");
+    return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+  });
+  ASSERT_NE(form, nullptr) << "no window: the library beside it was not found";
+  HWND list = nullptr;
+  for (HWND child : probe::Children(form)) {
+    if (SameClass(child, "ListBox")) list = child;
+  }
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(probe::WaitUntil([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) > 10; }));
+  ASSERT_TRUE(probe::WaitForIdle(form));
+  const auto items = probe::ListItems(list);
+  EXPECT_EQ(items.front(), "-----General-----");
+  EXPECT_EQ(FieldValue(items, "CompleteName"), fixture);
+  EXPECT_NE(FieldValue(items, "Format"), "");
+  EXPECT_EQ(probe::FindMessageBox(process.Id()), nullptr);
 }
 
 TEST_F(ProgramTest, ALibraryLackingAnEntryGivesOneErrorBoxAndTheWindowGoesOn) {

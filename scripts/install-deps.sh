@@ -11,6 +11,7 @@ packages=(
   ffmpeg python3 sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev hyperfine time
+  libheif-examples libimage-exiftool-perl strace
 )
 
 missing=()

@@ -3,11 +3,13 @@
 namespace vxa {
 
 const std::vector<const FormatParser*>& AllFormats() {
-  // MPEG audio comes last: a frame sync is a weak signature that other formats may start with.
+  // HEIF before the other ISO base media files, by its brands. MPEG audio comes last: a frame sync
+  // is a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,      &kJpegFormat, &kGifFormat,  &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,     &kWaveFormat, &kAiffFormat, &kAviFormat,    &kIsoMediaFormat,
-      &kMatroskaFormat, &kFlacFormat, &kOggFormat,  &kMpegTsFormat, &kMpegAudioFormat,
+      &kPngFormat,  &kJpegFormat, &kGifFormat,      &kBmpFormat,
+      &kWebPFormat, &kTiffFormat, &kWaveFormat,     &kAiffFormat,
+      &kAviFormat,  &kHeifFormat, &kIsoMediaFormat, &kMatroskaFormat,
+      &kFlacFormat, &kOggFormat,  &kMpegTsFormat,   &kMpegAudioFormat,
   };
   return formats;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, optimised and without sanitizers, and runs them; they print their figures
-# and are not tests. Usage: scripts/bench.sh [report|analysis|ffprobe|window]... (default: all)
+# and are not tests. Usage: scripts/bench.sh [report|analysis|ffprobe|exiftool|window]...
+# (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe window)
+[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe exiftool window)
 
 echo "== Checking the Debian packages the benchmarks need"
 scripts/install-deps.sh
@@ -28,6 +29,10 @@ for part in "${parts[@]}"; do
       echo "== Companion against ffprobe, whole process"
       bench/compare-ffprobe.sh
       ;;
+    exiftool)
+      echo "== Companion against exiftool on images with metadata: whole process, bytes read"
+      bench/compare-exiftool.sh
+      ;;
     window)
       echo "== Building the win64 window benchmark (build/win64)"
       cmake --preset win64 >/dev/null
@@ -35,6 +40,6 @@ for part in "${parts[@]}"; do
       echo "== Running it under wine64 on a virtual display"
       tests/window/run-benchmark.sh build/win64
       ;;
-    *) echo "unknown benchmark '$part': report, analysis, ffprobe or window" >&2; exit 2 ;;
+    *) echo "unknown benchmark '$part': report, analysis, ffprobe, exiftool or window" >&2; exit 2 ;;
   esac
 done

@@ -9,6 +9,7 @@ packages=(
   wine64 fonts-wine fonts-liberation
   xvfb xauth x11-utils xdotool imagemagick
   ffmpeg python3 sox
+  zlib1g-dev libz-mingw-w64-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev hyperfine time
   libheif-examples libimage-exiftool-perl strace

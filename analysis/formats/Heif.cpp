@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExifReader.h"
 #include "FormatParser.h"
 #include "HeifItems.h"
 #include "IsoMediaBoxes.h"
@@ -372,10 +373,9 @@ void Analyse(Source& source, MediaReport& report) {
   const ItemBoxes boxes = ReadItemBoxes(meta);
   const std::vector<const Item*> shown = ShownImages(boxes);
   for (const Item* image : shown) ReportImage(DescribeImage(source, boxes, *image), report);
+  // The camera, time and place of the primary image, the first stream.
   const std::vector<std::uint8_t> exif = ReadExifBlock(source, boxes);
-  // TODO(exif): hand `exif` (a TIFF header and its IFDs) to the shared EXIF reader for the
-  // primary image's camera, time, place and orientation fields.
-  static_cast<void>(exif);
+  if (!exif.empty() && report.Count(Kind::Image) > 0) ReadExif(exif, *report.Find(Kind::Image, 0));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// JPEG: walks the marker segments from the start of the file to the frame header (SOFn), skipping
-// application segments (Exif, ICC profiles) by their lengths.
+// JPEG: walks the marker segments from the start of the file to the frame header (SOFn), reading
+// the JFIF density (APP0), the Exif block (APP1) and the ICC profile's chunks (APP2) on the way.
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "ExifReader.h"
 #include "FormatParser.h"
+#include "IccProfile.h"
+#include "ImageMetadata.h"
 #include "Signature.h"
 
 namespace vxa {
@@ -14,7 +19,17 @@ constexpr std::uint8_t kMarkerPrefix = 0xFF;
 constexpr std::uint8_t kStartOfImage = 0xD8;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kJfif = 0xE0;   // APP0
+constexpr std::uint8_t kExif = 0xE1;   // APP1
+constexpr std::uint8_t kIcc = 0xE2;    // APP2
 constexpr std::uint8_t kAdobe = 0xEE;  // APP14
+constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
+constexpr std::string_view kIccPrefix{"ICC_PROFILE\0", 12};
+// After the prefix, an ICC chunk gives its sequence number (from 1) and the number of chunks.
+constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
+// The description is all that is read of a profile, and it lies near its start: a profile is
+// put together up to this size (real ones are a few KB, large printer profiles some hundreds).
+constexpr std::size_t kMaxIccProfileSize = 256u << 10;
 // Segments before the frame header are few; fill bytes count too. Bounds a hostile walk.
 constexpr int kMaxMarkers = 4096;
 // The frame header holds at most 255 components; real files have 1, 3 or 4.
@@ -92,11 +107,77 @@ int ReadAdobeTransform(Bytes body) {
   return reader.Failed() ? -1 : transform;
 }
 
+// JFIF's pixel density: units 1 dots per inch, 2 dots per cm, 0 an aspect ratio only.
+struct Density {
+  std::uint8_t units = 0;
+  std::uint16_t x = 0;
+  std::uint16_t y = 0;
+};
+
+std::optional<Density> ReadJfifDensity(Bytes body) {
+  ByteReader reader(body);
+  if (reader.Text(5) != std::string_view("JFIF\0", 5)) return std::nullopt;
+  reader.Skip(2);  // version
+  Density density;
+  density.units = reader.U8();
+  density.x = reader.U16BE();
+  density.y = reader.U16BE();
+  if (reader.Failed()) return std::nullopt;
+  return density;
+}
+
+struct IccChunk {
+  std::uint8_t sequence = 0;
+  std::uint8_t count = 0;
+  std::uint64_t offset = 0;  // of the chunk's profile bytes in the file
+  std::size_t length = 0;
+};
+
 struct Markers {
   bool found = false;
   Frame frame;
   int adobeTransform = -1;
+  std::optional<Density> density;
+  std::uint64_t exifOffset = 0;  // of the TIFF header, in the file; 0 when there is no Exif block
+  std::size_t exifLength = 0;
+  std::vector<IccChunk> iccChunks;
 };
+
+// Reads what an application segment holds for the report.
+void ReadApplicationSegment(Source& source, std::uint8_t marker, std::uint64_t bodyOffset,
+                            std::size_t bodyLength, Markers& markers) {
+  const std::vector<std::uint8_t> start =
+      source.Read(bodyOffset, std::min(bodyLength, kIccChunkHeader));
+  if (marker == kJfif && !markers.density) {
+    markers.density = ReadJfifDensity(start);
+  } else if (marker == kExif && markers.exifOffset == 0 && HasAt(start, 0, kExifPrefix)) {
+    markers.exifOffset = bodyOffset + kExifPrefix.size();
+    markers.exifLength = bodyLength - kExifPrefix.size();
+  } else if (marker == kIcc && HasAt(start, 0, kIccPrefix) && start.size() == kIccChunkHeader) {
+    markers.iccChunks.push_back({start[kIccPrefix.size()], start[kIccPrefix.size() + 1],
+                                 bodyOffset + kIccChunkHeader, bodyLength - kIccChunkHeader});
+  }
+}
+
+// The profile's chunks put together in sequence order, up to kMaxIccProfileSize; empty unless
+// every chunk from 1 to the declared count is there once.
+std::vector<std::uint8_t> AssembleIccProfile(Source& source, std::vector<IccChunk> chunks) {
+  if (chunks.empty()) return {};
+  std::sort(chunks.begin(), chunks.end(),
+            [](const IccChunk& a, const IccChunk& b) { return a.sequence < b.sequence; });
+  const std::uint8_t count = chunks.front().count;
+  if (chunks.size() != count) return {};
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (chunks[i].sequence != i + 1 || chunks[i].count != count) return {};
+  std::vector<std::uint8_t> profile;
+  for (const IccChunk& chunk : chunks) {
+    const std::size_t room = kMaxIccProfileSize - profile.size();
+    const std::vector<std::uint8_t> bytes = source.Read(chunk.offset, std::min(chunk.length, room));
+    profile.insert(profile.end(), bytes.begin(), bytes.end());
+    if (bytes.size() < chunk.length) break;  // cut short, by the file or the cap
+  }
+  return profile;
+}
 
 Markers WalkMarkers(Source& source) {
   Markers markers;
@@ -117,6 +198,8 @@ Markers WalkMarkers(Source& source) {
     }
     const std::uint16_t length = reader.U16BE();
     if (reader.Failed() || length < 2) break;
+    if (marker == kJfif || marker == kExif || marker == kIcc)
+      ReadApplicationSegment(source, marker, offset + 4, length - 2u, markers);
     if (IsStartOfFrame(marker) || marker == kAdobe) {
       const std::vector<std::uint8_t> body = source.Read(offset + 4, length - 2u);
       if (marker == kAdobe) {
@@ -166,12 +249,24 @@ const char* ChromaSubsamplingName(const Frame& frame) {
   return nullptr;
 }
 
+// JFIF's density first; the Exif block's resolution, when it gives one, takes its place.
+void ReportMetadata(Source& source, const Markers& markers, StreamFields& image) {
+  if (markers.density && (markers.density->units == 1 || markers.density->units == 2)) {
+    const double scale = markers.density->units == 2 ? kCentimetresPerInch : 1;
+    SetResolution(image, markers.density->x * scale, markers.density->y * scale);
+  }
+  if (markers.exifOffset != 0) ReadExif(source, markers.exifOffset, markers.exifLength, image);
+  const std::vector<std::uint8_t> profile = AssembleIccProfile(source, markers.iccChunks);
+  if (!profile.empty()) SetIccProfile(image, ReadIccDescription(profile));
+}
+
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG");
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "JPEG");
 
   const Markers markers = WalkMarkers(source);
+  ReportMetadata(source, markers, image);
   if (!markers.found) return;
   const Frame& frame = markers.frame;
   image.Set("Width", std::to_string(frame.width));

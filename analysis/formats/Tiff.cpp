@@ -1,8 +1,10 @@
 // TIFF: the first image file directory (IFD), in either byte order: size, samples, compression and
-// photometric interpretation.
+// photometric interpretation; then its metadata (camera, dates, GPS, ICC profile, resolution), read
+// as EXIF is everywhere.
 #include <algorithm>
 #include <string>
 
+#include "ExifReader.h"
 #include "FormatParser.h"
 #include "Signature.h"
 
@@ -239,6 +241,7 @@ void Analyse(Source& source, MediaReport& report) {
     image.Set("Components", std::to_string(directory.samplesPerPixel));
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);
   if (directory.complete) image.Set("Alpha", directory.alpha ? "Yes" : "No");
+  ReadExif(source, 0, source.Size(), image);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // WebP: the RIFF chunks of a simple lossy (VP8) or lossless (VP8L) image, or of an extended one
-// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame).
+// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame, EXIF and ICCP chunks).
 #include <algorithm>
 #include <string>
 
+#include "ExifReader.h"
 #include "FormatParser.h"
+#include "IccProfile.h"
+#include "ImageMetadata.h"
 #include "Signature.h"
 
 namespace vxa {
@@ -63,6 +66,11 @@ struct Image {
   Bitstream first;  // the still image, or the first frame of an animation
   std::uint32_t frames = 0;
   bool complete = false;  // every chunk was walked
+  // Where the EXIF and ICCP payloads lie in the file; a length of 0 when there is none.
+  std::uint64_t exifOffset = 0;
+  std::uint32_t exifLength = 0;
+  std::uint64_t iccOffset = 0;
+  std::uint32_t iccLength = 0;
 };
 
 void ReadExtendedHeader(Bytes payload, Image& image) {
@@ -114,6 +122,12 @@ Image WalkChunks(Source& source) {
       image.alphaChunk = true;
     } else if (type == "ANMF") {
       ReadFrame(payload, image);
+    } else if (type == "EXIF" && image.exifLength == 0) {
+      image.exifOffset = offset + kChunkHeaderSize;
+      image.exifLength = length;
+    } else if (type == "ICCP" && image.iccLength == 0) {
+      image.iccOffset = offset + kChunkHeaderSize;
+      image.iccLength = length;
     } else if ((type == "VP8 " || type == "VP8L") && !image.first.found) {
       image.first = ReadBitstream(type, payload);
     }
@@ -124,12 +138,24 @@ Image WalkChunks(Source& source) {
   return image;
 }
 
+// The EXIF payload is a TIFF structure; some writers keep JPEG's "Exif\0\0" before it.
+void ReportMetadata(Source& source, const Image& image, StreamFields& fields) {
+  if (image.iccLength != 0)
+    SetIccProfile(fields, ReadIccDescription(source, image.iccOffset, image.iccLength));
+  if (image.exifLength == 0) return;
+  const std::vector<std::uint8_t> start = source.Read(image.exifOffset, 6);
+  const std::size_t prefix = HasAt(start, 0, std::string_view("Exif\0\0", 6)) ? 6 : 0;
+  if (image.exifLength >= prefix)
+    ReadExif(source, image.exifOffset + prefix, image.exifLength - prefix, fields);
+}
+
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "WebP");
   StreamFields& fields = report.Add(Kind::Image);
   fields.Set("Format", "WebP");
 
   const Image image = WalkChunks(source);
+  ReportMetadata(source, image, fields);
   const Bitstream& first = image.first;
   if (image.extended) {
     fields.Set("Width", std::to_string(image.canvasWidth));

@@ -61,10 +61,16 @@ const std::vector<GoldenFile>& Cases() {
                                          {"BitDepth", "10"},
                                          {"ChromaSubsampling", "4:0:0"},
                                          {"ColorType", "Y"}})}}},
-      // With an Exif item (from the JPEG it was made of).
+      // With an Exif item (from the JPEG it was made of); exiftool -n: Make, Model,
+      // DateTimeOriginal, ColorSpace 65535.
       {"heif/exif.heic",
        {{Kind::General, HeicGeneral()},
-        {Kind::Image, With(kStillImage, {{"Width", "32"}, {"Height", "32"}})}}},
+        {Kind::Image, With(kStillImage, {{"Width", "32"},
+                                         {"Height", "32"},
+                                         {"CameraMake", "FixtureMake"},
+                                         {"CameraModel", "Fixture Model"},
+                                         {"DateTaken", "2024-05-06 07:08:09"},
+                                         {"ColorSpace", "Uncalibrated"}})}}},
       // Two images, the primary one first; heif-enc repeats the brands for the second.
       {"heif/two-images.heic",
        {{Kind::General,

@@ -1,6 +1,9 @@
 // Image formats: the fields of every image fixture, checked against a golden table that names every
 // field the image stream holds (a field not listed must be absent). Expected values were
-// cross-checked with ImageMagick's identify and ffprobe.
+// cross-checked with ImageMagick's identify and ffprobe; those of the metadata fixtures come from
+// exiftool -n (converted to the catalogue's units: decimal degrees signed by their reference,
+// resolution in dots per inch, EXIF dates with '-' between the date's parts), and exiftool's
+// printed names for Orientation and Flash; those of JPEG XL from jxlinfo, of Netpbm from pamfile.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -52,6 +55,68 @@ std::map<std::string, std::string> Jpeg(std::map<std::string, std::string> chang
   return fields;
 }
 
+// `base` with `changes` applied; an empty value removes the field.
+std::map<std::string, std::string> With(std::map<std::string, std::string> base,
+                                        const std::map<std::string, std::string>& changes) {
+  for (const auto& [name, value] : changes) {
+    if (value.empty())
+      base.erase(name);
+    else
+      base[name] = value;
+  }
+  return base;
+}
+
+// The EXIF that make-image-metadata.sh writes into jpeg-meta-le.jpg (little-endian), and copies
+// into webp-meta.webp and jxl-container-exif.jxl: exiftool -n gives GPSLatitude -33.856784,
+// GPSLongitude 151.21529699985, XResolution 300 with ResolutionUnit 2 (inches).
+const std::map<std::string, std::string> kLittleEndianExif = {
+    {"CameraMake", "Xiaomi"},
+    {"CameraModel", "Mi A3"},
+    {"LensModel", "Wide 4.7mm f/1.8"},
+    {"Software", "Fixture 1.0"},
+    {"DateTaken", "2023-07-14 18:22:05+02:00"},
+    {"Orientation", "Rotate 90 CW"},
+    {"Flash", "Auto, Did not fire"},
+    {"ExposureTime", "0.004"},
+    {"FNumber", "1.8"},
+    {"ISO", "125"},
+    {"FocalLength", "4.73"},
+    {"FocalLength35mm", "26"},
+    {"GPSLatitude", "-33.856784"},
+    {"GPSLongitude", "151.215297"},
+    {"GPSAltitude", "35.5"},
+    {"Location", "-33.856784+151.215297+35.500/"},
+    {"ColorSpace", "sRGB"},
+    {"ResolutionX", "300"},
+    {"ResolutionY", "300"},
+    {"Title", "Harbour"},
+    {"Author", "Ana Fixture"},
+    {"Description", "Harbour at dusk"},
+    {"Copyright", "(c) 2023 Ana Fixture"},
+};
+// Its v2 ICC profile ('desc' tag), which names the colour space over EXIF's sRGB.
+const std::map<std::string, std::string> kV2Profile = {{"ICCProfile", "Fixture RGB v2"},
+                                                       {"ColorSpace", "Fixture RGB v2"}};
+// The image fields of the 45x29 JPEGs of make-image-metadata.sh.
+const std::map<std::string, std::string> kSmallJpeg = {{"Width", "45"}, {"Height", "29"}};
+
+// A 45x29 JPEG XL, as jxlinfo describes most of them: 16-bit RGB, still.
+std::map<std::string, std::string> JpegXl(const std::map<std::string, std::string>& changes) {
+  return With({{"Width", "45"},
+               {"Height", "29"},
+               {"BitDepth", "16"},
+               {"ColorType", "RGB"},
+               {"Alpha", "No"},
+               {"Animated", "No"}},
+              changes);
+}
+
+// A 45x29 Netpbm image as pamfile describes it.
+std::map<std::string, std::string> Netpbm(const std::map<std::string, std::string>& changes) {
+  return With({{"Width", "45"}, {"Height", "29"}, {"Alpha", "No"}}, changes);
+}
+
 const std::vector<ImageCase>& Cases() {
   static const std::vector<ImageCase> cases = {
       // PNG
@@ -69,6 +134,52 @@ const std::vector<ImageCase>& Cases() {
       // Cut inside IHDR, or IHDR with a wrong length: nothing but the format.
       {"images/png-truncated-ihdr.png", "PNG", {}},
       {"images/png-bad-ihdr-length.png", "PNG", {}},
+      // eXIf, iCCP (v2 profile), pHYs of 11811 per metre (exiftool: PixelsPerUnitX 11811) over
+      // EXIF's 72 dpi, tEXt, zTXt (ISO 8859-1), iTXt compressed (exiftool: Description-en) and
+      // not; EXIF's date over the Creation Time text.
+      {"images/png-meta.png", "PNG",
+       Png({{"Width", "45"},
+            {"Height", "29"},
+            {"BitDepth", "16"},
+            {"CameraMake", "Google"},
+            {"CameraModel", "Pixel 7"},
+            {"Software", "Fixture PNG"},
+            {"DateTaken", "2024-02-29 12:00:00"},
+            {"Orientation", "Horizontal (normal)"},
+            {"GPSLatitude", "51.5007"},
+            {"GPSLongitude", "-0.1246"},
+            {"Location", "+51.500700-000.124600/"},
+            {"ICCProfile", "Fixture RGB v2"},
+            {"ColorSpace", "Fixture RGB v2"},
+            {"ResolutionX", "300"},
+            {"ResolutionY", "300"},
+            {"Title", "Clock tower"},
+            {"Author", "Zo\u00eb Fixture"},
+            {"Description", "Tour de l\u2019horloge, Londres"},
+            {"Copyright", "\u00a9 2024 Zo\u00eb"}})},
+      // EXIF as GIMP stores it: hexadecimal in a "Raw profile type exif" zTXt chunk.
+      {"images/png-raw-profile.png", "PNG",
+       Png(With({{"Width", "45"}, {"Height", "29"}, {"BitDepth", "16"}}, kLittleEndianExif))},
+      // png-meta.png before its added text chunks, with a zTXt Description inflating to 16 MB
+      // first: it stops at its cap; the other fields come.
+      {"images/png-ztxt-bomb.png", "PNG",
+       Png({{"Width", "45"},
+            {"Height", "29"},
+            {"BitDepth", "16"},
+            {"CameraMake", "Google"},
+            {"CameraModel", "Pixel 7"},
+            {"Software", "Fixture PNG"},
+            {"DateTaken", "2024-02-29 12:00:00"},
+            {"Orientation", "Horizontal (normal)"},
+            {"GPSLatitude", "51.5007"},
+            {"GPSLongitude", "-0.1246"},
+            {"Location", "+51.500700-000.124600/"},
+            {"ICCProfile", "Fixture RGB v2"},
+            {"ColorSpace", "Fixture RGB v2"},
+            {"ResolutionX", "300"},
+            {"ResolutionY", "300"},
+            {"Title", "Clock tower"},
+            {"Description", std::string(64u << 10, 'A')}})},
 
       // JPEG
       {"images/jpeg-420.jpg", "JPEG", Jpeg({})},
@@ -88,6 +199,67 @@ const std::vector<ImageCase>& Cases() {
       // Cut inside the frame header; a segment length running past the end of the file.
       {"images/jpeg-truncated-sof.jpg", "JPEG", {}},
       {"images/jpeg-bad-length.jpg", "JPEG", {}},
+      // EXIF, little-endian, with a v2 ICC profile.
+      {"images/jpeg-meta-le.jpg", "JPEG",
+       Jpeg(With(With(kSmallJpeg, kLittleEndianExif), kV2Profile))},
+      // EXIF, big-endian: west and below sea level; resolution in cm (exiftool: 118.11 and 59.055,
+      // unit 3), over JFIF's whole 118 and 59 per cm; a v4 profile ('mluc', its US English name)
+      // in three APP2 chunks out of order.
+      {"images/jpeg-meta-be.jpg", "JPEG",
+       Jpeg(With(kSmallJpeg, {{"CameraMake", "Canon"},
+                              {"CameraModel", "Canon EOS 5D"},
+                              {"DateTaken", "2019-01-02 03:04:05"},
+                              {"Orientation", "Rotate 270 CW"},
+                              {"Flash", "Off, Did not fire"},
+                              {"ExposureTime", "0.5"},
+                              {"FNumber", "11"},
+                              {"ISO", "3200"},
+                              {"FocalLength", "105"},
+                              {"GPSLatitude", "36.4622"},
+                              {"GPSLongitude", "-116.8669"},
+                              {"GPSAltitude", "-86"},
+                              {"Location", "+36.462200-116.866900-86.000/"},
+                              {"ICCProfile", "Fixture Display P3 v4"},
+                              {"ColorSpace", "Fixture Display P3 v4"},
+                              {"ResolutionX", "300"},
+                              {"ResolutionY", "150"}}))},
+      // The same without the middle ICC chunk: no profile; EXIF's Adobe RGB names the colour space.
+      {"images/jpeg-icc-gap.jpg", "JPEG",
+       Jpeg(With(kSmallJpeg, {{"CameraMake", "Canon"},
+                              {"CameraModel", "Canon EOS 5D"},
+                              {"DateTaken", "2019-01-02 03:04:05"},
+                              {"Orientation", "Rotate 270 CW"},
+                              {"Flash", "Off, Did not fire"},
+                              {"ExposureTime", "0.5"},
+                              {"FNumber", "11"},
+                              {"ISO", "3200"},
+                              {"FocalLength", "105"},
+                              {"GPSLatitude", "36.4622"},
+                              {"GPSLongitude", "-116.8669"},
+                              {"GPSAltitude", "-86"},
+                              {"Location", "+36.462200-116.866900-86.000/"},
+                              {"ColorSpace", "Adobe RGB"},
+                              {"ResolutionX", "300"},
+                              {"ResolutionY", "150"}}))},
+      // EXIF cut inside the GPS directory: IFD0 and Exif whole, GPS lost; the JFIF density stays.
+      {"images/jpeg-exif-truncated.jpg", "JPEG",
+       Jpeg(With(With(kSmallJpeg, kLittleEndianExif), {{"GPSLatitude", ""},
+                                                       {"GPSLongitude", ""},
+                                                       {"GPSAltitude", ""},
+                                                       {"Location", ""},
+                                                       {"ICCProfile", "Fixture RGB v2"},
+                                                       {"ColorSpace", "Fixture RGB v2"}}))},
+      // GPS points at the Exif directory, Interoperability back at IFD0: each is read once.
+      {"images/jpeg-exif-cyclic.jpg", "JPEG",
+       Jpeg(With(With(kSmallJpeg, kLittleEndianExif), {{"GPSLatitude", ""},
+                                                       {"GPSLongitude", ""},
+                                                       {"GPSAltitude", ""},
+                                                       {"Location", ""},
+                                                       {"ICCProfile", "Fixture RGB v2"},
+                                                       {"ColorSpace", "Fixture RGB v2"}}))},
+      // A corrupt byte-order mark: no EXIF; JFIF's density and the ICC profile remain.
+      {"images/jpeg-exif-corrupt.jpg", "JPEG",
+       Jpeg(With(With(kSmallJpeg, kV2Profile), {{"ResolutionX", "300"}, {"ResolutionY", "300"}}))},
 
       // GIF
       {"images/gif-still.gif",
@@ -210,8 +382,18 @@ const std::vector<ImageCase>& Cases() {
         {"Animated", "Yes"},
         {"FrameCount", "4"}}},
       {"images/webp-truncated.webp", "WebP", {}},
+      // VP8X with ICCP and EXIF chunks.
+      {"images/webp-meta.webp", "WebP",
+       With(With(kLittleEndianExif, kV2Profile), {{"Width", "45"},
+                                                  {"Height", "29"},
+                                                  {"BitDepth", "8"},
+                                                  {"Compression", "VP8"},
+                                                  {"CompressionMode", "Lossy"},
+                                                  {"Alpha", "No"},
+                                                  {"Animated", "No"},
+                                                  {"FrameCount", "1"}})},
 
-      // TIFF
+      // TIFF; ImageMagick writes the orientation tag.
       {"images/tiff-lzw-le.tif",
        "TIFF",
        {{"Width", "67"},
@@ -220,7 +402,8 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "LZW"},
         {"Components", "3"},
         {"ColorType", "RGB"},
-        {"Alpha", "No"}}},
+        {"Alpha", "No"},
+        {"Orientation", "Horizontal (normal)"}}},
       {"images/tiff-none-be.tif",
        "TIFF",
        {{"Width", "67"},
@@ -229,7 +412,8 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "None"},
         {"Components", "3"},
         {"ColorType", "RGB"},
-        {"Alpha", "No"}}},
+        {"Alpha", "No"},
+        {"Orientation", "Horizontal (normal)"}}},
       {"images/tiff-grey16-deflate.tif",
        "TIFF",
        {{"Width", "67"},
@@ -238,7 +422,8 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "Deflate"},
         {"Components", "1"},
         {"ColorType", "Greyscale"},
-        {"Alpha", "No"}}},
+        {"Alpha", "No"},
+        {"Orientation", "Horizontal (normal)"}}},
       {"images/tiff-rgba-packbits.tif",
        "TIFF",
        {{"Width", "67"},
@@ -247,7 +432,8 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "PackBits"},
         {"Components", "4"},
         {"ColorType", "RGBA"},
-        {"Alpha", "Yes"}}},
+        {"Alpha", "Yes"},
+        {"Orientation", "Horizontal (normal)"}}},
       {"images/tiff-cmyk-jpeg.tif",
        "TIFF",
        {{"Width", "67"},
@@ -256,7 +442,8 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "JPEG"},
         {"Components", "4"},
         {"ColorType", "CMYK"},
-        {"Alpha", "No"}}},
+        {"Alpha", "No"},
+        {"Orientation", "Horizontal (normal)"}}},
       {"images/tiff-palette.tif",
        "TIFF",
        {{"Width", "67"},
@@ -265,12 +452,126 @@ const std::vector<ImageCase>& Cases() {
         {"Compression", "None"},
         {"Components", "1"},
         {"ColorType", "Palette"},
-        {"Alpha", "No"}}},
+        {"Alpha", "No"},
+        {"Orientation", "Horizontal (normal)"}}},
       // The first directory lies past the end of the file: nothing but the format.
       {"images/tiff-bad-offset.tif", "TIFF", {}},
       // Cut after three entries (width, length, bits per sample whose values lie past the cut):
       // what they say, and no defaults for the tags that may have been lost.
       {"images/tiff-truncated-ifd.tif", "TIFF", {{"Width", "67"}, {"Height", "41"}}},
+      // IFD0's own camera and resolution tags, the ICC profile as tag 34675 (v4, over EXIF's
+      // "uncalibrated"), Exif and GPS sub-directories; big-endian.
+      {"images/tiff-meta.tif",
+       "TIFF",
+       {{"Width", "45"},
+        {"Height", "29"},
+        {"BitDepth", "16"},
+        {"Compression", "None"},
+        {"Components", "3"},
+        {"ColorType", "RGB"},
+        {"Alpha", "No"},
+        {"CameraMake", "NIKON"},
+        {"CameraModel", "COOLPIX P1000"},
+        {"Software", "Fixture TIFF"},
+        {"DateTaken", "2021-11-30 23:59:58"},
+        {"Orientation", "Rotate 180"},
+        {"Flash", "No Flash"},
+        {"ExposureTime", "0.0003125"},
+        {"FNumber", "5.6"},
+        {"ISO", "100"},
+        {"FocalLength", "539"},
+        {"FocalLength35mm", "3000"},
+        {"GPSLatitude", "0.5"},
+        {"GPSLongitude", "-0.25"},
+        {"Location", "+00.500000-000.250000/"},
+        {"ICCProfile", "Fixture Display P3 v4"},
+        {"ColorSpace", "Fixture Display P3 v4"},
+        {"ResolutionX", "72"},
+        {"ResolutionY", "72"},
+        {"Author", "B. Fixture"},
+        {"Copyright", "Public domain"}}},
+
+      // JPEG XL: sizes in 9 bits, as multiples of 8 with a 4:3 ratio, in 13 bits; alpha; 16-bit
+      // grey (both in the container); animation.
+      {"images/jxl-rgb.jxl", "JPEG XL", JpegXl({})},
+      {"images/jxl-ratio-div8.jxl", "JPEG XL", JpegXl({{"Width", "64"}, {"Height", "48"}})},
+      {"images/jxl-wide.jxl", "JPEG XL",
+       JpegXl({{"Width", "1000"}, {"Height", "6"}, {"BitDepth", "4"}, {"ColorType", "Greyscale"}})},
+      {"images/jxl-alpha.jxl", "JPEG XL", JpegXl({{"Alpha", "Yes"}, {"ColorType", "RGBA"}})},
+      {"images/jxl-grey16.jxl", "JPEG XL", JpegXl({{"ColorType", "Greyscale"}})},
+      {"images/jxl-animated.jxl", "JPEG XL",
+       JpegXl({{"Width", "40"}, {"Height", "24"}, {"BitDepth", "8"}, {"Animated", "Yes"}})},
+      // The container: an uncompressed Exif box and jxlc; cjxl's JPEG transcode, whose codestream
+      // is in two jxlp parts and gives the orientation (its Exif box is Brotli-compressed: not
+      // read); the container cut inside its codestream box, whose Exif box is whole.
+      {"images/jxl-container-exif.jxl", "JPEG XL", JpegXl(kLittleEndianExif)},
+      {"images/jxl-container-parts.jxl", "JPEG XL",
+       JpegXl({{"BitDepth", "8"}, {"Orientation", "Rotate 90 CW"}})},
+      {"images/jxl-container-truncated.jxl", "JPEG XL", kLittleEndianExif},
+      {"images/jxl-truncated.jxl", "JPEG XL", {}},
+
+      // Netpbm: plain and raw, comments, 8, 10 and 16 bits; PAM with standard and custom tuple
+      // types (several TUPLTYPE lines are joined).
+      {"images/pbm-plain.pbm", "PBM",
+       Netpbm({{"FormatProfile", "Plain"},
+               {"MaxValue", "1"},
+               {"BitDepth", "1"},
+               {"Components", "1"},
+               {"ColorType", "Black and white"}})},
+      {"images/pbm-raw.pbm", "PBM",
+       Netpbm({{"FormatProfile", "Raw"},
+               {"MaxValue", "1"},
+               {"BitDepth", "1"},
+               {"Components", "1"},
+               {"ColorType", "Black and white"}})},
+      {"images/pgm-plain.pgm", "PGM",
+       Netpbm({{"FormatProfile", "Plain"},
+               {"MaxValue", "255"},
+               {"BitDepth", "8"},
+               {"Components", "1"},
+               {"ColorType", "Greyscale"}})},
+      {"images/pgm-raw16.pgm", "PGM",
+       Netpbm({{"FormatProfile", "Raw"},
+               {"MaxValue", "65535"},
+               {"BitDepth", "16"},
+               {"Components", "1"},
+               {"ColorType", "Greyscale"}})},
+      {"images/ppm-plain.ppm", "PPM",
+       Netpbm({{"FormatProfile", "Plain"},
+               {"MaxValue", "65535"},
+               {"BitDepth", "16"},
+               {"Components", "3"},
+               {"ColorType", "RGB"}})},
+      {"images/ppm-raw10.ppm", "PPM",
+       Netpbm({{"FormatProfile", "Raw"},
+               {"MaxValue", "1023"},
+               {"BitDepth", "10"},
+               {"Components", "3"},
+               {"ColorType", "RGB"}})},
+      {"images/pam-rgba.pam", "PAM",
+       Netpbm({{"MaxValue", "65535"},
+               {"BitDepth", "16"},
+               {"Components", "4"},
+               {"TupleType", "RGB_ALPHA"},
+               {"ColorType", "RGBA"},
+               {"Alpha", "Yes"}})},
+      {"images/pam-grey.pam", "PAM",
+       Netpbm({{"MaxValue", "65535"},
+               {"BitDepth", "16"},
+               {"Components", "1"},
+               {"TupleType", "GRAYSCALE"},
+               {"ColorType", "Greyscale"}})},
+      {"images/pam-custom.pam",
+       "PAM",
+       {{"Width", "7"},
+        {"Height", "5"},
+        {"MaxValue", "4095"},
+        {"BitDepth", "12"},
+        {"Components", "2"},
+        {"TupleType", "DEPTH MAP"}}},
+      // Cut inside the maxval; a PAM header without its end.
+      {"images/pgm-truncated.pgm", "PGM", {{"FormatProfile", "Raw"}}},
+      {"images/pam-no-endhdr.pam", "PAM", {}},
   };
   return cases;
 }

@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev
   googletest libgtest-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev hyperfine time
-  libimage-exiftool-perl strace
+  libheif-examples libimage-exiftool-perl strace
 )
 
 missing=()

@@ -51,6 +51,12 @@ std::vector<SectionInfo> MakeCatalogue() {
            {"Comment", "Comment tag"},
            {"Genre", "Genre tag"},
            {"Copyright", "Copyright tag"},
+           {"EncodedDate", "When the file was made, as UTC (\"2024-05-06 07:08:09 UTC\")"},
+           {"TaggedDate", "When the file was last modified, as UTC"},
+           {"Location", "Where it was recorded, as ISO 6709 (\"+48.8584+002.2945/\")"},
+           {"RecordingDevice", "Make and model of the recording device"},
+           {"WritingApplication", "Application that wrote the file"},
+           {"WritingLibrary", "Library that wrote the file (the muxer)"},
        })});
   sections.push_back({Kind::Video, "Video",
                       Fields({
@@ -83,6 +89,9 @@ std::vector<SectionInfo> MakeCatalogue() {
                           {"HDRFormat", "HDR format, mastering display primaries and luminance"},
                           {"MaxCLL", "Maximum content light level in cd/m2"},
                           {"MaxFALL", "Maximum frame-average light level in cd/m2"},
+                          {"Rotation",
+                           "Degrees clockwise the picture is turned for display, \"(mirrored)\" "
+                           "when it is first mirrored left to right"},
                       })});
   sections.push_back(
       {Kind::Audio, "Audio",
@@ -102,6 +111,7 @@ std::vector<SectionInfo> MakeCatalogue() {
            {"BitRate", "Bit rate in bit/s"},
            {"BitRateMode", "Constant or variable bit rate"},
            {"MuxingMode", "How the audio is packed in the container (ADTS, LATM)"},
+           {"TimeReference", "Time of day of the first sample, HH:MM:SS.mmm (broadcast wave)"},
            {"Duration", "Play time in ms"},
            {"Language", "Language"},
            {"Title", "Name of the track"},

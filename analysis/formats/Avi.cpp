@@ -2,10 +2,12 @@
 // INFO holds the tags. The top-level chunks are walked by their sizes, so an INFO list written
 // after the media data is found too; the media data itself (movi) is never read.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Aac.h"
@@ -143,6 +145,32 @@ void ParseMainHeader(ByteReader data, MainHeader& main) {
   main.present = !data.Failed();
 }
 
+// IDIT as cameras write it, ctime-style ("WED JAN 02 02:03:55 1990", the newline dropped), as
+// "1990-01-02 02:03:55"; any other text as it stands.
+std::string DigitisingDate(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  char weekday[4] = {}, month[4] = {};
+  unsigned day = 0, hour = 0, minute = 0, second = 0, year = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%3s %3s %u %u:%u:%u %u%n", weekday, month, &day, &hour, &minute,
+                  &second, &year, &used) != 7 ||
+      static_cast<std::size_t>(used) != text.size())
+    return text;
+  for (char& c : month) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (unsigned m = 0; m < 12; ++m) {
+    if (std::string_view(month) != kMonths[m]) continue;
+    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || year > 9999) break;
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%04u-%02u-%02u %02u:%02u:%02u", year, m + 1, day,
+                  hour, minute, second);
+    return formatted;
+  }
+  return text;
+}
+
 void ParseHeaderList(ByteReader data, AviContent& content) {
   ForEachChunk(data, [&](Chunk& chunk) {
     if (chunk.id == "avih") {
@@ -150,6 +178,10 @@ void ParseHeaderList(ByteReader data, AviContent& content) {
     } else if (chunk.listType == "strl") {
       if (content.streams.size() < kMaxStreams)
         content.streams.push_back(ParseStreamList(chunk.data));
+    } else if (chunk.id == "IDIT") {
+      // The camera's digitising time, in the header list rather than INFO.
+      std::string text = CleanUtf8(chunk.data.Rest());
+      if (!text.empty()) content.tags.emplace_back(chunk.id, DigitisingDate(text));
     } else if (chunk.listType == "odml") {
       content.openDml = true;
       ForEachChunk(chunk.data, [&](Chunk& inner) {
@@ -315,9 +347,10 @@ void ReportTags(const AviContent& content, StreamFields& general) {
     const char* field;
   };
   static constexpr TagField kTagFields[] = {
-      {"INAM", "Title"},   {"IART", "Performer"}, {"IPRD", "Album"},
-      {"IPRT", "Track"},   {"ITRK", "Track"},     {"ICRD", "RecordedDate"},
-      {"ISFT", "Encoder"}, {"ICMT", "Comment"},   {"IGNR", "Genre"},
+      {"INAM", "Title"},        {"IART", "Performer"}, {"IPRD", "Album"},
+      {"IPRT", "Track"},        {"ITRK", "Track"},     {"ICRD", "RecordedDate"},
+      {"IDIT", "RecordedDate"}, {"ISFT", "Encoder"},   {"ISFT", "WritingApplication"},
+      {"ICMT", "Comment"},      {"IGNR", "Genre"},
   };
   for (const auto& [chunk, text] : content.tags)
     for (const TagField& tag : kTagFields)

@@ -3,13 +3,14 @@
 namespace vxa {
 
 const std::vector<const FormatParser*>& AllFormats() {
-  // PNM's "P1".."P7" and JPEG XL's FF 0A are short signatures, tried after the long ones. MPEG
-  // audio comes last: a frame sync is a weak signature that other formats may start with.
+  // HEIF before the other ISO base media files, by its brands. PNM's "P1".."P7" and JPEG XL's
+  // FF 0A are short signatures, tried after the long ones. MPEG audio comes last: a frame sync is
+  // a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,      &kJpegFormat,      &kGifFormat,  &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,     &kWaveFormat,      &kAiffFormat, &kAviFormat,    &kIsoMediaFormat,
-      &kMatroskaFormat, &kFlacFormat,      &kOggFormat,  &kMpegTsFormat, &kJpegXlFormat,
-      &kPnmFormat,      &kMpegAudioFormat,
+      &kPngFormat,      &kJpegFormat,     &kGifFormat,       &kBmpFormat, &kWebPFormat,
+      &kTiffFormat,     &kWaveFormat,     &kAiffFormat,      &kAviFormat, &kHeifFormat,
+      &kIsoMediaFormat, &kMatroskaFormat, &kFlacFormat,      &kOggFormat, &kMpegTsFormat,
+      &kJpegXlFormat,   &kPnmFormat,      &kMpegAudioFormat,
   };
   return formats;
 }

@@ -5,6 +5,8 @@
 // list (udta/chpl) when there is one, else from the QuickTime chapter track that a 'chap' track
 // reference names, which is then not reported as a Text stream; "und" is no Language.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "Catalogue.h"
 #include "CodecFields.h"
+#include "DateTime.h"
 #include "FormatParser.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
@@ -356,6 +359,30 @@ TrackTiming TimeTrack(const Movie& movie, const Track& track, const Track* lastF
   return timing;
 }
 
+// A header time (seconds since 1904) as UTC text; empty when unset.
+std::string HeaderTime(std::uint64_t seconds1904) {
+  if (seconds1904 == 0 || seconds1904 > static_cast<std::uint64_t>(INT64_MAX)) return {};
+  return UtcText(static_cast<std::int64_t>(seconds1904) - kSeconds1904To1970);
+}
+
+// The display matrix as degrees clockwise (0 to 359) that the decoded picture is turned by for
+// display, after mirroring it left to right when the matrix mirrors: "90", "180 (mirrored)".
+// Empty for the identity and for a singular matrix. ffprobe's "rotation" is
+// the same angle counter-clockwise (-90 for our "90").
+std::string RotationText(const DisplayMatrix& m) {
+  // A turn by t after a mirror m (1 or -1): a = m cos t, b = m sin t, c = -sin t, d = cos t.
+  // A singular matrix (all zeros, as some writers leave it) shows nothing: no turn to tell.
+  const std::int64_t determinant =
+      static_cast<std::int64_t>(m.a) * m.d - static_cast<std::int64_t>(m.b) * m.c;
+  if (determinant == 0) return {};
+  const bool mirrored = determinant < 0;
+  const double angle = std::atan2(-static_cast<double>(m.c), static_cast<double>(m.d));
+  long degrees = std::lround(angle * 180 / 3.14159265358979323846);
+  degrees = (degrees % 360 + 360) % 360;
+  if (degrees == 0 && !mirrored) return {};
+  return std::to_string(degrees) + (mirrored ? " (mirrored)" : "");
+}
+
 void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timing, Kind kind,
                  MediaReport& report) {
   StreamFields& fields = report.Add(kind);
@@ -384,6 +411,7 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   }
   fields.Set("Width", Number(codec.width));
   fields.Set("Height", Number(codec.height));
+  fields.Set("Rotation", RotationText(track.matrix));
   fields.Set("DisplayWidth", Number((track.displayWidthFixed + 0x8000) >> 16));
   fields.Set("DisplayHeight", Number((track.displayHeightFixed + 0x8000) >> 16));
   // The pixel aspect is exact; the track header's display size is rounded to 1/65536 pixel.
@@ -404,6 +432,14 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
       constant && !movie.fragmented)
     fields.Set("FrameRateMode", *constant ? "Constant" : "Variable");
   codec::ReportVideoParameters(codec.video, fields);
+}
+
+// Maker and model as one name, the maker once: "Apple" and "iPhone 12" give "Apple iPhone 12",
+// "Canon" and "Canon EOS R" give "Canon EOS R".
+std::string DeviceName(const std::string& make, const std::string& model) {
+  if (make.empty() || model.empty()) return make.empty() ? model : make;
+  if (model.size() >= make.size() && model.compare(0, make.size(), make) == 0) return model;
+  return make + " " + model;
 }
 
 void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport& report) {
@@ -429,6 +465,16 @@ void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport
     durationMs = longestTrackMs;
   }
   general.Set("Duration", Number(durationMs));
+  // The movie header's times; a writer that leaves them unset may still set the tracks'.
+  HeaderTimes times = movie.times;
+  for (const Track& track : movie.tracks)
+    for (const HeaderTimes& candidate : {track.headerTimes, track.mediaTimes}) {
+      if (times.created == 0) times.created = candidate.created;
+      if (times.modified == 0) times.modified = candidate.modified;
+    }
+  general.Set("EncodedDate", HeaderTime(times.created));
+  general.Set("TaggedDate", HeaderTime(times.modified));
+  general.Set("RecordingDevice", DeviceName(movie.tags.Make(), movie.tags.Model()));
   for (const auto& [field, value] : movie.tags.All()) general.Set(field, value);
 }
 

@@ -59,9 +59,25 @@ struct FragmentTotals {
   std::uint64_t endTime = 0;
 };
 
+// The 2x2 part of a track header's display matrix (16.16 fixed point), as stored: a point
+// (x, y) of the decoded picture is shown at (a x + c y, b x + d y), y growing downwards.
+struct DisplayMatrix {
+  std::int32_t a = 0x10000, b = 0, c = 0, d = 0x10000;
+};
+
+// Creation and modification times of a movie, track or media header: seconds since
+// 1904-01-01 UTC, 0 when unset.
+struct HeaderTimes {
+  std::uint64_t created = 0;
+  std::uint64_t modified = 0;
+};
+
 struct Track {
   std::uint32_t id = 0;
   std::uint32_t headerFlags = 0;           // tkhd flags: 1 = enabled
+  HeaderTimes headerTimes;                 // tkhd
+  HeaderTimes mediaTimes;                  // mdhd
+  DisplayMatrix matrix;                    // tkhd
   std::uint64_t presentationDuration = 0;  // tkhd, movie timescale, after edits
   std::uint64_t displayWidthFixed = 0;     // tkhd, pixels in 16.16 fixed point
   std::uint64_t displayHeightFixed = 0;
@@ -89,9 +105,18 @@ class Tags {
  public:
   void Offer(std::string_view field, std::string value);
   const std::vector<std::pair<std::string_view, std::string>>& All() const { return values_; }
+  // Maker and model of the recording device, kept apart: the report joins them. First one wins.
+  void OfferMake(std::string value) { First(make_, std::move(value)); }
+  void OfferModel(std::string value) { First(model_, std::move(value)); }
+  const std::string& Make() const { return make_; }
+  const std::string& Model() const { return model_; }
 
  private:
+  static void First(std::string& kept, std::string value) {
+    if (kept.empty()) kept = std::move(value);
+  }
   std::vector<std::pair<std::string_view, std::string>> values_;
+  std::string make_, model_;
 };
 
 struct Movie {
@@ -100,6 +125,7 @@ struct Movie {
   std::vector<std::uint32_t> compatibleBrands;
   bool hasMovieHeader = false;
   std::uint32_t timescale = 0;
+  HeaderTimes times;                   // mvhd
   std::uint64_t duration = 0;          // mvhd, movie timescale
   bool fragmented = false;             // mvex present: samples follow in movie fragments
   std::uint64_t fragmentDuration = 0;  // mehd, movie timescale; 0 when absent
@@ -140,6 +166,9 @@ std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t
 // Box readers, each over the payload of its box.
 void ReadMovieBox(Bytes moov, Movie& movie);
 void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& codec);
+// A codec configuration box of a sample entry (avcC, hvcC, esds, ...), as HEIF item properties
+// carry them too.
+void ReadCodecConfiguration(std::uint32_t type, ByteReader box, CodecInfo& codec);
 void ReadUserData(Bytes udta, Tags& tags, std::vector<Chapter>& chapters);
 void ReadMetaBox(Bytes meta, Tags& tags);
 // Adds the samples of a movie fragment to the totals of its tracks.

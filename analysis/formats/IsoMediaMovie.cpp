@@ -21,14 +21,23 @@ Track* FindTrack(std::vector<Track>& tracks, std::uint32_t id) {
 
 namespace {
 
+// Creation and modification times, 32-bit in version 0 headers and 64-bit in version 1.
+HeaderTimes ReadHeaderTimes(ByteReader& box, bool wide) {
+  HeaderTimes times;
+  times.created = box.UBE(wide ? 8 : 4);
+  times.modified = box.UBE(wide ? 8 : 4);
+  return times;
+}
+
 void ReadMovieHeader(ByteReader box, Movie& movie) {
   const FullBox full = ReadFullBox(box);
   const bool wide = full.version == 1;
-  box.Skip(wide ? 16 : 8);  // creation and modification times
+  const HeaderTimes times = ReadHeaderTimes(box, wide);
   const std::uint32_t timescale = box.U32BE();
   const std::uint64_t duration = KnownDuration(box.UBE(wide ? 8 : 4), wide);
   if (box.Failed()) return;
   movie.hasMovieHeader = true;
+  movie.times = times;
   movie.timescale = timescale;
   movie.duration = duration;
 }
@@ -36,17 +45,27 @@ void ReadMovieHeader(ByteReader box, Movie& movie) {
 void ReadTrackHeader(ByteReader box, Track& track) {
   const FullBox full = ReadFullBox(box);
   const bool wide = full.version == 1;
-  box.Skip(wide ? 16 : 8);  // creation and modification times
+  const HeaderTimes times = ReadHeaderTimes(box, wide);
   const std::uint32_t id = box.U32BE();
   box.Skip(4);
   const std::uint64_t duration = KnownDuration(box.UBE(wide ? 8 : 4), wide);
-  // Reserved, layer, alternate group, volume, reserved, matrix; then 16.16 width and height.
-  box.Skip(8 + 2 + 2 + 2 + 2 + 36);
+  box.Skip(8 + 2 + 2 + 2 + 2);  // reserved, layer, alternate group, volume, reserved
+  // The matrix {a, b, u, c, d, v, x, y, w}: a b c d in 16.16, u v w in 2.30; then the width and
+  // height in 16.16.
+  DisplayMatrix matrix;
+  matrix.a = static_cast<std::int32_t>(box.U32BE());
+  matrix.b = static_cast<std::int32_t>(box.U32BE());
+  box.Skip(4);
+  matrix.c = static_cast<std::int32_t>(box.U32BE());
+  matrix.d = static_cast<std::int32_t>(box.U32BE());
+  box.Skip(4 * 4);
   const std::uint32_t width = box.U32BE();
   const std::uint32_t height = box.U32BE();
   if (box.Failed()) return;
   track.id = id;
   track.headerFlags = full.flags;
+  track.headerTimes = times;
+  track.matrix = matrix;
   track.presentationDuration = duration;
   track.displayWidthFixed = width;
   track.displayHeightFixed = height;
@@ -66,12 +85,13 @@ void ReadTrackReferences(ByteReader box, Track& track) {
 void ReadMediaHeader(ByteReader box, Track& track) {
   const FullBox full = ReadFullBox(box);
   const bool wide = full.version == 1;
-  box.Skip(wide ? 16 : 8);
+  const HeaderTimes times = ReadHeaderTimes(box, wide);
   const std::uint32_t timescale = box.U32BE();
   const std::uint64_t duration = KnownDuration(box.UBE(wide ? 8 : 4), wide);
   const std::uint16_t language = box.U16BE();
   if (box.Failed()) return;
   track.hasMediaHeader = true;
+  track.mediaTimes = times;
   track.timescale = timescale;
   track.mediaDuration = duration;
   track.language = language;

@@ -1,5 +1,6 @@
 // Tags and chapter lists in user data (udta) and metadata (meta): iTunes-style item lists,
 // Apple key-value metadata, QuickTime text atoms, 3GPP asset boxes and Nero chapter lists.
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ constexpr TagName kItemTags[] = {
      "RecordedDate"},
     {Type("\xA9too"), "Encoder"},
     {Type("\xA9swr"), "Encoder"},
+    {Type("\xA9xyz"), "Location"},
     {Type("\xA9"
           "cmt"),
      "Comment"},
@@ -228,28 +230,43 @@ std::string ItemValue(ByteReader item, std::string_view field) {
   return {};
 }
 
-// Field of an Apple key-value metadata key ("com.apple.quicktime.title", or a bare "title").
-std::string_view KeyField(std::string_view key) {
+// Fields of Apple key-value metadata keys ("com.apple.quicktime.title", or a bare "title"), and of
+// the keys Android's recorder writes.
+constexpr std::pair<std::string_view, std::string_view> kKeyFields[] = {
+    {"title", "Title"},
+    {"artist", "Performer"},
+    {"author", "Performer"},
+    {"album", "Album"},
+    {"comment", "Comment"},
+    {"description", "Comment"},
+    {"creationdate", "RecordedDate"},
+    {"date", "RecordedDate"},
+    {"software", "WritingApplication"},
+    {"encoder", "Encoder"},
+    {"genre", "Genre"},
+    {"track", "Track"},
+    {"copyright", "Copyright"},
+    {"location.ISO6709", "Location"},
+};
+
+// Offers the value of a keyed item to the field its key names.
+void OfferKeyedItem(std::string_view key, ByteReader item, Tags& tags) {
   constexpr std::string_view kApple = "com.apple.quicktime.";
+  constexpr std::string_view kAndroid = "com.android.";
+  if (key.substr(0, kAndroid.size()) == kAndroid) {
+    key.remove_prefix(kAndroid.size());
+    // The recorder's system version ("13"), which names no application by itself.
+    if (const std::string version = ItemValue(item, {}); key == "version" && !version.empty())
+      tags.Offer("WritingApplication", "Android " + version);
+    if (key == "manufacturer") tags.OfferMake(ItemValue(item, {}));
+    if (key == "model") tags.OfferModel(ItemValue(item, {}));
+    return;
+  }
   if (key.substr(0, kApple.size()) == kApple) key.remove_prefix(kApple.size());
-  constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
-      {"title", "Title"},
-      {"artist", "Performer"},
-      {"author", "Performer"},
-      {"album", "Album"},
-      {"comment", "Comment"},
-      {"description", "Comment"},
-      {"creationdate", "RecordedDate"},
-      {"date", "RecordedDate"},
-      {"software", "Encoder"},
-      {"encoder", "Encoder"},
-      {"genre", "Genre"},
-      {"track", "Track"},
-      {"copyright", "Copyright"},
-  };
-  for (const auto& [name, field] : kKeys)
-    if (name == key) return field;
-  return {};
+  if (key == "make") return tags.OfferMake(ItemValue(item, {}));
+  if (key == "model") return tags.OfferModel(ItemValue(item, {}));
+  for (const auto& [name, field] : kKeyFields)
+    if (name == key) return tags.Offer(field, ItemValue(item, field));
 }
 
 std::vector<std::string> ReadKeys(ByteReader box) {
@@ -273,8 +290,10 @@ void ReadItemList(ByteReader box, const std::vector<std::string>& keys, bool key
     std::string_view field;
     if (keyed) {
       // Items of key-value metadata are numbered from 1 after the keys.
-      if (type >= 1 && type <= keys.size()) field = KeyField(keys[type - 1]);
-    } else if (type == Type("trkn")) {
+      if (type >= 1 && type <= keys.size()) OfferKeyedItem(keys[type - 1], item, tags);
+      continue;
+    }
+    if (type == Type("trkn")) {
       field = "Track";
     } else if (type == Type("gnre")) {
       field = "Genre";
@@ -287,19 +306,41 @@ void ReadItemList(ByteReader box, const std::vector<std::string>& keys, bool key
   }
 }
 
-// QuickTime text atom: one or more strings, each a length, a language and the text.
-void ReadQuickTimeText(ByteReader box, std::string_view field, Tags& tags) {
+// QuickTime text atom: one or more strings, each a length, a language and the text; the first.
+std::string QuickTimeText(ByteReader box, std::string_view field) {
   // Some writers put an item-list style 'data' box here instead.
-  if (box.Has(8) && TypeText(ByteReader(box.Rest().subspan(4)).U32BE()) == "data") {
-    tags.Offer(field, ItemValue(box, field));
-    return;
-  }
+  if (box.Has(8) && TypeText(ByteReader(box.Rest().subspan(4)).U32BE()) == "data")
+    return ItemValue(box, field);
   const std::uint16_t length = box.U16BE();
   const std::uint16_t language = box.U16BE();
-  if (box.Failed() || box.Remaining() < length) return;
+  if (box.Failed() || box.Remaining() < length) return {};
   const Bytes text = box.Take(length);
   // Below 0x400 the language is a Macintosh code and the text Mac OS Roman, unless it is UTF-8.
-  tags.Offer(field, language < 0x400 && !IsUtf8(text) ? MacRomanToUtf8(text) : UnicodeText(text));
+  return language < 0x400 && !IsUtf8(text) ? MacRomanToUtf8(text) : UnicodeText(text);
+}
+
+// 16.16 fixed point, signed.
+double Fixed(std::uint32_t raw) { return static_cast<std::int32_t>(raw) / 65536.0; }
+
+// 3GPP location (loci): a name and a role, then longitude, latitude and altitude in 16.16
+// fixed point; as ISO 6709 text, written as ffmpeg writes it (no altitude when zero).
+void ReadLocation(ByteReader box, Tags& tags) {
+  ReadFullBox(box);
+  box.Skip(2);  // language
+  const Bytes rest = box.Rest();
+  std::size_t nameEnd = 0;
+  while (nameEnd < rest.size() && rest[nameEnd] != 0) ++nameEnd;
+  box.Skip(nameEnd + 1 + 1);  // name, its terminator, role
+  const double longitude = Fixed(box.U32BE());
+  const double latitude = Fixed(box.U32BE());
+  const double altitude = Fixed(box.U32BE());
+  if (box.Failed()) return;
+  char text[64];
+  if (altitude != 0)
+    std::snprintf(text, sizeof text, "%+08.4f%+09.4f%+f/", latitude, longitude, altitude);
+  else
+    std::snprintf(text, sizeof text, "%+08.4f%+09.4f/", latitude, longitude);
+  tags.Offer("Location", text);
 }
 
 void ReadAssetTag(ByteReader box, std::uint32_t type, std::string_view field, Tags& tags) {
@@ -376,8 +417,14 @@ void ReadUserData(Bytes udta, Tags& tags, std::vector<Chapter>& chapters) {
       ReadNeroChapters(child, chapters);
     } else if (type == Type("yrrc")) {
       ReadRecordingYear(child, tags);
+    } else if (type == Type("\xA9mak")) {
+      tags.OfferMake(QuickTimeText(child, {}));
+    } else if (type == Type("\xA9mod")) {
+      tags.OfferModel(QuickTimeText(child, {}));
+    } else if (type == Type("loci")) {
+      ReadLocation(child, tags);
     } else if (const std::string_view field = ItemField(type); !field.empty()) {
-      ReadQuickTimeText(child, field, tags);
+      tags.Offer(field, QuickTimeText(child, field));
     } else {
       for (const TagName& asset : kAssetTags)
         if (asset.type == type) ReadAssetTag(child, type, asset.field, tags);

@@ -9,6 +9,7 @@
 
 #include "Catalogue.h"
 #include "CodecFields.h"
+#include "DateTime.h"
 #include "FormatParser.h"
 #include "MatroskaCodecs.h"
 #include "MatroskaEbml.h"
@@ -370,6 +371,14 @@ void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport
                   Milliseconds(*info.duration * static_cast<double>(info.timestampScale) / 1e6));
     general.Set("Title", info.title);
     general.Set("Encoder", info.writingApp.empty() ? info.muxingApp : info.writingApp);
+    general.Set("WritingApplication", info.writingApp);
+    general.Set("WritingLibrary", info.muxingApp);
+    // Whole seconds, rounded down (towards the past for dates before 2001).
+    if (info.dateUtc) {
+      const std::int64_t ns = *info.dateUtc;
+      const std::int64_t seconds = ns / 1000000000 - (ns % 1000000000 < 0 ? 1 : 0);
+      general.Set("EncodedDate", UtcText(seconds + kSeconds1970To2001));
+    }
   }
   ReportGeneralTags(content.tags, general);
   for (const TrackEntry& track : content.tracks) ReportTrack(track, content.tags, report);

@@ -28,6 +28,7 @@ enum Id : std::uint32_t {
   kTitle = 0x7BA9,
   kMuxingApp = 0x4D80,
   kWritingApp = 0x5741,
+  kDateUtc = 0x4461,
   kTracks = 0x1654AE6B,
   kTrackEntry = 0xAE,
   kTrackNumber = 0xD7,

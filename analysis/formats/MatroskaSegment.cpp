@@ -303,6 +303,10 @@ SegmentInfo ParseInfo(Bytes payload) {
       case kWritingApp:
         info.writingApp = Text(value);
         break;
+      case kDateUtc:
+        // A signed 8-byte integer; no other size is valid.
+        if (value.Remaining() == 8) info.dateUtc = static_cast<std::int64_t>(value.U64BE());
+        break;
       default:
         break;
     }

@@ -31,6 +31,8 @@ struct SegmentInfo {
   std::string title;
   std::string muxingApp;
   std::string writingApp;
+  // Nanoseconds from 2001-01-01 00:00:00 UTC: when the file was made.
+  std::optional<std::int64_t> dateUtc;
 };
 
 struct TrackEntry {

@@ -1,6 +1,9 @@
-// RIFF WAVE files, and their 64-bit variants RF64 and BW64: the fmt, fact, data, LIST INFO and
-// id3 chunks, in any order.
+// RIFF WAVE files, and their 64-bit variants RF64 and BW64: the fmt, fact, data, LIST INFO, id3
+// and broadcast extension (bext) chunks, in any order. The broadcast description is the Comment,
+// its originator the WritingApplication, its origination date and time the RecordedDate (local
+// time, as the recorder wrote it), each after INFO's own.
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ constexpr std::size_t kChunkHeaderSize = 8;
 // A stated byte rate this close to the measured one is kept: encoder delay and padding move the
 // measure a little.
 constexpr double kByteRateTolerance = 0.1;
+// The broadcast extension's fields up to its time reference (the rest: UMID, loudness, history).
+constexpr std::size_t kBroadcastFixedSize = 256 + 32 + 32 + 10 + 8 + 8;
 // In RF64 files a 32-bit size of all ones means: see the ds64 chunk.
 constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFu;
 
@@ -42,6 +47,9 @@ struct WaveContents {
   std::optional<std::uint64_t> ds64DataSize;
   AudioTags id3;
   AudioTags info;
+  AudioTags broadcast;
+  std::string originator;
+  std::optional<std::uint64_t> timeReference;  // samples since midnight
 };
 
 struct InfoName {
@@ -75,6 +83,35 @@ void ReadInfo(Bytes list, AudioTags& tags) {
     for (const InfoName& name : kInfoNames)
       if (id == name.id && (tags.*name.tag).empty()) tags.*name.tag = InfoText(text);
   }
+}
+
+// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
+std::string FixedText(ByteReader& reader, std::size_t size) { return InfoText(reader.Take(size)); }
+
+// The broadcast extension (bext): description 256, originator 32, its reference 32, date 10,
+// time 8, then the time reference as two 32-bit halves, low first.
+void ReadBroadcastExtension(Bytes body, WaveContents& contents) {
+  ByteReader reader(body);
+  std::string description = FixedText(reader, 256);
+  std::string originator = FixedText(reader, 32);
+  reader.Skip(32);
+  const std::string date = FixedText(reader, 10);
+  const std::string time = FixedText(reader, 8);
+  const std::uint64_t low = reader.U32LE();
+  const std::uint64_t high = reader.U32LE();
+  if (reader.Failed()) return;
+  contents.broadcast.comment = std::move(description);
+  contents.originator = std::move(originator);
+  // Writers separate the parts with '-', '_', ':', ' ' or '.': shown as ISO dates and times.
+  if (date.size() == 10 && time.size() == 8) {
+    std::string text = date + " " + time;
+    for (std::size_t i : {4, 7}) text[i] = '-';
+    for (std::size_t i : {13, 16}) text[i] = ':';
+    contents.broadcast.recordedDate = text;
+  } else {
+    contents.broadcast.recordedDate = date;
+  }
+  contents.timeReference = high << 32 | low;
 }
 
 void ReadDs64(Bytes body, WaveContents& contents) {
@@ -131,6 +168,8 @@ WaveContents WalkChunks(Source& source) {
           static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
       const std::vector<std::uint8_t> list = source.Read(body, count);
       if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
+    } else if (id == "bext") {
+      ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
     } else if (id == "id3 " || id == "ID3 ") {
       ReadId3v2(source, body, size, contents.id3);
     }
@@ -138,6 +177,18 @@ WaveContents WalkChunks(Source& source) {
     position = body + size + (size % 2);
   }
   return contents;
+}
+
+// Samples since midnight as "HH:MM:SS.mmm" (hours past 23 for a reference beyond a day).
+std::string TimeOfDay(std::uint64_t samples, std::uint32_t rate) {
+  const std::uint64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
+                static_cast<unsigned long long>(ms / 3600000),
+                static_cast<unsigned long long>(ms / 60000 % 60),
+                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
 }
 
 std::optional<double> DurationSeconds(const WaveContents& contents) {
@@ -160,10 +211,14 @@ void Analyse(Source& source, MediaReport& report) {
   const WaveContents contents = WalkChunks(source);
   contents.id3.FillMissing(general);
   contents.info.FillMissing(general);
+  contents.broadcast.FillMissing(general);
+  general.Set("WritingApplication", contents.originator);
   if (!contents.format) return;
 
   StreamFields& audio = report.Add(Kind::Audio);
   ReportWaveFormat(*contents.format, audio);
+  if (contents.timeReference && contents.format->samplingRate != 0)
+    audio.Set("TimeReference", TimeOfDay(*contents.timeReference, contents.format->samplingRate));
   const auto seconds = DurationSeconds(contents);
   if (!seconds) return;
   SetStreamDuration(audio, *seconds);

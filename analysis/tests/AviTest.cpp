@@ -116,7 +116,9 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Audio, kMp3Audio}}},
       // INFO behind movi and idx1, with the writer's name and a track number added.
       {"avi/info-after-movi.avi",
-       {{Kind::General, With(kMpeg4Tags, {{"Encoder", "Forged Writer"}, {"Track", "3"}})},
+       {{Kind::General, With(kMpeg4Tags, {{"Encoder", "Forged Writer"},
+                                          {"WritingApplication", "Forged Writer"},
+                                          {"Track", "3"}})},
         {Kind::Video, kXvidVideo},
         {Kind::Audio, kMp3Audio}}},
       // Cut inside the audio stream header: the stream is known to exist, nothing more.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "Source.h"
 
 namespace vxa::iso {
 
@@ -40,9 +41,24 @@ struct CodecInfo {
   bool layerFromFrame = false;
 };
 
-// Sample table boxes (stbl children), as payloads inside the movie box's bytes.
+// The payload of a sample table box as held in memory: all of it, or only its first bytes (the
+// counts and first entries) when the table is large; the rest is read from the file when a field
+// needs it.
+struct TableBox {
+  TableBox() = default;
+  // A payload held whole.
+  TableBox(Bytes whole) : held(whole), size(whole.size()) {}  // NOLINT: implicit on purpose
+
+  Bytes held;
+  std::uint64_t fileOffset = 0;  // where the payload starts in the file, when not all is held
+  std::uint64_t size = 0;        // of the whole payload
+  bool Empty() const { return size == 0; }
+  bool Whole() const { return held.size() == size; }
+};
+
+// Sample table boxes (stbl children).
 struct SampleTables {
-  Bytes stts, stsz, stz2, stsc, stco, co64;
+  TableBox stts, stsz, stz2, stsc, stco, co64;
 };
 
 // Samples counted over movie fragments (moof/traf/trun).
@@ -118,7 +134,11 @@ struct SampleSummary {
   std::uint64_t timedSamples = 0;
   std::uint64_t duration = 0;  // media timescale
 };
-SampleSummary SummariseSamples(const SampleTables& tables);
+// Tables are summed up to this many entries; a larger one gives its count but not its sum. A
+// two-hour film at 60 frames per second has 432,000 samples, its 48 kHz AAC track 338,000.
+inline constexpr std::uint32_t kMaxSummedEntries = 1u << 20;
+// What is not held of a table is read from `source` (none: only what is held is summed).
+SampleSummary SummariseSamples(const SampleTables& tables, Source* source);
 
 // Where a sample lies in the file, its size and its decode time (media timescale).
 struct SamplePosition {
@@ -126,7 +146,7 @@ struct SamplePosition {
   std::uint32_t size = 0;
   std::uint64_t time = 0;
 };
-// The first samples of a track, at most `count`, as far as the tables are consistent.
+// The first samples of a track, at most `count`, as far as the tables are consistent and held.
 std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t count);
 
 // Box readers, each over the payload of its box.

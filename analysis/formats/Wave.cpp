@@ -99,7 +99,7 @@ WaveContents WalkChunks(Source& source) {
   std::uint64_t position = 12;
   for (std::size_t n = 0; n < kMaxChunks && position <= end && end - position >= kChunkHeaderSize;
        ++n) {
-    if (source.BudgetExhausted()) break;  // what follows could not be read anyway
+    if (source.CapReached()) break;  // what follows could not be read anyway
     const std::vector<std::uint8_t> headerBytes = source.Read(position, kChunkHeaderSize);
     ByteReader header(headerBytes);
     const std::string_view id = header.Text(4);

@@ -12,6 +12,7 @@
 #include "FormatParser.h"
 #include "Signature.h"
 #include "TextCodec.h"
+#include "WaveFormat.h"
 
 namespace vxa {
 
@@ -221,19 +222,18 @@ std::string HexTag(std::uint16_t tag) {
 }
 
 void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
-  const WaveFormat wave = ReadWaveFormat(stream.format);
-  if (wave.valid) {
-    const AudioFormatName name = AudioTagFormat(wave.codecTag);
+  if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
+    const AudioFormatName name = AudioTagFormat(wave->tag);
     audio.Set("Format", std::string(name.format));
     audio.Set("FormatProfile", std::string(name.profile));
-    audio.Set("CodecID", HexTag(wave.tag));
-    if (wave.channels != 0) audio.Set("Channels", std::to_string(wave.channels));
-    if (wave.samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave.samplingRate));
+    audio.Set("CodecID", HexTag(wave->extensible ? kWaveFormatExtensible : wave->tag));
+    if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
+    if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
     // Compressed formats fill bits per sample with whatever the writer liked.
-    if (IsPcmTag(wave.codecTag) && wave.bitsPerSample != 0)
-      audio.Set("BitDepth", std::to_string(wave.bitsPerSample));
-    if (wave.bytesPerSecond != 0)
-      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave.bytesPerSecond) * 8));
+    const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
+    if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
+    if (wave->byteRate != 0)
+      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
   }
   audio.Set("Duration", Milliseconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "AviCodecs.h"
+#include "WaveFormat.h"
 
 namespace vxa {
 
@@ -115,10 +116,10 @@ MatroskaCodec FromBitmapInfo(Bytes header) {
 }
 
 MatroskaCodec FromWaveFormat(Bytes header) {
-  const WaveFormat wave = ReadWaveFormat(header);
-  if (!wave.valid) return {};
-  const AudioFormatName name = AudioTagFormat(wave.codecTag);
-  return {name.format, name.profile, IsPcmTag(wave.codecTag)};
+  const std::optional<WaveFormat> wave = ParseWaveFormat(header);
+  if (!wave) return {};
+  const AudioFormatName name = AudioTagFormat(wave->tag);
+  return {name.format, name.profile, IsPcmTag(wave->tag)};
 }
 
 }  // namespace

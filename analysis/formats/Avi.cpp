@@ -157,7 +157,7 @@ double StreamSeconds(double length, const StreamInfo& stream) {
   return length * stream.scale / stream.rate;
 }
 
-std::string Milliseconds(double seconds) {
+std::string MillisecondsTextOfSeconds(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return {};
   return Decimal(std::round(seconds * 1000.0), 0);
 }
@@ -211,7 +211,7 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
     video.Set("FrameRate", Decimal(1e6 / content.main.microSecondsPerFrame, 3));
   const std::uint32_t frames = VideoFrames(content, stream, firstVideo);
   if (frames != 0) video.Set("FrameCount", std::to_string(frames));
-  video.Set("Duration", Milliseconds(StreamSeconds(frames, stream)));
+  video.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(frames, stream)));
   video.Set("Title", stream.name);
 }
 
@@ -235,7 +235,7 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
     if (wave->byteRate != 0)
       audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
   }
-  audio.Set("Duration", Milliseconds(StreamSeconds(stream.length, stream)));
+  audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);
 }
 
@@ -278,7 +278,7 @@ void Report(const AviContent& content, MediaReport& report) {
   }
   if (seconds <= 0 && content.main.present)
     seconds = content.main.totalFrames * (content.main.microSecondsPerFrame / 1e6);
-  general.Set("Duration", Milliseconds(seconds));
+  general.Set("Duration", MillisecondsTextOfSeconds(seconds));
   ReportTags(content, general);
 }
 

@@ -5,7 +5,6 @@
 // list (udta/chpl) when there is one, else from the QuickTime chapter track that a 'chap' track
 // reference names, which is then not reported as a Text stream; "und" is no Language.
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -287,7 +286,7 @@ void ReadLastFragment(Source& source, const Walk& walk, std::vector<Track>& ends
 }
 
 // Milliseconds of `units` at `timescale` units per second, rounded; 0 when unknown or absurd.
-std::uint64_t Milliseconds(std::uint64_t units, std::uint32_t timescale) {
+std::uint64_t MillisecondsOf(std::uint64_t units, std::uint32_t timescale) {
   if (timescale == 0) return 0;
   const std::uint64_t seconds = units / timescale;
   if (seconds > std::numeric_limits<std::uint64_t>::max() / 1000 - 1) return 0;
@@ -404,20 +403,10 @@ std::vector<Chapter> ReadChapterTrack(Source& source, const Track& track, std::u
   total = summary.count;
   for (const SamplePosition& sample : FirstSamples(track.tables, kMaxListedEntries)) {
     const std::size_t length = std::min<std::size_t>(sample.size, kMaxChapterSample);
-    chapters.push_back({Milliseconds(sample.time, track.timescale),
+    chapters.push_back({MillisecondsOf(sample.time, track.timescale),
                         ChapterTitle(source.Read(sample.offset, length))});
   }
   return chapters;
-}
-
-std::string ChapterTime(std::uint64_t ms) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
 }
 
 void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
@@ -436,7 +425,7 @@ void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
   for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries);
        ++i) {
     const int number = static_cast<int>(i) + 1;
-    fields.Set(EntryStartField(number), ChapterTime(chapters[i].startMs));
+    fields.Set(EntryStartField(number), ClockText(chapters[i].startMs));
     fields.Set(EntryTitleField(number), chapters[i].title);
   }
 }
@@ -462,12 +451,12 @@ TrackTiming TimeTrack(Source& source, const Movie& movie, const Track& track,
     const FragmentTotals& added = track.fragments;
     const std::uint64_t units = mediaUnits + added.duration;
     if (fragmentsComplete) {
-      timing.durationMs = Milliseconds(units, track.timescale);
+      timing.durationMs = MillisecondsOf(units, track.timescale);
       timing.mediaSeconds = Seconds(units, track.timescale);
       if (samplesKnown) timing.frames = samples + added.samples;
       if (summary.bytesKnown || samples == 0) timing.bytes = summary.bytes + added.bytes;
     } else if (lastFragment != nullptr && lastFragment->fragments.endTime > units) {
-      timing.durationMs = Milliseconds(lastFragment->fragments.endTime, track.timescale);
+      timing.durationMs = MillisecondsOf(lastFragment->fragments.endTime, track.timescale);
     }
     if (units > 0 && track.timescale > 0)
       timing.frameRate = static_cast<double>(samples + added.samples) * track.timescale / units;
@@ -475,8 +464,8 @@ TrackTiming TimeTrack(Source& source, const Movie& movie, const Track& track,
   }
   // The track header's duration is the presented one, after edits (such as encoder delay).
   timing.durationMs = track.presentationDuration != 0
-                          ? Milliseconds(track.presentationDuration, movie.timescale)
-                          : Milliseconds(track.mediaDuration, track.timescale);
+                          ? MillisecondsOf(track.presentationDuration, movie.timescale)
+                          : MillisecondsOf(track.mediaDuration, track.timescale);
   timing.mediaSeconds = Seconds(mediaUnits, track.timescale);
   if (samplesKnown) timing.frames = samples;
   if (summary.bytesKnown) timing.bytes = summary.bytes;
@@ -561,11 +550,11 @@ void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport
     general.Set("CompatibleBrands", brands);
     if (const char* profile = BrandProfile(movie.majorBrand)) general.Set("FormatProfile", profile);
   }
-  std::uint64_t durationMs = Milliseconds(movie.duration, movie.timescale);
+  std::uint64_t durationMs = MillisecondsOf(movie.duration, movie.timescale);
   if (movie.fragmented) {
     durationMs = std::max(durationMs, longestTrackMs);
     if (movie.fragmentDuration != 0)
-      durationMs = Milliseconds(movie.fragmentDuration, movie.timescale);
+      durationMs = MillisecondsOf(movie.fragmentDuration, movie.timescale);
   } else if (durationMs == 0) {
     durationMs = longestTrackMs;
   }

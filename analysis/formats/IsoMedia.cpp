@@ -37,6 +37,8 @@ constexpr std::size_t kTableHeadSize = 16u << 10;
 constexpr std::uint64_t kMaxMovieLeafBox = 16u << 20;
 // Boxes of a movie box walked, at all depths: a real one has a few dozen per track.
 constexpr std::size_t kMaxMovieBoxes = 1u << 16;
+// Containers descended into below the movie box: trak/mdia/minf/stbl, and a little more.
+constexpr int kMaxMovieDepth = 6;
 // Largest file type box read (its brands), fragment box and fragment index read.
 constexpr std::size_t kMaxFileTypeSize = 4096;
 constexpr std::size_t kMaxFragmentSize = 256u << 10;
@@ -118,8 +120,8 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 // Copies the boxes between `start` and `end` of the file into the image, each with a 32-bit
 // header: containers down to the sample tables box by box, large sample tables cut to their
 // first bytes, other boxes whole (up to kMaxMovieLeafBox).
-void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, MovieImage& image,
-                    std::size_t& boxes) {
+void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int depth,
+                    MovieImage& image, std::size_t& boxes) {
   for (std::uint64_t offset = start; offset < end && boxes < kMaxMovieBoxes; ++boxes) {
     const std::vector<std::uint8_t> headerBytes =
         source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(16, end - offset)));
@@ -142,7 +144,8 @@ void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, Movi
     image.bytes.resize(boxAt + 8);
     PutU32(image.bytes, boxAt + 4, header.type);
     if (IsMovieContainer(header.type)) {
-      CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, image, boxes);
+      if (depth < kMaxMovieDepth)
+        CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, depth + 1, image, boxes);
     } else {
       const std::size_t held = static_cast<std::size_t>(cut ? kTableHeadSize : payloadSize);
       const std::vector<std::uint8_t> payload = source.Read(payloadAt, held);
@@ -159,7 +162,7 @@ MovieImage ReadMovieImage(Source& source, std::uint64_t payloadAt, std::uint64_t
     image.bytes = source.Read(payloadAt, static_cast<std::size_t>(payloadSize));
   } else {
     std::size_t boxes = 0;
-    CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, image, boxes);
+    CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, 0, image, boxes);
   }
   return image;
 }

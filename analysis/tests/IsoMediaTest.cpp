@@ -874,6 +874,24 @@ TEST(IsoMediaLongFilm, MovieBoxOfManyMiBBeforeTheMediaData) {
               film.moov.size(), source.BytesRead());
 }
 
+TEST(IsoMediaBudget, ContainersNestedDeepInALargeMovieBoxAreNotFollowedDown) {
+  // 200,000 track boxes each inside the one before: a movie box of 1.6 MB read box by box.
+  constexpr std::uint32_t kDepth = 200000;
+  std::string moov;
+  moov.reserve(std::size_t{kDepth} * 8 + 8);
+  AppendU32(moov, 8 + kDepth * 8);
+  moov += "moov";
+  for (std::uint32_t level = 0; level < kDepth; ++level) {
+    AppendU32(moov, (kDepth - level) * 8);
+    moov += "trak";
+  }
+  const std::string file = ReadFixture("isomedia/avc-aac-faststart.mp4").substr(0, 32) + moov;
+  MemorySource source(View(file));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-4");
+  EXPECT_LE(source.BytesRead(), kHeadSize + 64 * 16);
+}
+
 TEST(IsoMediaBudget, EveryPrefixOfAFixtureIsAnalysedSafely) {
   // Cuts at every position of the first bytes and spread over the rest; under the sanitizers
   // any read out of bounds fails. A cut file still has its format.

@@ -48,4 +48,14 @@ std::string Decimal(double value, int decimals) {
   return text;
 }
 
+std::string ClockText(std::uint64_t milliseconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
+                static_cast<unsigned long long>(milliseconds / 3600000),
+                static_cast<unsigned long long>(milliseconds / 60000 % 60),
+                static_cast<unsigned long long>(milliseconds / 1000 % 60),
+                static_cast<unsigned long long>(milliseconds % 1000));
+  return text;
+}
+
 }  // namespace vxa

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -49,5 +50,8 @@ class MediaReport {
 
 // Number formatting shared by the parsers: integers as decimal, fractions to `decimals` places.
 std::string Decimal(double value, int decimals);
+
+// A time as a clock reads it, "HH:MM:SS.mmm" (hours beyond 99 in full), as chapter starts show.
+std::string ClockText(std::uint64_t milliseconds);
 
 }  // namespace vxa

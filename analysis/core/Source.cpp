@@ -42,8 +42,8 @@ std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) 
 }
 
 std::size_t Source::Fetch(std::uint64_t offset, std::uint8_t* target, std::size_t count) {
-  const std::size_t allowed = std::min(count, kReadBudget - bytesRead_);
-  if (allowed < count) budgetExhausted_ = true;
+  const std::size_t allowed = std::min(count, kMaxBytesPerFile - bytesRead_);
+  if (allowed < count) capReached_ = true;
   if (allowed == 0) return 0;
   const std::size_t got = ReadRaw(offset, target, allowed);
   bytesRead_ += got;

@@ -1,5 +1,6 @@
-// Random access to the bytes of the file being analysed, within a fixed read budget: the analysis
-// reads headers only, so a 2 GB file costs about what a 100 KB one does.
+// Random access to the bytes of the file being analysed. Each parser reads the structure it needs
+// wherever it lies and steps over bulk data by position, so a 2 GB file costs about what a 100 KB
+// one does; a safety cap stops a hostile file from making one analysis read a whole disk.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,10 @@
 
 namespace vxa {
 
-// All bytes one analysis may read from a file, the head included.
-inline constexpr std::size_t kReadBudget = 1u << 20;
+// Safety cap on the bytes one analysis reads from a file, the head included. No real file comes
+// near it: the largest reads are the sample-size and timing tables of long MP4 files, summed up to
+// a million entries each (4 to 8 MiB a table).
+inline constexpr std::size_t kMaxBytesPerFile = 256u << 20;
 // The start of the file, read once and kept: recognisers and most headers live there.
 inline constexpr std::size_t kHeadSize = 64u << 10;
 
@@ -26,11 +29,11 @@ class Source {
   std::uint64_t Size() const { return size_; }
   // The first bytes of the file (up to kHeadSize, fewer for a smaller file).
   Bytes Head();
-  // Up to `count` bytes from `offset`: fewer at the end of the data or once the budget is spent.
+  // Up to `count` bytes from `offset`: fewer at the end of the data or once the cap is reached.
   std::vector<std::uint8_t> Read(std::uint64_t offset, std::size_t count);
-  // Bytes taken from the file so far, and whether a read was cut short by the budget.
+  // Bytes taken from the file so far, and whether a read was cut short by the safety cap.
   std::size_t BytesRead() const { return bytesRead_; }
-  bool BudgetExhausted() const { return budgetExhausted_; }
+  bool CapReached() const { return capReached_; }
 
  protected:
   explicit Source(std::uint64_t size) : size_(size) {}
@@ -44,10 +47,10 @@ class Source {
   std::vector<std::uint8_t> head_;
   bool headRead_ = false;
   std::size_t bytesRead_ = 0;
-  bool budgetExhausted_ = false;
+  bool capReached_ = false;
 };
 
-// A source over bytes in memory, for tests and fuzzing; the budget applies as for a file.
+// A source over bytes in memory, for tests and fuzzing; the cap applies as for a file.
 class MemorySource final : public Source {
  public:
   explicit MemorySource(Bytes data) : Source(data.size()), data_(data) {}

@@ -2,6 +2,7 @@
 // the objects, so a handle from either works in both. No exception leaves an entry: a failure
 // inside gives an empty text, 0 or nothing.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <map>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "Analyser.h"
@@ -38,11 +40,32 @@ using vxa::Kind;
 using vxa::MediaReport;
 using vxa::StreamFields;
 
-// One analysis object; the texts it returned last stay valid until its next call.
+// One analysis object; the texts it returned last stay valid until its next call. Calls on it
+// take its lock, so two threads using one handle take turns.
 struct AnalysisObject {
+  std::mutex mutex;
   std::optional<MediaReport> report;
   std::u16string wideText;
   std::string narrowText;
+};
+
+// An object held for the length of one call: the shared ownership keeps it alive should another
+// thread delete its handle meanwhile, and the object's lock is held throughout. Empty for 0 and
+// for handles this library never gave out (or has deleted).
+class HeldObject {
+ public:
+  HeldObject() = default;
+  explicit HeldObject(std::shared_ptr<AnalysisObject> object)
+      : object_(std::move(object)), lock_(object_->mutex) {}
+
+  explicit operator bool() const { return object_ != nullptr; }
+  AnalysisObject& operator*() const { return *object_; }
+  AnalysisObject* operator->() const { return object_.get(); }
+  AnalysisObject* get() const { return object_.get(); }
+
+ private:
+  std::shared_ptr<AnalysisObject> object_;
+  std::unique_lock<std::mutex> lock_;
 };
 
 // Stream number that asks Count_Get for the number of streams instead of fields.
@@ -55,27 +78,37 @@ class ObjectTable {
   AnalysisHandle Create() {
     std::lock_guard lock(mutex_);
     const AnalysisHandle handle = next_++;
-    objects_.emplace(handle, std::make_unique<AnalysisObject>());
+    objects_.emplace(handle, std::make_shared<AnalysisObject>());
     return handle;
   }
+  // Forgets the handle; a call still using the object keeps it until that call returns.
   void Destroy(AnalysisHandle handle) {
-    std::lock_guard lock(mutex_);
-    objects_.erase(handle);
+    std::shared_ptr<AnalysisObject> last;
+    {
+      std::lock_guard lock(mutex_);
+      const auto found = objects_.find(handle);
+      if (found == objects_.end()) return;
+      last = std::move(found->second);
+      objects_.erase(found);
+    }
+    // `last` is released here, outside the table's lock: freeing a report takes a while.
   }
-  // The object, or null for 0 and for handles this library never gave out. Handle 0 is the
-  // library-wide object that option texts live in.
-  AnalysisObject* Find(AnalysisHandle handle) {
-    if (handle == 0) return &libraryWide_;
-    std::lock_guard lock(mutex_);
-    const auto found = objects_.find(handle);
-    return found == objects_.end() ? nullptr : found->second.get();
+  // The object of a file handle, held; the table's lock is not kept while it is used.
+  HeldObject Find(AnalysisHandle handle) {
+    std::shared_ptr<AnalysisObject> object;
+    {
+      std::lock_guard lock(mutex_);
+      const auto found = objects_.find(handle);
+      if (found == objects_.end()) return {};
+      object = found->second;
+    }
+    return HeldObject(std::move(object));
   }
 
  private:
   std::mutex mutex_;
-  std::map<AnalysisHandle, std::unique_ptr<AnalysisObject>> objects_;
+  std::map<AnalysisHandle, std::shared_ptr<AnalysisObject>> objects_;
   AnalysisHandle next_ = 1;
-  AnalysisObject libraryWide_;
 };
 
 ObjectTable& Objects() {
@@ -101,8 +134,8 @@ void GuardedVoid(Body body) noexcept {
   }
 }
 
-AnalysisObject* FileObject(AnalysisHandle handle) {
-  return handle == 0 ? nullptr : Objects().Find(handle);
+HeldObject FileObject(AnalysisHandle handle) {
+  return handle == 0 ? HeldObject() : Objects().Find(handle);
 }
 
 const StreamFields* FindStream(const AnalysisObject& object, int kind, std::size_t number) {
@@ -128,17 +161,30 @@ std::string FieldValueByIndex(AnalysisObject& object, int kind, std::size_t numb
   return FieldValue(object, kind, number, fields[index].name, info);
 }
 
-std::string OptionValue(const std::string& option) {
-  const auto equalsIgnoringCase = [](const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != 0; ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) !=
-          std::tolower(static_cast<unsigned char>(b[i])))
-        return false;
-    return i == a.size() && b[i] == 0;
+// The options the library answers; their texts are the same for every object.
+enum class Option { Unknown, Parameters, Version };
+
+Option FindOption(std::string_view name) {
+  const auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
   };
-  if (equalsIgnoringCase(option, "Info_Parameters")) return vxa::CatalogueText();
-  if (equalsIgnoringCase(option, "Info_Version")) return "Vantrelix stand-in 1.0";
+  if (equalsIgnoringCase(name, "Info_Parameters")) return Option::Parameters;
+  if (equalsIgnoringCase(name, "Info_Version")) return Option::Version;
+  return Option::Unknown;
+}
+
+std::string OptionValue(Option option) {
+  switch (option) {
+    case Option::Parameters:
+      return vxa::CatalogueText();
+    case Option::Version:
+      return "Vantrelix stand-in 1.0";
+    case Option::Unknown:
+      break;
+  }
   return {};
 }
 
@@ -170,9 +216,13 @@ std::size_t CountOf(const AnalysisObject& object, int kind, std::size_t number) 
   return stream == nullptr ? 0 : stream->All().size();
 }
 
-std::size_t OpenFile(AnalysisObject* object, const std::string& path) {
-  if (object == nullptr) return 0;
-  object->report = vxa::AnalyseFile(path);
+// The analysis runs before the object is held, so calls on it meanwhile are not kept waiting.
+std::size_t OpenFile(AnalysisHandle handle, const std::string& path) {
+  if (!FileObject(handle)) return 0;
+  std::optional<MediaReport> report = vxa::AnalyseFile(path);
+  const HeldObject object = FileObject(handle);
+  if (!object) return 0;
+  object->report = std::move(report);
   return object->report ? 1 : 0;
 }
 
@@ -187,6 +237,26 @@ const char* KeepNarrow(AnalysisObject* object, const std::string& utf8) {
   if (object == nullptr) return "";
   object->narrowText = vxa::Utf8ToNarrow(utf8);
   return object->narrowText.c_str();
+}
+
+// Handle 0's option texts are library-wide constants, converted once per family and shared by
+// every thread that asks: none is ever overwritten, so concurrent callers are safe.
+struct OptionText {
+  std::u16string wide;
+  std::string narrow;
+};
+
+const OptionText& LibraryOption(Option option) {
+  // Built on first use; the language makes that initialisation safe across threads.
+  static const std::array<OptionText, 3> kTexts = [] {
+    std::array<OptionText, 3> texts;
+    for (const Option each : {Option::Parameters, Option::Version}) {
+      const std::string text = OptionValue(each);
+      texts[static_cast<std::size_t>(each)] = {vxa::Utf8ToUtf16(text), vxa::Utf8ToNarrow(text)};
+    }
+    return texts;
+  }();
+  return kTexts[static_cast<std::size_t>(option)];
 }
 
 std::string FromWide(const VxWideChar* text) {
@@ -215,15 +285,15 @@ extern "C" void VX_CALL VantrelixA_Delete(AnalysisHandle handle) { Vantrelix_Del
 
 extern "C" void VX_CALL Vantrelix_Close(AnalysisHandle handle) {
   GuardedVoid([&] {
-    if (AnalysisObject* object = FileObject(handle)) object->report.reset();
+    if (const HeldObject object = FileObject(handle)) object->report.reset();
   });
 }
 extern "C" void VX_CALL VantrelixA_Close(AnalysisHandle handle) { Vantrelix_Close(handle); }
 
 extern "C" std::size_t VX_CALL Vantrelix_State_Get(AnalysisHandle handle) {
   return Guarded<std::size_t>(0, [&]() -> std::size_t {
-    const AnalysisObject* object = FileObject(handle);
-    return object != nullptr && object->report ? kStateAnalysed : 0;
+    const HeldObject object = FileObject(handle);
+    return object && object->report ? kStateAnalysed : 0;
   });
 }
 extern "C" std::size_t VX_CALL VantrelixA_State_Get(AnalysisHandle handle) {
@@ -233,8 +303,8 @@ extern "C" std::size_t VX_CALL VantrelixA_State_Get(AnalysisHandle handle) {
 extern "C" std::size_t VX_CALL Vantrelix_Count_Get(AnalysisHandle handle, int kind,
                                                    std::size_t streamNumber) {
   return Guarded<std::size_t>(0, [&]() -> std::size_t {
-    const AnalysisObject* object = FileObject(handle);
-    return object == nullptr ? 0 : CountOf(*object, kind, streamNumber);
+    const HeldObject object = FileObject(handle);
+    return object ? CountOf(*object, kind, streamNumber) : 0;
   });
 }
 extern "C" std::size_t VX_CALL VantrelixA_Count_Get(AnalysisHandle handle, int kind,
@@ -245,13 +315,13 @@ extern "C" std::size_t VX_CALL VantrelixA_Count_Get(AnalysisHandle handle, int k
 // ---- The wide family.
 
 extern "C" std::size_t VX_CALL Vantrelix_Open(AnalysisHandle handle, const VxWideChar* path) {
-  return Guarded<std::size_t>(0, [&] { return OpenFile(FileObject(handle), FromWide(path)); });
+  return Guarded<std::size_t>(0, [&] { return OpenFile(handle, FromWide(path)); });
 }
 
 extern "C" const VxWideChar* VX_CALL Vantrelix_Inform(AnalysisHandle handle, std::size_t) {
   return Guarded<const VxWideChar*>(u"", [&] {
-    AnalysisObject* object = FileObject(handle);
-    return KeepWide(object, object == nullptr ? std::string() : Summary(*object));
+    const HeldObject object = FileObject(handle);
+    return KeepWide(object.get(), object ? Summary(*object) : std::string());
   });
 }
 
@@ -259,9 +329,9 @@ extern "C" const VxWideChar* VX_CALL Vantrelix_GetI(AnalysisHandle handle, int k
                                                     std::size_t streamNumber,
                                                     std::size_t fieldIndex, int info) {
   return Guarded<const VxWideChar*>(u"", [&] {
-    AnalysisObject* object = FileObject(handle);
-    if (object == nullptr) return u"";
-    return KeepWide(object, FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
+    const HeldObject object = FileObject(handle);
+    if (!object) return u"";
+    return KeepWide(object.get(), FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
   });
 }
 
@@ -269,28 +339,32 @@ extern "C" const VxWideChar* VX_CALL Vantrelix_Get(AnalysisHandle handle, int ki
                                                    std::size_t streamNumber,
                                                    const VxWideChar* field, int info, int) {
   return Guarded<const VxWideChar*>(u"", [&] {
-    AnalysisObject* object = FileObject(handle);
-    if (object == nullptr) return u"";
-    return KeepWide(object, FieldValue(*object, kind, streamNumber, FromWide(field), info));
+    const HeldObject object = FileObject(handle);
+    if (!object) return u"";
+    return KeepWide(object.get(), FieldValue(*object, kind, streamNumber, FromWide(field), info));
   });
 }
 
 extern "C" const VxWideChar* VX_CALL Vantrelix_Option(AnalysisHandle handle,
                                                       const VxWideChar* option, const VxWideChar*) {
-  return Guarded<const VxWideChar*>(
-      u"", [&] { return KeepWide(Objects().Find(handle), OptionValue(FromWide(option))); });
+  return Guarded<const VxWideChar*>(u"", [&]() -> const VxWideChar* {
+    const Option asked = FindOption(FromWide(option));
+    if (handle == 0) return LibraryOption(asked).wide.c_str();
+    const HeldObject object = FileObject(handle);
+    return KeepWide(object.get(), OptionValue(asked));
+  });
 }
 
 // ---- The 8-bit family.
 
 extern "C" std::size_t VX_CALL VantrelixA_Open(AnalysisHandle handle, const char* path) {
-  return Guarded<std::size_t>(0, [&] { return OpenFile(FileObject(handle), FromNarrow(path)); });
+  return Guarded<std::size_t>(0, [&] { return OpenFile(handle, FromNarrow(path)); });
 }
 
 extern "C" const char* VX_CALL VantrelixA_Inform(AnalysisHandle handle, std::size_t) {
   return Guarded<const char*>("", [&] {
-    AnalysisObject* object = FileObject(handle);
-    return KeepNarrow(object, object == nullptr ? std::string() : Summary(*object));
+    const HeldObject object = FileObject(handle);
+    return KeepNarrow(object.get(), object ? Summary(*object) : std::string());
   });
 }
 
@@ -298,9 +372,10 @@ extern "C" const char* VX_CALL VantrelixA_GetI(AnalysisHandle handle, int kind,
                                                std::size_t streamNumber, std::size_t fieldIndex,
                                                int info) {
   return Guarded<const char*>("", [&] {
-    AnalysisObject* object = FileObject(handle);
-    if (object == nullptr) return "";
-    return KeepNarrow(object, FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
+    const HeldObject object = FileObject(handle);
+    if (!object) return "";
+    return KeepNarrow(object.get(),
+                      FieldValueByIndex(*object, kind, streamNumber, fieldIndex, info));
   });
 }
 
@@ -308,14 +383,19 @@ extern "C" const char* VX_CALL VantrelixA_Get(AnalysisHandle handle, int kind,
                                               std::size_t streamNumber, const char* field, int info,
                                               int) {
   return Guarded<const char*>("", [&] {
-    AnalysisObject* object = FileObject(handle);
-    if (object == nullptr) return "";
-    return KeepNarrow(object, FieldValue(*object, kind, streamNumber, FromNarrow(field), info));
+    const HeldObject object = FileObject(handle);
+    if (!object) return "";
+    return KeepNarrow(object.get(),
+                      FieldValue(*object, kind, streamNumber, FromNarrow(field), info));
   });
 }
 
 extern "C" const char* VX_CALL VantrelixA_Option(AnalysisHandle handle, const char* option,
                                                  const char*) {
-  return Guarded<const char*>(
-      "", [&] { return KeepNarrow(Objects().Find(handle), OptionValue(FromNarrow(option))); });
+  return Guarded<const char*>("", [&]() -> const char* {
+    const Option asked = FindOption(FromNarrow(option));
+    if (handle == 0) return LibraryOption(asked).narrow.c_str();
+    const HeldObject object = FileObject(handle);
+    return KeepNarrow(object.get(), OptionValue(asked));
+  });
 }

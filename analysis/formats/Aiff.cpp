@@ -11,6 +11,7 @@
 #include "AudioTiming.h"
 #include "FormatParser.h"
 #include "Id3.h"
+#include "RiffChunks.h"
 #include "Signature.h"
 #include "TextCodec.h"
 
@@ -18,15 +19,12 @@ namespace vxa {
 
 namespace {
 
-// Real files hold a handful of chunks; this ends a walk through a file of tiny bogus ones.
-constexpr std::size_t kMaxChunks = 4096;
 // COMM is 18 bytes, 23 to 278 in AIFF-C with its compression name.
 constexpr std::size_t kMaxCommonRead = 512;
 // Text chunks are short; longer ones are read only this far.
 constexpr std::size_t kMaxTextRead = 16u << 10;
 // Above this a "sampling rate" is damage, not audio; it also keeps the rate in 32 bits.
 constexpr double kMaxSamplingRate = 1e9;
-constexpr std::size_t kChunkHeaderSize = 8;
 
 bool Recognise(Bytes head) {
   return HasAt(head, 0, "FORM") && (HasAt(head, 8, "AIFF") || HasAt(head, 8, "AIFC"));
@@ -124,43 +122,28 @@ void ReadTextChunk(std::string_view id, Bytes bytes, AudioTags& tags) {
 
 AiffContents WalkChunks(Source& source, bool aifc) {
   AiffContents contents;
-  ByteReader form(source.Head());
-  form.Skip(4);
-  const std::uint64_t formEnd = std::uint64_t{form.U32BE()} + kChunkHeaderSize;
-  // A cut file declares more than it holds.
-  const std::uint64_t end = formEnd >= 12 && formEnd <= source.Size() ? formEnd : source.Size();
-  std::uint64_t position = 12;
-  for (std::size_t n = 0; n < kMaxChunks && position <= end && end - position >= kChunkHeaderSize;
-       ++n) {
-    if (source.BudgetExhausted()) break;  // what follows could not be read anyway
-    const std::vector<std::uint8_t> headerBytes = source.Read(position, kChunkHeaderSize);
-    ByteReader header(headerBytes);
-    const std::string_view id = header.Text(4);
-    const std::uint64_t size = header.U32BE();
-    if (header.Failed()) break;
-    const std::uint64_t body = position + kChunkHeaderSize;
-    const std::uint64_t available = end - body;
+  WalkRiffChunks(source, ChunkSizes::BigEndian, [&](const RiffChunk& chunk) {
     const auto readBody = [&](std::size_t limit) {
-      return source.Read(body, static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+      return source.Read(chunk.body,
+                         static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size, limit)));
     };
-    if (id == "SSND") {
-      const std::vector<std::uint8_t> soundBytes = source.Read(body, 4);
+    if (chunk.id == "SSND") {
+      const std::vector<std::uint8_t> soundBytes = source.Read(chunk.body, 4);
       ByteReader sound(soundBytes);
       const std::uint64_t offset = sound.U32BE();
-      const std::uint64_t held = std::min(size, available);
+      const std::uint64_t held = std::min(chunk.size, chunk.available);
       if (!sound.Failed() && held >= 8 + offset) contents.soundBytes = held - 8 - offset;
-    } else if (available < size) {
-      break;  // a chunk that runs past the end: the file is cut
-    } else if (id == "COMM") {
+    } else if (chunk.available < chunk.size) {
+      return false;  // a chunk that runs past the end: the file is cut
+    } else if (chunk.id == "COMM") {
       if (!contents.common) contents.common = ParseCommon(readBody(kMaxCommonRead), aifc);
-    } else if (id == "ID3 " || id == "id3 ") {
-      ReadId3v2(source, body, size, contents.id3);
+    } else if (chunk.id == "ID3 " || chunk.id == "id3 ") {
+      ReadId3v2(source, chunk.body, chunk.size, contents.id3);
     } else {
-      ReadTextChunk(id, readBody(kMaxTextRead), contents.text);
+      ReadTextChunk(chunk.id, readBody(kMaxTextRead), contents.text);
     }
-    if (available < size) break;
-    position = body + size + (size % 2);
-  }
+    return true;
+  });
   return contents;
 }
 

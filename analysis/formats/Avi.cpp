@@ -20,6 +20,7 @@
 #include "FormatParser.h"
 #include "Signature.h"
 #include "TextCodec.h"
+#include "WaveFormat.h"
 
 namespace vxa {
 
@@ -204,7 +205,7 @@ double StreamSeconds(double length, const StreamInfo& stream) {
   return length * stream.scale / stream.rate;
 }
 
-std::string Milliseconds(double seconds) {
+std::string MillisecondsTextOfSeconds(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return {};
   return Decimal(std::round(seconds * 1000.0), 0);
 }
@@ -310,7 +311,7 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
     video.Set("FrameRate", Decimal(1e6 / content.main.microSecondsPerFrame, 3));
   const std::uint32_t frames = VideoFrames(content, stream, firstVideo);
   if (frames != 0) video.Set("FrameCount", std::to_string(frames));
-  video.Set("Duration", Milliseconds(StreamSeconds(frames, stream)));
+  video.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(frames, stream)));
   video.Set("Title", stream.name);
   if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
 }
@@ -322,22 +323,21 @@ std::string HexTag(std::uint16_t tag) {
 }
 
 void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
-  const WaveFormat wave = ReadWaveFormat(stream.format);
-  if (wave.valid) {
-    const AudioFormatName name = AudioTagFormat(wave.codecTag);
+  if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
+    const AudioFormatName name = AudioTagFormat(wave->tag);
     audio.Set("Format", std::string(name.format));
     audio.Set("FormatProfile", std::string(name.profile));
-    audio.Set("CodecID", HexTag(wave.tag));
-    if (wave.channels != 0) audio.Set("Channels", std::to_string(wave.channels));
-    if (wave.samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave.samplingRate));
+    audio.Set("CodecID", HexTag(wave->extensible ? kWaveFormatExtensible : wave->tag));
+    if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
+    if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
     // Compressed formats fill bits per sample with whatever the writer liked.
-    if (IsPcmTag(wave.codecTag) && wave.bitsPerSample != 0)
-      audio.Set("BitDepth", std::to_string(wave.bitsPerSample));
-    if (wave.bytesPerSecond != 0)
-      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave.bytesPerSecond) * 8));
+    const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
+    if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
+    if (wave->byteRate != 0)
+      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
     ReportAudioCodec(stream, name.format, audio);
   }
-  audio.Set("Duration", Milliseconds(StreamSeconds(stream.length, stream)));
+  audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);
 }
 
@@ -381,7 +381,7 @@ void Report(const AviContent& content, MediaReport& report) {
   }
   if (seconds <= 0 && content.main.present)
     seconds = content.main.totalFrames * (content.main.microSecondsPerFrame / 1e6);
-  general.Set("Duration", Milliseconds(seconds));
+  general.Set("Duration", MillisecondsTextOfSeconds(seconds));
   ReportTags(content, general);
 }
 

@@ -8,8 +8,6 @@ namespace vxa {
 
 namespace {
 
-constexpr std::uint16_t kExtensibleTag = 0xFFFE;
-
 struct FourCcName {
   std::string_view fourCc;
   std::string_view format;
@@ -134,30 +132,5 @@ AudioFormatName AudioTagFormat(std::uint16_t tag) {
 }
 
 bool IsPcmTag(std::uint16_t tag) { return tag == 0x0001 || tag == 0x0003; }
-
-WaveFormat ReadWaveFormat(Bytes header) {
-  WaveFormat wave;
-  ByteReader reader(header);
-  wave.tag = reader.U16LE();
-  wave.channels = reader.U16LE();
-  wave.samplingRate = reader.U32LE();
-  wave.bytesPerSecond = reader.U32LE();
-  wave.blockAlign = reader.U16LE();
-  wave.bitsPerSample = reader.U16LE();
-  if (reader.Failed()) return {};
-  wave.valid = true;
-  wave.codecTag = wave.tag;
-  // An extensible header names its codec by a GUID whose first two bytes are the plain tag.
-  if (wave.tag == kExtensibleTag && reader.U16LE() >= 22) {
-    const std::uint16_t validBits = reader.U16LE();
-    reader.Skip(4);  // channel mask
-    const std::uint16_t subFormat = reader.U16LE();
-    if (!reader.Failed()) {
-      wave.codecTag = subFormat;
-      if (validBits != 0) wave.bitsPerSample = validBits;
-    }
-  }
-  return wave;
-}
 
 }  // namespace vxa

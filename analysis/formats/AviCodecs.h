@@ -1,5 +1,6 @@
-// Codec names of the RIFF world: video FourCCs and WAVEFORMATEX audio headers. Used by AVI and
-// by Matroska's compatibility tracks, which carry the same headers as codec private data.
+// Codec names of the RIFF world: video FourCCs and WAVEFORMATEX format tags. Used by AVI and by
+// Matroska's compatibility tracks, which carry the same headers as codec private data (read by
+// ParseWaveFormat, WaveFormat.h).
 #pragma once
 
 #include <cstdint>
@@ -23,20 +24,6 @@ struct AudioFormatName {
 
 // Format of a WAVEFORMATEX format tag (0x55 -> "MPEG Audio", "Layer 3").
 AudioFormatName AudioTagFormat(std::uint16_t tag);
-
-// The fields of a WAVEFORMATEX (or WAVEFORMATEXTENSIBLE) header.
-struct WaveFormat {
-  bool valid = false;          // the 16 fixed bytes were there
-  std::uint16_t tag = 0;       // the stored tag, 0xFFFE for an extensible header
-  std::uint16_t codecTag = 0;  // the tag of the codec itself (the sub-format of an extensible one)
-  std::uint16_t channels = 0;
-  std::uint32_t samplingRate = 0;
-  std::uint32_t bytesPerSecond = 0;
-  std::uint16_t blockAlign = 0;
-  std::uint16_t bitsPerSample = 0;  // the valid bits for an extensible header that gives them
-};
-
-WaveFormat ReadWaveFormat(Bytes header);
 
 // True for the uncompressed tags, whose bits per sample are meaningful.
 bool IsPcmTag(std::uint16_t tag);

@@ -46,7 +46,7 @@ void Analyse(Source& source, MediaReport& report) {
   double seconds = 0;
   std::uint64_t position = marker + 4;
   bool complete = false;
-  for (std::size_t n = 0; n < kMaxBlocks && !complete && !source.BudgetExhausted(); ++n) {
+  for (std::size_t n = 0; n < kMaxBlocks && !complete && !source.CapReached(); ++n) {
     const std::vector<std::uint8_t> headerBytes = source.Read(position, kFlacBlockHeaderSize);
     ByteReader reader(headerBytes);
     const FlacBlockHeader block = ParseFlacBlockHeader(reader);

@@ -1,5 +1,5 @@
-// GIF: the logical screen descriptor, then a walk over the blocks that counts the frames, as far
-// as the read budget goes.
+// GIF: the logical screen descriptor, then a walk over the blocks that counts the frames. The
+// blocks form a chain of sub-blocks, so counting frames reads the whole image data, up to a cap.
 #include <string>
 
 #include "FormatParser.h"
@@ -20,6 +20,8 @@ constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::size_t kWindowSize = 64u << 10;
 // Every block costs at least one byte, so the file size bounds the walk; this bounds it too.
 constexpr std::uint64_t kMaxBlocks = 1u << 22;
+// Bytes the frame count may read: an animation of some hundred frames of full HD is well within.
+constexpr std::uint64_t kMaxWalkRead = 64u << 20;
 
 bool Recognise(Bytes head) { return HasAt(head, 0, "GIF87a") || HasAt(head, 0, "GIF89a"); }
 
@@ -28,7 +30,7 @@ class Cursor {
  public:
   Cursor(Source& source, std::uint64_t offset) : source_(source), offset_(offset) {}
 
-  // The next byte; false at the end of the file or once the budget is spent.
+  // The next byte; false at the end of the file or once the walk's cap is reached.
   bool Next(std::uint8_t& byte) {
     if (index_ == window_.size() && !Fill()) return false;
     byte = window_[index_++];
@@ -66,9 +68,17 @@ class Cursor {
     return false;
   }
 
+  // True when the walk stopped at its read cap, not at the end of the data.
+  bool Capped() const { return capped_ || source_.CapReached(); }
+
  private:
   bool Fill() {
     offset_ += window_.size();
+    if (offset_ >= kMaxWalkRead) {
+      capped_ = true;
+      window_.clear();
+      return false;
+    }
     window_ = source_.Read(offset_, kWindowSize);
     index_ = 0;
     return !window_.empty();
@@ -78,6 +88,7 @@ class Cursor {
   std::uint64_t offset_;  // file offset of window_[0]
   std::vector<std::uint8_t> window_;
   std::size_t index_ = 0;
+  bool capped_ = false;
 };
 
 // Size in bytes of the colour table that a packed field announces, 0 when there is none.
@@ -97,8 +108,8 @@ Walk WalkBlocks(Source& source, std::uint64_t offset) {
   for (std::uint64_t block = 0; block < kMaxBlocks; ++block) {
     std::uint8_t introducer = 0;
     if (!cursor.Next(introducer)) {
-      // A file that ends without a trailer is taken as it is, unless the budget cut it.
-      walk.complete = !source.BudgetExhausted();
+      // A file that ends without a trailer is taken as it is, unless a cap cut it.
+      walk.complete = !cursor.Capped();
       return walk;
     }
     if (introducer == kTrailer) {
@@ -150,7 +161,7 @@ void Analyse(Source& source, MediaReport& report) {
   } else if (walk.complete) {
     image.Set("Animated", "No");
   }
-  // A count cut short by the read budget would be wrong, so it is only given for a whole walk.
+  // A count cut short by the read cap would be wrong, so it is only given for a whole walk.
   if (walk.complete) image.Set("FrameCount", std::to_string(walk.frames));
 }
 

@@ -29,10 +29,21 @@ using namespace iso;
 
 // Top-level boxes walked: real files have a few, or two per movie fragment.
 constexpr std::size_t kMaxTopLevelBoxes = 4096;
-// Movie fragments summed; a longer file's end comes from its fragment index (mfra).
+// Movie fragments summed, and their bytes read; a longer file's end comes from its fragment
+// index (mfra).
 constexpr std::size_t kMaxFragments = 512;
-// Read budget kept back while summing fragments, for the index and the last fragment.
-constexpr std::size_t kIndexReserve = 128u << 10;
+constexpr std::uint64_t kMaxFragmentBytes = 16u << 20;
+// A movie box up to this size is read whole, in one read; a larger one box by box, with only the
+// first bytes of each large sample table (two-hour films have movie boxes of several MiB).
+constexpr std::size_t kMaxWholeMovieBox = 1u << 20;
+// What is held of a large sample table: its counts and first entries, as the first samples need.
+constexpr std::size_t kTableHeadSize = 16u << 10;
+// Largest other box of a movie box read: descriptions, tags, cover art; a larger one is skipped.
+constexpr std::uint64_t kMaxMovieLeafBox = 16u << 20;
+// Boxes of a movie box walked, at all depths: a real one has a few dozen per track.
+constexpr std::size_t kMaxMovieBoxes = 1u << 16;
+// Containers descended into below the movie box: trak/mdia/minf/stbl, and a little more.
+constexpr int kMaxMovieDepth = 6;
 // Largest file type box read (its brands), fragment box and fragment index read.
 constexpr std::size_t kMaxFileTypeSize = 4096;
 constexpr std::size_t kMaxFragmentSize = 256u << 10;
@@ -58,16 +69,128 @@ void ReadFileType(Bytes box, Movie& movie) {
   }
 }
 
-// What the top-level walk found beyond the movie box.
-struct Walk {
-  std::vector<std::uint8_t> movieBox;  // payload of the first moov
-  bool fragmentsComplete = true;       // every movie fragment of the file was summed
-  std::uint64_t indexOffset = 0;       // mfra box, when met
-  std::uint64_t indexSize = 0;
+// The movie box's payload as held in memory, with the large sample tables cut to their first
+// bytes, and where each cut table lies in the file.
+struct MovieImage {
+  struct CutTable {
+    std::size_t heldAt = 0;  // offset of the held payload in `bytes`
+    std::uint64_t fileOffset = 0;
+    std::uint64_t size = 0;
+  };
+  std::vector<std::uint8_t> bytes;
+  std::vector<CutTable> cuts;
 };
 
+// What the top-level walk found beyond the movie box.
+struct Walk {
+  MovieImage movieBox;            // of the first moov
+  bool fragmentsComplete = true;  // every movie fragment of the file was summed
+  std::uint64_t indexOffset = 0;  // mfra box, when met
+  std::uint64_t indexSize = 0;
+  std::uint64_t mediaDataBytes = 0;  // payloads of all mdat boxes
+};
+
+bool IsMovieContainer(std::uint32_t type) {
+  return type == Type("trak") || type == Type("mdia") || type == Type("minf") ||
+         type == Type("stbl");
+}
+
+// Tables with an entry per sample or per chunk, which grow with the length of the media.
+bool IsSampleTable(std::uint32_t type) {
+  switch (type) {
+    case Type("stts"):
+    case Type("ctts"):
+    case Type("stss"):
+    case Type("stps"):
+    case Type("sdtp"):
+    case Type("stsz"):
+    case Type("stz2"):
+    case Type("stsc"):
+    case Type("stco"):
+    case Type("co64"):
+    case Type("sbgp"):
+    case Type("subs"):
+    case Type("saiz"):
+    case Type("saio"):
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// Copies the boxes between `start` and `end` of the file into the image, each with a 32-bit
+// header: containers down to the sample tables box by box, large sample tables cut to their
+// first bytes, other boxes whole (up to kMaxMovieLeafBox).
+void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int depth,
+                    MovieImage& image, std::size_t& boxes) {
+  for (std::uint64_t offset = start; offset < end && boxes < kMaxMovieBoxes; ++boxes) {
+    const std::vector<std::uint8_t> headerBytes =
+        source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(16, end - offset)));
+    ByteReader reader(headerBytes);
+    BoxHeader header;
+    if (!ReadBoxHeader(reader, header)) return;
+    std::uint64_t size = header.size == 0 ? end - offset : header.size;
+    size = std::min(size, end - offset);  // a cut file: what is there of the box
+    if (size < header.headerSize) return;
+    const std::uint64_t payloadAt = offset + header.headerSize;
+    const std::uint64_t payloadSize = size - header.headerSize;
+    offset += size;
+    const bool cut = IsSampleTable(header.type) && payloadSize > kTableHeadSize;
+    const bool padding =
+        header.type == Type("free") || header.type == Type("skip") || header.type == Type("wide");
+    if (padding || (!IsMovieContainer(header.type) && !cut && payloadSize > kMaxMovieLeafBox))
+      continue;
+
+    const std::size_t boxAt = image.bytes.size();
+    image.bytes.resize(boxAt + 8);
+    PutU32(image.bytes, boxAt + 4, header.type);
+    if (IsMovieContainer(header.type)) {
+      if (depth < kMaxMovieDepth)
+        CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, depth + 1, image, boxes);
+    } else {
+      const std::size_t held = static_cast<std::size_t>(cut ? kTableHeadSize : payloadSize);
+      const std::vector<std::uint8_t> payload = source.Read(payloadAt, held);
+      image.bytes.insert(image.bytes.end(), payload.begin(), payload.end());
+      if (cut) image.cuts.push_back({boxAt + 8, payloadAt, payloadSize});
+    }
+    PutU32(image.bytes, boxAt, static_cast<std::uint32_t>(image.bytes.size() - boxAt));
+  }
+}
+
+MovieImage ReadMovieImage(Source& source, std::uint64_t payloadAt, std::uint64_t payloadSize) {
+  MovieImage image;
+  if (payloadSize <= kMaxWholeMovieBox) {
+    image.bytes = source.Read(payloadAt, static_cast<std::size_t>(payloadSize));
+  } else {
+    std::size_t boxes = 0;
+    CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, 0, image, boxes);
+  }
+  return image;
+}
+
+// Tells each cut sample table where the rest of it lies in the file.
+void LocateCutTables(const MovieImage& image, std::vector<Track>& tracks) {
+  if (image.cuts.empty()) return;
+  for (Track& track : tracks) {
+    SampleTables& t = track.tables;
+    for (TableBox* table : {&t.stts, &t.stsz, &t.stz2, &t.stsc, &t.stco, &t.co64}) {
+      if (table->held.empty()) continue;
+      const std::size_t at = static_cast<std::size_t>(table->held.data() - image.bytes.data());
+      for (const MovieImage::CutTable& cut : image.cuts) {
+        if (cut.heldAt != at) continue;
+        table->fileOffset = cut.fileOffset;
+        table->size = cut.size;
+      }
+    }
+  }
+}
+
 // The payload of the box at `offset` of `boxSize` bytes, at most `limit` of them: fewer when the
-// file or the budget ends first.
+// file ends first.
 std::vector<std::uint8_t> ReadPayload(Source& source, std::uint64_t offset, const BoxHeader& header,
                                       std::uint64_t boxSize, std::size_t limit) {
   const std::uint64_t payload = boxSize - header.headerSize;
@@ -80,6 +203,8 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
   const std::uint64_t fileSize = source.Size();
   std::uint64_t offset = 0;
   std::size_t fragments = 0;
+  std::uint64_t fragmentBytes = 0;
+  bool movieRead = false;
   std::size_t boxes = 0;
   for (; offset < fileSize; ++boxes) {
     if (boxes == kMaxTopLevelBoxes) {
@@ -99,16 +224,22 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
     if (header.type == Type("ftyp") && !movie.hasFileType) {
       ReadFileType(ReadPayload(source, offset, header, std::min(size, left), kMaxFileTypeSize),
                    movie);
-    } else if (header.type == Type("moov") && walk.movieBox.empty()) {
-      walk.movieBox = ReadPayload(source, offset, header, std::min(size, left), kReadBudget);
-      ReadMovieBox(walk.movieBox, movie);
+    } else if (header.type == Type("moov") && !movieRead) {
+      movieRead = true;
+      walk.movieBox = ReadMovieImage(source, offset + header.headerSize,
+                                     std::min(size, left) - header.headerSize);
+      ReadMovieBox(walk.movieBox.bytes, movie);
+      LocateCutTables(walk.movieBox, movie.tracks);
+    } else if (header.type == Type("mdat")) {
+      walk.mediaDataBytes += std::min(size, left) - header.headerSize;
     } else if (header.type == Type("moof") && movie.fragmented) {
       const std::uint64_t payload = std::min(size, left) - header.headerSize;
       if (fragments == kMaxFragments || payload > kMaxFragmentSize ||
-          source.BytesRead() + payload + kIndexReserve > kReadBudget) {
+          fragmentBytes + payload > kMaxFragmentBytes) {
         walk.fragmentsComplete = false;
         break;
       }
+      fragmentBytes += payload;
       const std::vector<std::uint8_t> fragment =
           ReadPayload(source, offset, header, std::min(size, left), kMaxFragmentSize);
       if (fragment.size() < payload) walk.fragmentsComplete = false;
@@ -163,7 +294,7 @@ void ReadLastFragment(Source& source, const Walk& walk, std::vector<Track>& ends
 }
 
 // Milliseconds of `units` at `timescale` units per second, rounded; 0 when unknown or absurd.
-std::uint64_t Milliseconds(std::uint64_t units, std::uint32_t timescale) {
+std::uint64_t MillisecondsOf(std::uint64_t units, std::uint32_t timescale) {
   if (timescale == 0) return 0;
   const std::uint64_t seconds = units / timescale;
   if (seconds > std::numeric_limits<std::uint64_t>::max() / 1000 - 1) return 0;
@@ -273,25 +404,15 @@ std::string ChapterTitle(const std::vector<std::uint8_t>& sample) {
 // Chapters from a QuickTime chapter track: one text sample per chapter.
 std::vector<Chapter> ReadChapterTrack(Source& source, const Track& track, std::uint64_t& total) {
   std::vector<Chapter> chapters;
-  const SampleSummary summary = SummariseSamples(track.tables);
+  const SampleSummary summary = SummariseSamples(track.tables, &source);
   if (!summary.countKnown || track.timescale == 0) return chapters;
   total = summary.count;
   for (const SamplePosition& sample : FirstSamples(track.tables, kMaxListedEntries)) {
     const std::size_t length = std::min<std::size_t>(sample.size, kMaxChapterSample);
-    chapters.push_back({Milliseconds(sample.time, track.timescale),
+    chapters.push_back({MillisecondsOf(sample.time, track.timescale),
                         ChapterTitle(source.Read(sample.offset, length))});
   }
   return chapters;
-}
-
-std::string ChapterTime(std::uint64_t ms) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
 }
 
 void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
@@ -310,7 +431,7 @@ void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
   for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries);
        ++i) {
     const int number = static_cast<int>(i) + 1;
-    fields.Set(EntryStartField(number), ChapterTime(chapters[i].startMs));
+    fields.Set(EntryStartField(number), ClockText(chapters[i].startMs));
     fields.Set(EntryTitleField(number), chapters[i].title);
   }
 }
@@ -325,10 +446,10 @@ struct TrackTiming {
   double frameRate = 0;
 };
 
-TrackTiming TimeTrack(const Movie& movie, const Track& track, const Track* lastFragment,
-                      bool fragmentsComplete) {
+TrackTiming TimeTrack(Source& source, const Movie& movie, const Track& track,
+                      const Track* lastFragment, bool fragmentsComplete) {
   TrackTiming timing;
-  const SampleSummary summary = SummariseSamples(track.tables);
+  const SampleSummary summary = SummariseSamples(track.tables, &source);
   const std::uint64_t samples = summary.countKnown ? summary.count : summary.timedSamples;
   const bool samplesKnown = summary.countKnown || summary.timingKnown;
   const std::uint64_t mediaUnits = summary.timingKnown ? summary.duration : track.mediaDuration;
@@ -336,12 +457,12 @@ TrackTiming TimeTrack(const Movie& movie, const Track& track, const Track* lastF
     const FragmentTotals& added = track.fragments;
     const std::uint64_t units = mediaUnits + added.duration;
     if (fragmentsComplete) {
-      timing.durationMs = Milliseconds(units, track.timescale);
+      timing.durationMs = MillisecondsOf(units, track.timescale);
       timing.mediaSeconds = Seconds(units, track.timescale);
       if (samplesKnown) timing.frames = samples + added.samples;
       if (summary.bytesKnown || samples == 0) timing.bytes = summary.bytes + added.bytes;
     } else if (lastFragment != nullptr && lastFragment->fragments.endTime > units) {
-      timing.durationMs = Milliseconds(lastFragment->fragments.endTime, track.timescale);
+      timing.durationMs = MillisecondsOf(lastFragment->fragments.endTime, track.timescale);
     }
     if (units > 0 && track.timescale > 0)
       timing.frameRate = static_cast<double>(samples + added.samples) * track.timescale / units;
@@ -349,8 +470,8 @@ TrackTiming TimeTrack(const Movie& movie, const Track& track, const Track* lastF
   }
   // The track header's duration is the presented one, after edits (such as encoder delay).
   timing.durationMs = track.presentationDuration != 0
-                          ? Milliseconds(track.presentationDuration, movie.timescale)
-                          : Milliseconds(track.mediaDuration, track.timescale);
+                          ? MillisecondsOf(track.presentationDuration, movie.timescale)
+                          : MillisecondsOf(track.mediaDuration, track.timescale);
   timing.mediaSeconds = Seconds(mediaUnits, track.timescale);
   if (samplesKnown) timing.frames = samples;
   if (summary.bytesKnown) timing.bytes = summary.bytes;
@@ -381,6 +502,24 @@ std::string RotationText(const DisplayMatrix& m) {
   degrees = (degrees % 360 + 360) % 360;
   if (degrees == 0 && !mirrored) return {};
   return std::to_string(degrees) + (mirrored ? " (mirrored)" : "");
+}
+
+// A track whose sample sizes are too many to sum, when it is the only one: its bytes are the
+// media data less what the other tracks' samples take.
+void BytesFromMediaData(std::uint64_t mediaDataBytes, const std::vector<Track>& tracks,
+                        std::vector<TrackTiming>& timings) {
+  TrackTiming* unknown = nullptr;
+  std::uint64_t others = 0;
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (timings[i].bytes != 0) {
+      others += timings[i].bytes;
+    } else if (unknown != nullptr || timings[i].frames == 0) {
+      return;  // the media data cannot be split between two unknown tracks
+    } else {
+      unknown = &timings[i];
+    }
+  }
+  if (unknown != nullptr && mediaDataBytes > others) unknown->bytes = mediaDataBytes - others;
 }
 
 void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timing, Kind kind,
@@ -456,11 +595,11 @@ void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport
     general.Set("CompatibleBrands", brands);
     if (const char* profile = BrandProfile(movie.majorBrand)) general.Set("FormatProfile", profile);
   }
-  std::uint64_t durationMs = Milliseconds(movie.duration, movie.timescale);
+  std::uint64_t durationMs = MillisecondsOf(movie.duration, movie.timescale);
   if (movie.fragmented) {
     durationMs = std::max(durationMs, longestTrackMs);
     if (movie.fragmentDuration != 0)
-      durationMs = Milliseconds(movie.fragmentDuration, movie.timescale);
+      durationMs = MillisecondsOf(movie.fragmentDuration, movie.timescale);
   } else if (durationMs == 0) {
     durationMs = longestTrackMs;
   }
@@ -496,10 +635,11 @@ void Analyse(Source& source, MediaReport& report) {
   for (std::size_t i = 0; i < movie.tracks.size(); ++i) {
     Track& track = movie.tracks[i];
     const Track* last = i < lastFragment.size() ? &lastFragment[i] : nullptr;
-    timings.push_back(TimeTrack(movie, track, last, walk.fragmentsComplete));
+    timings.push_back(TimeTrack(source, movie, track, last, walk.fragmentsComplete));
     longestTrackMs = std::max(longestTrackMs, timings.back().durationMs);
     if (track.codec.layerFromFrame) ReadMpegAudioFrame(source, track.tables, track.codec);
   }
+  if (!movie.fragmented) BytesFromMediaData(walk.mediaDataBytes, movie.tracks, timings);
   ReportGeneral(movie, longestTrackMs, report);
   for (std::size_t i = 0; i < movie.tracks.size(); ++i) {
     const Track& track = movie.tracks[i];

@@ -12,6 +12,7 @@
 
 #include "ByteReader.h"
 #include "CodecParameters.h"
+#include "Source.h"
 
 namespace vxa::iso {
 
@@ -45,9 +46,24 @@ struct CodecInfo {
   codec::AudioParameters audio;
 };
 
-// Sample table boxes (stbl children), as payloads inside the movie box's bytes.
+// The payload of a sample table box as held in memory: all of it, or only its first bytes (the
+// counts and first entries) when the table is large; the rest is read from the file when a field
+// needs it.
+struct TableBox {
+  TableBox() = default;
+  // A payload held whole.
+  TableBox(Bytes whole) : held(whole), size(whole.size()) {}  // NOLINT: implicit on purpose
+
+  Bytes held;
+  std::uint64_t fileOffset = 0;  // where the payload starts in the file, when not all is held
+  std::uint64_t size = 0;        // of the whole payload
+  bool Empty() const { return size == 0; }
+  bool Whole() const { return held.size() == size; }
+};
+
+// Sample table boxes (stbl children).
 struct SampleTables {
-  Bytes stts, stsz, stz2, stsc, stco, co64;
+  TableBox stts, stsz, stz2, stsc, stco, co64;
 };
 
 // Samples counted over movie fragments (moof/traf/trun).
@@ -151,8 +167,13 @@ struct SampleSummary {
 };
 SampleSummary SummariseSamples(const SampleTables& tables);
 // Whether every sample of the time-to-sample table (stts) lasts as long: true for constant,
-// false for variable timing, nothing when the table does not read.
-std::optional<bool> ConstantSampleDuration(Bytes stts);
+// false for variable timing, nothing when the table does not read or is not held far enough.
+std::optional<bool> ConstantSampleDuration(const TableBox& stts);
+// Tables are summed up to this many entries; a larger one gives its count but not its sum. A
+// two-hour film at 60 frames per second has 432,000 samples, its 48 kHz AAC track 338,000.
+inline constexpr std::uint32_t kMaxSummedEntries = 1u << 20;
+// What is not held of a table is read from `source` (none: only what is held is summed).
+SampleSummary SummariseSamples(const SampleTables& tables, Source* source);
 
 // Where a sample lies in the file, its size and its decode time (media timescale).
 struct SamplePosition {
@@ -160,7 +181,7 @@ struct SamplePosition {
   std::uint32_t size = 0;
   std::uint64_t time = 0;
 };
-// The first samples of a track, at most `count`, as far as the tables are consistent.
+// The first samples of a track, at most `count`, as far as the tables are consistent and held.
 std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t count);
 
 // Box readers, each over the payload of its box.

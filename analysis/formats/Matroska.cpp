@@ -176,21 +176,9 @@ std::string AsciiUpper(std::string text) {
   return text;
 }
 
-std::string Milliseconds(double ms) {
+std::string RoundedMillisecondsText(double ms) {
   if (!std::isfinite(ms) || ms < 0 || ms > 1e15) return {};
   return Decimal(std::round(ms), 0);
-}
-
-// "HH:MM:SS.mmm" of a time in nanoseconds.
-std::string ClockTime(std::uint64_t ns) {
-  const std::uint64_t ms = ns / 1000000;
-  char text[48];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
 }
 
 // A statistics tag's "HH:MM:SS.nnnnnnnnn" as milliseconds, or "" when it does not read as one.
@@ -199,7 +187,7 @@ std::string TagDurationMs(const std::string& text) {
   double seconds = 0;
   if (std::sscanf(text.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) != 3) return {};
   if (minutes >= 60 || seconds < 0 || seconds >= 60) return {};
-  return Milliseconds((hours * 3600.0 + minutes * 60.0 + seconds) * 1000.0);
+  return RoundedMillisecondsText((hours * 3600.0 + minutes * 60.0 + seconds) * 1000.0);
 }
 
 // Digits only: statistics tags hold plain decimal numbers.
@@ -353,7 +341,7 @@ void ReportChapters(const ChapterList& chapters, MediaReport& report) {
   list.Set("EntryCount", std::to_string(chapters.count));
   for (std::size_t i = 0; i < chapters.listed.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    list.Set(EntryStartField(number), ClockTime(chapters.listed[i].startNs));
+    list.Set(EntryStartField(number), ClockText(chapters.listed[i].startNs / 1000000));
     list.Set(EntryTitleField(number), chapters.listed[i].title);
   }
 }
@@ -367,8 +355,8 @@ void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport
   if (content.info) {
     const SegmentInfo& info = *content.info;
     if (info.duration)
-      general.Set("Duration",
-                  Milliseconds(*info.duration * static_cast<double>(info.timestampScale) / 1e6));
+      general.Set("Duration", RoundedMillisecondsText(
+                                  *info.duration * static_cast<double>(info.timestampScale) / 1e6));
     general.Set("Title", info.title);
     general.Set("Encoder", info.writingApp.empty() ? info.muxingApp : info.writingApp);
     general.Set("WritingApplication", info.writingApp);

@@ -10,6 +10,7 @@
 #include "Mpeg4Visual.h"
 #include "MpegVideo.h"
 #include "Vp9.h"
+#include "WaveFormat.h"
 
 namespace vxa {
 
@@ -101,10 +102,10 @@ MatroskaCodec FromBitmapInfo(Bytes header) {
 }
 
 MatroskaCodec FromWaveFormat(Bytes header) {
-  const WaveFormat wave = ReadWaveFormat(header);
-  if (!wave.valid) return {};
-  const AudioFormatName name = AudioTagFormat(wave.codecTag);
-  return {name.format, name.profile, IsPcmTag(wave.codecTag)};
+  const std::optional<WaveFormat> wave = ParseWaveFormat(header);
+  if (!wave) return {};
+  const AudioFormatName name = AudioTagFormat(wave->tag);
+  return {name.format, name.profile, IsPcmTag(wave->tag)};
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // MPEG transport stream (188-byte packets; 192-byte with a time code in front in BDAV/M2TS
 // files; 204-byte with parity): the program tables at the start give the programs and their
-// streams; the first PCR near the start and the last one near the end give the duration. Only a
-// window at each end of the file is read.
+// streams; the PCRs near the start and near the end give the duration. Only a window at each end
+// of the file is read. A clock that steps back (a splice, a restarted encoder) or is flagged as
+// discontinuous starts a new segment, and the duration is the sum of the segments.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -32,6 +33,9 @@ constexpr std::size_t kEndStep = 16u << 10;
 // A PCR counts 27 MHz ticks in a 33-bit base times 300, then wraps (after about 26.5 hours).
 constexpr std::uint64_t kPcrWrap = (1ull << 33) * 300;
 constexpr std::uint64_t kPcrTicksPerMs = 27000;
+// A backward step this close to the wrap is the clock wrapping, not a new segment: PCRs come at
+// most 100 ms apart, a gap of lost packets is allowed for.
+constexpr std::uint64_t kWrapTolerance = 60 * 1000 * kPcrTicksPerMs;
 constexpr std::size_t kTsPacketSize = 188;
 constexpr std::uint8_t kSync = 0x47;
 constexpr std::uint16_t kPatPid = 0x0000;
@@ -111,19 +115,85 @@ std::optional<Pcr> PacketPcr(Bytes packet) {
              base * 300 + extension};
 }
 
-// The last PCR of each PID among the whole packets of `data`, from `at` on.
-std::map<std::uint16_t, std::uint64_t> LastPcrs(Bytes data, std::size_t at, const Layout& layout) {
-  std::map<std::uint16_t, std::uint64_t> last;
+// The adaptation field's discontinuity_indicator: the clock of this PID starts a new time base.
+bool FlagsDiscontinuity(Bytes packet) {
+  return (packet[3] & 0x20) != 0 && packet[4] >= 1 && (packet[5] & 0x80) != 0;
+}
+
+// Ticks from `from` forward to `to`, across the wrap when `to` is below `from`.
+std::uint64_t Forward(std::uint64_t from, std::uint64_t to) {
+  return to >= from ? to - from : to + kPcrWrap - from;
+}
+
+// The PCRs of one PID seen in file order: the ticks of the segments finished so far and the
+// current segment, with the file offsets of the first and last PCR.
+struct Clock {
+  bool seen = false;
+  bool pendingDiscontinuity = false;  // flagged in a packet without a PCR: the next one starts anew
+  std::uint64_t finished = 0;
+  std::uint64_t start = 0, last = 0;
+  std::uint64_t firstAt = 0, lastAt = 0;
+
+  void Observe(std::uint64_t ticks, bool discontinuity, std::uint64_t at) {
+    discontinuity = discontinuity || pendingDiscontinuity;
+    pendingDiscontinuity = false;
+    if (!seen) {
+      seen = true;
+      start = last = ticks;
+      firstAt = at;
+    } else if (discontinuity || (ticks < last && Forward(last, ticks) > kWrapTolerance)) {
+      finished += Forward(start, last);
+      start = last = ticks;
+    } else {
+      last = ticks;
+    }
+    lastAt = at;
+  }
+  std::uint64_t Elapsed() const { return finished + Forward(start, last); }
+};
+
+// Observes a packet of a clock's PID.
+void ObservePacket(Bytes packet, std::uint64_t at, std::map<std::uint16_t, Clock>& clocks) {
+  const std::uint16_t pid = static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+  const bool discontinuity = FlagsDiscontinuity(packet);
+  if (const auto pcr = PacketPcr(packet)) {
+    clocks[pid].Observe(pcr->ticks, discontinuity, at);
+  } else if (discontinuity) {
+    const auto clock = clocks.find(pid);
+    if (clock != clocks.end()) clock->second.pendingDiscontinuity = true;
+  }
+}
+
+// The time between the clock at the start of the file and the one at its end, across the part
+// of the file not read. When the end's clock is behind the start's, the clock either wrapped or
+// was spliced: the bytes between them, at the rate of the parts read, tell which, and give the
+// time of a splice (nothing when no rate is known).
+std::uint64_t Bridge(const Clock& head, const Clock& tail) {
+  if (tail.start >= head.last) return tail.start - head.last;
+  const std::uint64_t ticks = head.Elapsed() + tail.Elapsed();
+  const std::uint64_t bytes = (head.lastAt - head.firstAt) + (tail.lastAt - tail.firstAt);
+  if (ticks == 0 || bytes == 0 || tail.firstAt <= head.lastAt) return 0;
+  const double estimate = static_cast<double>(ticks) / static_cast<double>(bytes) *
+                          static_cast<double>(tail.firstAt - head.lastAt);
+  const std::uint64_t wrapped = Forward(head.last, tail.start);
+  const double ratio = static_cast<double>(wrapped) / estimate;
+  if (ratio >= 0.5 && ratio <= 2) return wrapped;
+  return static_cast<std::uint64_t>(std::min(estimate, static_cast<double>(kPcrWrap)));
+}
+
+// Observes the clocks in the whole packets of `data`, which starts at file offset `offset`.
+std::map<std::uint16_t, Clock> ClocksIn(Bytes data, std::size_t at, std::uint64_t offset,
+                                        const Layout& layout) {
+  std::map<std::uint16_t, Clock> clocks;
   while (HasWholePacket(data, at, layout)) {
     if (data[at + layout.syncOffset] != kSync) {
       at = Resync(data, at + 1, layout);
       continue;
     }
-    if (const auto pcr = PacketPcr(data.subspan(at + layout.syncOffset, kTsPacketSize)))
-      last[pcr->pid] = pcr->ticks;
+    ObservePacket(data.subspan(at + layout.syncOffset, kTsPacketSize), offset + at, clocks);
     at += layout.packetSize;
   }
-  return last;
+  return clocks;
 }
 
 struct StreamFormat {
@@ -321,7 +391,7 @@ class TsScanner {
         position = Resync(data, position + 1, layout_);
         continue;
       }
-      Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize));
+      Packet(data.subspan(position + layout_.syncOffset, kTsPacketSize), position);
       position += layout_.packetSize;
     }
     return position;
@@ -332,20 +402,22 @@ class TsScanner {
   std::vector<std::uint16_t> ClockPids() const {
     std::vector<std::uint16_t> pids;
     for (const auto& [number, map] : maps_)
-      if (firstPcr_.count(map.pcrPid) != 0) pids.push_back(map.pcrPid);
+      if (headClocks_.count(map.pcrPid) != 0) pids.push_back(map.pcrPid);
     if (pids.empty())
-      for (const auto& [pid, first] : firstPcr_) pids.push_back(pid);
+      for (const auto& [pid, clock] : headClocks_) pids.push_back(pid);
     return pids;
   }
 
-  void SetLastPcr(std::uint16_t pid, std::uint64_t ticks) { lastPcr_[pid] = ticks; }
+  // The clock of a PID as seen in the packets near the end of the file.
+  void SetTailClock(std::uint16_t pid, const Clock& clock) { tailClocks_[pid] = clock; }
 
   bool TablesComplete() const {
     if (!patSeen_ || !sdtSeen_) return false;
     for (const ProgramEntry& program : programs_) {
       const auto map = maps_.find(program.number);
       if (map == maps_.end()) return false;
-      if (map->second.pcrPid != kNullPid && firstPcr_.count(map->second.pcrPid) == 0) return false;
+      if (map->second.pcrPid != kNullPid && headClocks_.count(map->second.pcrPid) == 0)
+        return false;
     }
     return true;
   }
@@ -357,7 +429,7 @@ class TsScanner {
       if (const auto ms = PcrSpanMs(map->second.pcrPid)) return ms;
     }
     // Without a program map, any PID that carries PCRs tells the time.
-    for (const auto& [pid, first] : firstPcr_)
+    for (const auto& [pid, clock] : headClocks_)
       if (const auto ms = PcrSpanMs(pid)) return ms;
     return std::nullopt;
   }
@@ -391,18 +463,17 @@ class TsScanner {
 
  private:
   std::optional<std::uint64_t> PcrSpanMs(std::uint16_t pid) const {
-    const auto first = firstPcr_.find(pid);
-    const auto last = lastPcr_.find(pid);
-    if (first == firstPcr_.end() || last == lastPcr_.end()) return std::nullopt;
-    // A later PCR below the first one has wrapped around.
-    const std::uint64_t span = last->second >= first->second
-                                   ? last->second - first->second
-                                   : last->second + kPcrWrap - first->second;
+    const auto head = headClocks_.find(pid);
+    if (head == headClocks_.end()) return std::nullopt;
+    std::uint64_t span = head->second.Elapsed();
+    const auto tail = tailClocks_.find(pid);
+    if (tail != tailClocks_.end())
+      span += Bridge(head->second, tail->second) + tail->second.Elapsed();
     if (span < kPcrTicksPerMs) return std::nullopt;
     return span / kPcrTicksPerMs;
   }
 
-  void Packet(Bytes packet) {
+  void Packet(Bytes packet, std::uint64_t at) {
     // A packet the demodulator flagged as damaged is not read.
     if ((packet[1] & 0x80) != 0) return;
     const bool unitStart = (packet[1] & 0x40) != 0;
@@ -413,10 +484,7 @@ class TsScanner {
       const std::size_t length = packet[4];
       payloadStart = 5 + length;
       if (payloadStart > kTsPacketSize) return;
-      if (const auto pcr = PacketPcr(packet)) {
-        firstPcr_.emplace(pid, pcr->ticks);
-        lastPcr_[pid] = pcr->ticks;
-      }
+      ObservePacket(packet, at, headClocks_);
     }
     if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
     if (const auto probe = probes_.find(pid); probe != probes_.end() && !probe->second.done)
@@ -493,7 +561,7 @@ class TsScanner {
   std::map<std::uint16_t, ProgramMap> maps_;
   std::vector<Service> services_;
   bool sdtSeen_ = false;
-  std::map<std::uint16_t, std::uint64_t> firstPcr_, lastPcr_;
+  std::map<std::uint16_t, Clock> headClocks_, tailClocks_;
   std::map<std::uint16_t, StreamProbe> probes_;
 };
 
@@ -579,11 +647,11 @@ void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, T
         source.Read(start, static_cast<std::size_t>(end - start + overlap));
     const std::size_t first = Resync(step, 0, layout);
     if (!HasWholePacket(step, first, layout)) break;
-    const auto found = LastPcrs(step, first, layout);
+    const auto found = ClocksIn(step, first, start, layout);
     const auto taken = [&](std::uint16_t pid) {
-      const auto pcr = found.find(pid);
-      if (pcr == found.end()) return false;
-      scanner.SetLastPcr(pid, pcr->second);
+      const auto clock = found.find(pid);
+      if (clock == found.end()) return false;
+      scanner.SetTailClock(pid, clock->second);
       return true;
     };
     wanted.erase(std::remove_if(wanted.begin(), wanted.end(), taken), wanted.end());

@@ -12,6 +12,7 @@
 #include "AudioTiming.h"
 #include "FormatParser.h"
 #include "Id3.h"
+#include "RiffChunks.h"
 #include "Signature.h"
 #include "TextCodec.h"
 #include "WaveFormat.h"
@@ -20,13 +21,10 @@ namespace vxa {
 
 namespace {
 
-// Real files hold a handful of chunks; this ends a walk through a file of tiny bogus ones.
-constexpr std::size_t kMaxChunks = 4096;
 // The format structure is 16 to 40 bytes; anything beyond is codec data we do not read.
 constexpr std::size_t kMaxFormatRead = 1024;
 // An INFO list is a few short texts.
 constexpr std::size_t kMaxInfoRead = 64u << 10;
-constexpr std::size_t kChunkHeaderSize = 8;
 // A stated byte rate this close to the measured one is kept: encoder delay and padding move the
 // measure a little.
 constexpr double kByteRateTolerance = 0.1;
@@ -74,7 +72,7 @@ std::string InfoText(Bytes bytes) {
 // The texts of a LIST INFO chunk (after its "INFO" type).
 void ReadInfo(Bytes list, AudioTags& tags) {
   ByteReader reader(list);
-  for (std::size_t n = 0; n < kMaxChunks && reader.Remaining() >= kChunkHeaderSize; ++n) {
+  for (std::size_t n = 0; n < kMaxRiffChunks && reader.Remaining() >= kRiffChunkHeaderSize; ++n) {
     const std::string_view id = reader.Text(4);
     const std::uint32_t size = reader.U32LE();
     if (reader.Remaining() < size) break;
@@ -121,61 +119,42 @@ void ReadDs64(Bytes body, WaveContents& contents) {
   if (!reader.Failed()) contents.ds64DataSize = dataSize;
 }
 
-// Where the chunks end: the RIFF size, unless it claims more than the file holds (streamed or
-// cut files) or is the RF64 placeholder.
-std::uint64_t ChunksEnd(Bytes head, std::uint64_t fileSize) {
-  ByteReader reader(head);
-  reader.Skip(4);
-  const std::uint64_t riffEnd = std::uint64_t{reader.U32LE()} + kChunkHeaderSize;
-  return riffEnd >= 12 && riffEnd <= fileSize ? riffEnd : fileSize;
-}
-
 WaveContents WalkChunks(Source& source) {
   WaveContents contents;
-  const std::uint64_t end = ChunksEnd(source.Head(), source.Size());
-  std::uint64_t position = 12;
-  for (std::size_t n = 0; n < kMaxChunks && position <= end && end - position >= kChunkHeaderSize;
-       ++n) {
-    if (source.BudgetExhausted()) break;  // what follows could not be read anyway
-    const std::vector<std::uint8_t> headerBytes = source.Read(position, kChunkHeaderSize);
-    ByteReader header(headerBytes);
-    const std::string_view id = header.Text(4);
-    std::uint64_t size = header.U32LE();
-    if (header.Failed()) break;
-    const std::uint64_t body = position + kChunkHeaderSize;
-    const std::uint64_t available = end - body;
-    if (id == "data") {
-      if (size == kSizeInDs64 && contents.ds64DataSize) size = *contents.ds64DataSize;
+  WalkRiffChunks(source, ChunkSizes::LittleEndian, [&](RiffChunk& chunk) {
+    const std::uint64_t body = chunk.body;
+    const std::uint64_t size = chunk.size;
+    if (chunk.id == "data") {
+      if (size == kSizeInDs64 && contents.ds64DataSize) chunk.size = *contents.ds64DataSize;
       // A cut or still-being-written file holds less than the chunk declares; a stale RIFF size
       // (a writer that never went back to fix it) does not cut the data short, the file's end does.
-      contents.dataSize = std::min(size, source.Size() - body);
-    } else if (available < size) {
-      break;  // a chunk that runs past the end: the file is cut
-    } else if (id == "fmt ") {
+      contents.dataSize = std::min(chunk.size, source.Size() - body);
+    } else if (chunk.available < size) {
+      return false;  // a chunk that runs past the end: the file is cut
+    } else if (chunk.id == "fmt ") {
       const std::size_t count =
           static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
       if (!contents.format) contents.format = ParseWaveFormat(source.Read(body, count));
-    } else if (id == "fact" && size >= 4) {
+    } else if (chunk.id == "fact" && size >= 4) {
       const std::vector<std::uint8_t> factBytes = source.Read(body, 4);
       ByteReader fact(factBytes);
       const std::uint32_t samples = fact.U32LE();
       if (!fact.Failed()) contents.factSamples = samples;
-    } else if (id == "ds64") {
+    } else if (chunk.id == "ds64") {
       ReadDs64(source.Read(body, static_cast<std::size_t>(std::min<std::uint64_t>(size, 28))),
                contents);
-    } else if (id == "LIST" && size >= 4) {
+    } else if (chunk.id == "LIST" && size >= 4) {
       const std::size_t count =
           static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
       const std::vector<std::uint8_t> list = source.Read(body, count);
       if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
-    } else if (id == "bext") {
+    } else if (chunk.id == "bext") {
       ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
-    } else if (id == "id3 " || id == "ID3 ") {
+    } else if (chunk.id == "id3 " || chunk.id == "ID3 ") {
       ReadId3v2(source, body, size, contents.id3);
     }
-    if (available < size) break;
-    position = body + size + (size % 2);
-  }
+    return true;
+  });
   return contents;
 }
 

@@ -667,15 +667,16 @@ TEST(ImageEdges, PngDimensionsAtTheEdgesOfTheirRange) {
   }
 }
 
-// A GIF whose frames lie beyond the read budget: its size is known, its frame count is not
-// guessed from the frames counted before the budget ran out.
-TEST(ImageEdges, GifFrameCountIsNotGuessedPastTheReadBudget) {
+// A GIF whose frames run past the frame walk's read cap (64 MiB): its size is known, its frame
+// count is not guessed from the frames counted before the cap.
+TEST(ImageEdges, GifFrameCountIsNotGuessedPastTheWalksReadCap) {
+  constexpr std::size_t kWalkCap = 64u << 20;
   std::string bytes = "GIF89a";
   bytes += std::string("\x02\0\x02\0\0\0\0", 7);  // 2x2, no colour table
   // One frame: descriptor, code size, then sub-blocks of 255 bytes, as many as needed.
   const std::string frameStart = std::string("\x2c\0\0\0\0\x02\0\x02\0\0\x02", 11);
   const std::string subBlock = "\xff" + std::string(255, 'x');
-  while (bytes.size() < kReadBudget + (kReadBudget / 2)) {
+  while (bytes.size() < kWalkCap + (kWalkCap / 4)) {
     bytes += frameStart;
     for (int i = 0; i < 64; ++i) bytes += subBlock;
     bytes += '\0';
@@ -686,7 +687,7 @@ TEST(ImageEdges, GifFrameCountIsNotGuessedPastTheReadBudget) {
   EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Width"), "2");
   EXPECT_EQ(FieldOf(report, Kind::Image, 0, "FrameCount"), "");
   EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Animated"), "Yes");
-  EXPECT_LE(source.BytesRead(), kReadBudget);
+  EXPECT_LE(source.BytesRead(), kWalkCap + (64u << 10));
 }
 
 }  // namespace

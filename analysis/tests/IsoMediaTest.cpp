@@ -1,12 +1,13 @@
 // ISO base media (MP4, M4A, MOV, 3GP): the fields of every fixture against a golden table that
 // names every field each stream holds (a catalogue field not listed must be absent), corrupted and
-// truncated copies with their partial outcome, the read budget, and hand-made sample descriptions
-// for the codec configurations no fixture tool writes. Expected values were cross-checked with
-// ffprobe -show_format -show_streams -count_frames.
+// truncated copies with their partial outcome, reading bounded by structure on large synthetic
+// files, and hand-made sample descriptions for the codec configurations no fixture tool writes.
+// Expected values were cross-checked with ffprobe -show_format -show_streams -count_frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "FixtureSupport.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
+#include "SegmentSource.h"
 #include "Source.h"
 
 namespace vxa::test {
@@ -708,30 +710,6 @@ TEST(IsoMediaBudget, FindsTheMovieBoxAfterTheHeadByReadingOnlyBoxHeaders) {
   EXPECT_LE(source.BytesRead(), kHeadSize + boxes.at("moov").size() + 64);
 }
 
-// A file of any size made of segments of real bytes, zeros elsewhere: large files without disk.
-class SegmentSource final : public Source {
- public:
-  SegmentSource(std::uint64_t size, std::vector<std::pair<std::uint64_t, std::string>> segments)
-      : Source(size), segments_(std::move(segments)) {}
-
- private:
-  std::size_t ReadRaw(std::uint64_t offset, std::uint8_t* target, std::size_t count) override {
-    if (offset >= Size()) return 0;
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, Size() - offset));
-    std::memset(target, 0, count);
-    for (const auto& [start, bytes] : segments_) {
-      const std::uint64_t end = start + bytes.size();
-      const std::uint64_t from = std::max(start, offset);
-      const std::uint64_t to = std::min(end, offset + count);
-      if (from < to)
-        std::memcpy(target + (from - offset), bytes.data() + (from - start),
-                    static_cast<std::size_t>(to - from));
-    }
-    return count;
-  }
-  std::vector<std::pair<std::uint64_t, std::string>> segments_;
-};
-
 TEST(IsoMediaBudget, FindsTheMovieBoxBehindA64BitMediaDataBoxOf5GiB) {
   const auto boxes = TopLevelBoxes(ReadFixture("isomedia/avc-aac-faststart.mp4"));
   const std::string& ftyp = boxes.at("ftyp");
@@ -749,9 +727,9 @@ TEST(IsoMediaBudget, FindsTheMovieBoxBehindA64BitMediaDataBoxOf5GiB) {
   EXPECT_LE(source.BytesRead(), kHeadSize + moov.size() + 64);
 }
 
-TEST(IsoMediaBudget, AMovieBoxLargerThanTheBudgetGivesWhatPrecedesTheCut) {
+TEST(IsoMediaBudget, PaddingInsideTheMovieBoxIsSteppedOver) {
   // The faststart fixture's moov with 1.5 MiB of padding inserted before its user data: the
-  // tracks lie within the budget, the tags beyond it.
+  // tags behind it are read, the padding is not.
   const std::string file = ReadFixture("isomedia/avc-aac-faststart.mp4");
   const auto boxes = TopLevelBoxes(file);
   const std::string& moov = boxes.at("moov");
@@ -762,12 +740,176 @@ TEST(IsoMediaBudget, AMovieBoxLargerThanTheBudgetGivesWhatPrecedesTheCut) {
   const std::string big = boxes.at("ftyp") + Box("moov", body);
   MemorySource source(View(big));
   const MediaReport report = AnalyseSource(source);
-  EXPECT_TRUE(source.BudgetExhausted());
-  EXPECT_LE(source.BytesRead(), kReadBudget);
+  EXPECT_FALSE(source.CapReached());
+  EXPECT_LE(source.BytesRead(), kHeadSize + moov.size());
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), "3000");
   EXPECT_EQ(FieldOf(report, Kind::Video, 0, "FrameCount"), "75");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), "2");
-  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Fixture Title");
+}
+
+// Long films: movie boxes of many MiB whose sample tables hold millions of entries, built at
+// test time over the fixture's sample descriptions; the media data are zeros of a synthetic file.
+
+void AppendU32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+std::string FullBox(const char* type, const std::string& body) { return Box(type, U32(0) + body); }
+
+// The n-th sample description box (stsd) of a movie box, whole.
+std::string NthSampleDescription(const std::string& moov, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i <= n; ++i) at = moov.find("stsd", at + 1);
+  ByteReader reader(View(moov).subspan(at - 4, 4));
+  return moov.substr(at - 4, reader.U32BE());
+}
+
+struct LongTrack {
+  std::uint32_t id;
+  const char* handler;
+  std::string sampleDescription;
+  std::uint32_t timescale;
+  std::uint32_t samples;
+  std::uint32_t delta;     // every sample's duration
+  std::uint32_t perChunk;  // samples per chunk
+  std::uint32_t baseSize;  // sample n has baseSize + n % 7 bytes
+  std::uint64_t Bytes() const {
+    std::uint64_t sum = 0;
+    for (std::uint32_t n = 0; n < samples; ++n) sum += baseSize + n % 7;
+    return sum;
+  }
+  std::uint64_t Milliseconds() const {
+    return (std::uint64_t{samples} * delta * 1000 + timescale / 2) / timescale;
+  }
+};
+
+std::string LongTrackBox(const LongTrack& t, std::uint64_t firstChunkAt) {
+  const std::string matrix = U32(0x10000) + U32(0) + U32(0) + U32(0) + U32(0x10000) + U32(0) +
+                             U32(0) + U32(0) + U32(0x40000000);
+  const std::string tkhd = Box("tkhd", U32(1) + U32(0) + U32(0) + U32(t.id) + U32(0) +
+                                           U32(static_cast<std::uint32_t>(t.Milliseconds())) +
+                                           std::string(16, '\0') + matrix + U32(0) + U32(0));
+  const std::string mdhd = FullBox(
+      "mdhd", U32(0) + U32(0) + U32(t.timescale) + U32(t.samples * t.delta) + U16(0x55C4) + U16(0));
+  const std::string hdlr =
+      FullBox("hdlr", U32(0) + t.handler + std::string(12, '\0') + std::string(1, '\0'));
+  std::string sizes = U32(0) + U32(t.samples);
+  sizes.reserve(sizes.size() + std::size_t{t.samples} * 4);
+  for (std::uint32_t n = 0; n < t.samples; ++n) AppendU32(sizes, t.baseSize + n % 7);
+  const std::uint32_t chunks = (t.samples + t.perChunk - 1) / t.perChunk;
+  std::string offsets = U32(chunks);
+  offsets.reserve(offsets.size() + std::size_t{chunks} * 4);
+  for (std::uint32_t n = 0; n < chunks; ++n)
+    AppendU32(offsets, static_cast<std::uint32_t>(firstChunkAt + std::uint64_t{n} * 4096));
+  const std::string stbl =
+      Box("stbl", t.sampleDescription + FullBox("stts", U32(1) + U32(t.samples) + U32(t.delta)) +
+                      FullBox("stsc", U32(1) + U32(1) + U32(t.perChunk) + U32(1)) +
+                      FullBox("stsz", sizes) + FullBox("stco", offsets));
+  return Box("trak", tkhd + Box("mdia", mdhd + hdlr + Box("minf", stbl)));
+}
+
+struct LongFilm {
+  std::vector<LongTrack> tracks;
+  std::string ftyp, moov;
+  std::uint64_t mediaBytes = 0;
+  std::uint64_t largestTableBytes = 0;  // the audio track's sizes, which are summed
+};
+
+// A film of 5 h 48 min: 60 fps video of 1,250,000 frames (more than are summed) and 44.1 kHz
+// AAC of 900,000 frames, with a sample size table each and a chunk per video frame.
+LongFilm MakeLongFilm(std::uint64_t mediaDataAt) {
+  const auto boxes = TopLevelBoxes(ReadFixture("isomedia/avc-aac-faststart.mp4"));
+  const std::string& fixtureMoov = boxes.at("moov");
+  LongFilm film;
+  film.ftyp = boxes.at("ftyp");
+  film.tracks = {
+      {1, "vide", NthSampleDescription(fixtureMoov, 0), 60, 1250000, 1, 1, 1000},
+      {2, "soun", NthSampleDescription(fixtureMoov, 1), 44100, 900000, 1024, 10, 300},
+  };
+  std::uint64_t longest = 0;
+  std::string traks;
+  for (const LongTrack& track : film.tracks) {
+    longest = std::max(longest, track.Milliseconds());
+    film.mediaBytes += track.Bytes();
+    traks += LongTrackBox(track, mediaDataAt);
+  }
+  film.largestTableBytes = 12 + std::uint64_t{film.tracks[1].samples} * 4;
+  const std::string mvhd =
+      FullBox("mvhd", U32(0) + U32(0) + U32(1000) + U32(static_cast<std::uint32_t>(longest)) +
+                          U32(0x10000) + U16(0x100) + std::string(10, '\0') +
+                          std::string(36, '\0') + std::string(24, '\0') + U32(3));
+  film.moov = Box("moov", mvhd + traks);
+  return film;
+}
+
+void ExpectLongFilm(const LongFilm& film, const MediaReport& report) {
+  const LongTrack& video = film.tracks[0];
+  const LongTrack& audio = film.tracks[1];
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "VideoCount"), "1");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "AudioCount"), "1");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), std::to_string(audio.Milliseconds()));
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "AVC");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "FrameCount"), "1250000");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Duration"), "20833333");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "FrameRate"), "60.000");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "AAC");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "20897959");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), "44100");
+  // The audio sizes are summed; the video's are too many, so its bytes are the media data less
+  // the audio's.
+  const auto bitRate = [](std::uint64_t bytes, const LongTrack& t) {
+    return Decimal(static_cast<double>(bytes) * 8 * t.timescale / (double{1} * t.samples * t.delta),
+                   0);
+  };
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), bitRate(audio.Bytes(), audio));
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "BitRate"),
+            bitRate(film.mediaBytes - audio.Bytes(), video));
+}
+
+TEST(IsoMediaLongFilm, MovieBoxOfManyMiBAfterTheMediaData) {
+  const std::uint64_t mediaAt = 32 + 8;  // behind the ftyp and the mdat header
+  LongFilm film = MakeLongFilm(mediaAt);
+  ASSERT_GE(film.moov.size(), 8u << 20);
+  const std::string head =
+      film.ftyp + U32(static_cast<std::uint32_t>(8 + film.mediaBytes)) + "mdat";
+  const std::uint64_t moovAt = head.size() + film.mediaBytes;
+  SegmentSource source(moovAt + film.moov.size(), {{0, head}, {moovAt, film.moov}});
+  ExpectLongFilm(film, AnalyseSource(source));
+  // The head, the boxes of the movie box, the first bytes of each large table and the summed
+  // audio sizes: a fraction of the movie box.
+  EXPECT_LE(source.BytesRead(), kHeadSize + film.largestTableBytes + (256u << 10));
+  std::printf("[ figures  ] movie box %zu bytes after the media data, %zu bytes read\n",
+              film.moov.size(), source.BytesRead());
+}
+
+TEST(IsoMediaLongFilm, MovieBoxOfManyMiBBeforeTheMediaData) {
+  LongFilm film = MakeLongFilm(0);
+  const std::string head =
+      film.ftyp + film.moov + U32(static_cast<std::uint32_t>(8 + film.mediaBytes)) + "mdat";
+  SegmentSource source(head.size() + film.mediaBytes, {{0, head}});
+  ExpectLongFilm(film, AnalyseSource(source));
+  EXPECT_LE(source.BytesRead(), kHeadSize + film.largestTableBytes + (256u << 10));
+  std::printf("[ figures  ] movie box %zu bytes before the media data, %zu bytes read\n",
+              film.moov.size(), source.BytesRead());
+}
+
+TEST(IsoMediaBudget, ContainersNestedDeepInALargeMovieBoxAreNotFollowedDown) {
+  // 200,000 track boxes each inside the one before: a movie box of 1.6 MB read box by box.
+  constexpr std::uint32_t kDepth = 200000;
+  std::string moov;
+  moov.reserve(std::size_t{kDepth} * 8 + 8);
+  AppendU32(moov, 8 + kDepth * 8);
+  moov += "moov";
+  for (std::uint32_t level = 0; level < kDepth; ++level) {
+    AppendU32(moov, (kDepth - level) * 8);
+    moov += "trak";
+  }
+  const std::string file = ReadFixture("isomedia/avc-aac-faststart.mp4").substr(0, 32) + moov;
+  MemorySource source(View(file));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-4");
+  EXPECT_LE(source.BytesRead(), kHeadSize + 64 * 16);
 }
 
 TEST(IsoMediaBudget, EveryPrefixOfAFixtureIsAnalysedSafely) {

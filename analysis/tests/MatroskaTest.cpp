@@ -10,6 +10,7 @@
 #include "Analyser.h"
 #include "ContainerGolden.h"
 #include "MatroskaEbml.h"
+#include "SegmentSource.h"
 #include "Source.h"
 
 namespace vxa::test {
@@ -595,6 +596,23 @@ std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>
 
 std::vector<std::uint8_t> Text(std::string_view text) { return {text.begin(), text.end()}; }
 
+// A SeekHead entry: the element's ID and its position in the segment, in a fixed 8 bytes.
+std::vector<std::uint8_t> Seek(std::uint32_t id, std::uint64_t position) {
+  std::vector<std::uint8_t> where;
+  for (int shift = 56; shift >= 0; shift -= 8)
+    where.push_back(static_cast<std::uint8_t>(position >> shift));
+  return Element(
+      ebml::kSeek,
+      Concat({Element(ebml::kSeekId,
+                      {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16),
+                       static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id)}),
+              Element(ebml::kSeekPosition, where)}));
+}
+
+std::string AsString(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
 TEST(MatroskaReading, SeeksPastLargeClustersInsteadOfReadingThem) {
   // Tracks and Tags behind 8 MiB of clusters; the SeekHead (with fixed 8-byte positions) leads
   // there. The analysis must find them and read little more than the head.
@@ -609,17 +627,7 @@ TEST(MatroskaReading, SeeksPastLargeClustersInsteadOfReadingThem) {
       Element(ebml::kTag,
               Element(ebml::kSimpleTag, Concat({Element(ebml::kTagName, Text("ARTIST")),
                                                 Element(ebml::kTagString, Text("Far Away"))}))));
-  const auto seek = [](std::uint32_t id, std::uint64_t position) {
-    std::vector<std::uint8_t> where;
-    for (int shift = 56; shift >= 0; shift -= 8)
-      where.push_back(static_cast<std::uint8_t>(position >> shift));
-    return Element(
-        ebml::kSeek,
-        Concat({Element(ebml::kSeekId,
-                        {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16),
-                         static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id)}),
-                Element(ebml::kSeekPosition, where)}));
-  };
+  const auto seek = Seek;
   const std::size_t seekHeadLength =
       Element(ebml::kSeekHead, Concat({seek(0, 0), seek(0, 0)})).size();
   const std::uint64_t tracksAt = seekHeadLength + cluster.size();
@@ -637,6 +645,74 @@ TEST(MatroskaReading, SeeksPastLargeClustersInsteadOfReadingThem) {
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ID"), "5");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "FLAC");
   EXPECT_LT(source.BytesRead(), kHeadSize + 4096);
+}
+
+TEST(MatroskaReading, FollowsSeekHeadsToCuesAndTagsBehind100MiBOfClusters) {
+  // A segment as muxers write a long recording: a SeekHead, Info and Tracks, then 100 MiB of
+  // clusters, then Cues, Tags and a second SeekHead that indexes them. The clusters are zeros of
+  // a synthetic file: only the bytes around them exist.
+  constexpr std::uint64_t kClusterBytes = 100ull << 20;
+  constexpr std::uint64_t kClusters = 50;
+  const std::vector<std::uint8_t> info = Element(
+      ebml::kInfo, Concat({Element(ebml::kTimestampScale, {0x0F, 0x42, 0x40}),
+                           Element(ebml::kDuration, {0x4A, 0x5B, 0xBA, 0x00})}));  // 3.6e6 ms
+  const std::vector<std::uint8_t> tracks = Element(
+      ebml::kTracks,
+      Concat({Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {1}),
+                              Element(ebml::kCodecId, Text("V_VP9"))})),
+              Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {2}), Element(ebml::kTrackType, {2}),
+                              Element(ebml::kCodecId, Text("A_OPUS"))}))}));
+  const std::vector<std::uint8_t> cues = Element(ebml::kCues, std::vector<std::uint8_t>(4096, 0));
+  const std::vector<std::uint8_t> tags = Element(
+      ebml::kTags,
+      Element(ebml::kTag,
+              Element(ebml::kSimpleTag, Concat({Element(ebml::kTagName, Text("ARTIST")),
+                                                Element(ebml::kTagString, Text("Far Away"))}))));
+  const std::size_t seekHeadLength =
+      Element(ebml::kSeekHead, Concat({Seek(0, 0), Seek(0, 0), Seek(0, 0)})).size();
+  // Positions within the segment's payload.
+  const std::uint64_t infoAt = seekHeadLength;
+  const std::uint64_t clustersAt = infoAt + info.size() + tracks.size();
+  const std::uint64_t cuesAt = clustersAt + kClusterBytes;
+  const std::uint64_t tagsAt = cuesAt + cues.size();
+  const std::uint64_t lastSeekHeadAt = tagsAt + tags.size();
+  const std::vector<std::uint8_t> firstSeekHead = Element(
+      ebml::kSeekHead, Concat({Seek(ebml::kInfo, infoAt), Seek(ebml::kTracks, infoAt + info.size()),
+                               Seek(ebml::kSeekHead, lastSeekHeadAt)}));
+  const std::vector<std::uint8_t> lastSeekHead =
+      Element(ebml::kSeekHead, Concat({Seek(ebml::kCues, cuesAt), Seek(ebml::kTags, tagsAt)}));
+  ASSERT_EQ(firstSeekHead.size(), seekHeadLength);
+  const std::uint64_t segmentSize = lastSeekHeadAt + lastSeekHead.size();
+
+  // The segment header, with its 8-byte size: Element() of an empty payload, size patched.
+  std::vector<std::uint8_t> segmentHeader = Element(ebml::kSegment, {});
+  for (int i = 0; i < 7; ++i)
+    segmentHeader[segmentHeader.size() - 1 - i] = static_cast<std::uint8_t>(segmentSize >> (8 * i));
+  const std::vector<std::uint8_t> ebmlHeader =
+      Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska")));
+  const std::uint64_t dataAt = ebmlHeader.size() + segmentHeader.size();
+  std::vector<std::pair<std::uint64_t, std::string>> segments = {
+      {0, AsString(Concat({ebmlHeader, segmentHeader, firstSeekHead, info, tracks}))},
+      {dataAt + cuesAt, AsString(Concat({cues, tags, lastSeekHead}))}};
+  // Cluster headers with their sizes; their payloads are the zeros between the segments.
+  for (std::uint64_t n = 0; n < kClusters; ++n) {
+    std::vector<std::uint8_t> header = Element(ebml::kCluster, {});
+    const std::uint64_t payload = kClusterBytes / kClusters - header.size();
+    for (int i = 0; i < 7; ++i)
+      header[header.size() - 1 - i] = static_cast<std::uint8_t>(payload >> (8 * i));
+    segments.emplace_back(dataAt + clustersAt + n * (kClusterBytes / kClusters), AsString(header));
+  }
+
+  SegmentSource source(dataAt + segmentSize, std::move(segments));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), "3600000");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Performer"), "Far Away");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "VP9");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Opus");
+  // The head, the second SeekHead and the Tags: the clusters and the Cues are never read.
+  EXPECT_LT(source.BytesRead(), kHeadSize + 1024);
 }
 
 }  // namespace

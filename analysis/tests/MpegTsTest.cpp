@@ -4,6 +4,7 @@
 // and the bounded windows at the start and end of a long stream.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TailCase>& tail) {
       return "Case" + std::to_string(tail.index);
     });
+
+// ---------------------------------------------------------------------------------------------
+// Clock segments: PCRs that step back or are flagged discontinuous start a new segment.
+
+constexpr std::uint64_t kTicksPerSecond = 27000000;
+constexpr std::uint64_t kWrap = (1ull << 33) * 300;
+
+struct ClockMark {
+  std::uint64_t ticks;
+  bool discontinuity = false;
+};
+
+// A stream of `packets` packets: the tables, then null packets, with the PCR that `clockAt`
+// gives (if any) in place of packet i.
+template <typename ClockAt>
+std::vector<std::uint8_t> ClockedStream(std::size_t packets, ClockAt clockAt) {
+  std::vector<std::uint8_t> stream = LongStream(4 * 188, 0);
+  stream.resize(3 * 188);  // SDT, PAT and PMT
+  const Packet null = NullPacket();
+  for (std::size_t i = 3; i < packets; ++i) {
+    Packet packet = null;
+    if (const std::optional<ClockMark> mark = clockAt(i)) {
+      packet = PcrPacket(0x100, mark->ticks);
+      if (mark->discontinuity) packet[5] |= 0x80;
+    }
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  return stream;
+}
+
+struct ClockCase {
+  const char* what;
+  std::vector<std::uint8_t> stream;
+  std::uint64_t durationMs;
+  std::uint64_t tolerance;  // ms; for a time estimated over the part of the file not read
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.what; }
+
+std::vector<ClockCase> ClockCases() {
+  // Short streams, read whole: a PCR every 10 packets, one second apart.
+  const auto every10 = [](std::uint64_t (*seconds)(std::size_t), bool (*flag)(std::size_t)) {
+    return [=](std::size_t i) -> std::optional<ClockMark> {
+      if (i % 10 != 0) return std::nullopt;
+      return ClockMark{(seconds(i / 10) * kTicksPerSecond) % kWrap, flag(i / 10)};
+    };
+  };
+  const auto never = [](std::size_t) { return false; };
+  // Long streams (6 MiB, the middle not read): a PCR every 20 packets, 1 ms a packet.
+  constexpr std::size_t kLong = (6u << 20) / 188;
+  const auto longClock = [](std::uint64_t (*base)(std::size_t)) {
+    return [=](std::size_t i) -> std::optional<ClockMark> {
+      if (i % 20 != 0) return std::nullopt;
+      return ClockMark{(base(i) + i * (kTicksPerSecond / 1000)) % kWrap};
+    };
+  };
+  const std::uint64_t lastLongPcr = (kLong - 1) / 20 * 20;
+  return {
+      {"a splice back to an earlier time: two segments",
+       ClockedStream(
+           100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 72000 + n : 5 + n; },
+                        never)),
+       3000 + 4000, 0},
+      {"a flagged discontinuity forward: two segments",
+       ClockedStream(
+           100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 10 + n : 500 + n; },
+                        [](std::size_t n) { return n == 5; })),
+       3000 + 4000, 0},
+      {"a wrap of the clock: one segment",
+       ClockedStream(
+           100,
+           every10([](std::size_t n) -> std::uint64_t { return kWrap / kTicksPerSecond - 4 + n; },
+                   never)),
+       8000, 0},
+      {"a splice in the part not read: the time there from the byte rate",
+       ClockedStream(kLong, longClock([](std::size_t i) -> std::uint64_t {
+                       return i < kLong / 2 ? 70000 * kTicksPerSecond : 100 * kTicksPerSecond;
+                     })),
+       lastLongPcr - 20, 2},
+      {"a wrap in the part not read: one segment",
+       ClockedStream(kLong, longClock([](std::size_t) -> std::uint64_t {
+                       return kWrap - 10 * kTicksPerSecond;
+                     })),
+       lastLongPcr - 20, 0},
+  };
+}
+
+class MpegTsClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(MpegTsClock, DurationIsTheSumOfTheClockSegments) {
+  const ClockCase& c = GetParam();
+  MemorySource source(c.stream);
+  const MediaReport report = AnalyseSource(source);
+  const std::string duration = FieldOf(report, Kind::General, 0, "Duration");
+  ASSERT_FALSE(duration.empty());
+  const double ms = std::stod(duration);
+  EXPECT_NEAR(ms, static_cast<double>(c.durationMs), static_cast<double>(c.tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
+                         [](const testing::TestParamInfo<ClockCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});

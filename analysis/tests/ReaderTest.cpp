@@ -13,6 +13,7 @@
 #endif
 
 #include "ByteReader.h"
+#include "SegmentSource.h"
 #include "Source.h"
 
 namespace {
@@ -67,20 +68,22 @@ TEST(ByteReader, BoundaryCases) {
   }
 }
 
-TEST(Source, NeverReadsMoreThanTheBudgetWhateverIsAskedFor) {
-  const std::vector<std::uint8_t> file(3u << 20, 0x5A);
-  vxa::MemorySource source(file);
+TEST(Source, NeverReadsMoreThanTheSafetyCapWhateverIsAskedFor) {
+  // A synthetic file larger than the cap: zeros, with a marked byte near the end.
+  const std::uint64_t size = std::uint64_t{vxa::kMaxBytesPerFile} * 2;
+  vxa::test::SegmentSource source(size, {{size - 10, "Z"}});
   EXPECT_EQ(source.Head().size(), vxa::kHeadSize);
   EXPECT_EQ(source.Read(100, 1000).size(), 1000u) << "inside the head";
   EXPECT_EQ(source.BytesRead(), vxa::kHeadSize) << "the head is read once";
 
-  const auto tail = source.Read(file.size() - 4096, 4096);
-  EXPECT_EQ(tail.size(), 4096u);
-  const auto big = source.Read(1u << 20, 2u << 20);
-  EXPECT_EQ(big.size(), vxa::kReadBudget - vxa::kHeadSize - 4096);
-  EXPECT_TRUE(source.BudgetExhausted());
+  const auto tail = source.Read(size - 4096, 4096);
+  ASSERT_EQ(tail.size(), 4096u);
+  EXPECT_EQ(tail[4096 - 10], 'Z');
+  const auto big = source.Read(1u << 20, vxa::kMaxBytesPerFile);
+  EXPECT_EQ(big.size(), vxa::kMaxBytesPerFile - vxa::kHeadSize - 4096);
+  EXPECT_TRUE(source.CapReached());
   EXPECT_TRUE(source.Read(5u << 19, 16).empty());
-  EXPECT_EQ(source.BytesRead(), vxa::kReadBudget);
+  EXPECT_EQ(source.BytesRead(), vxa::kMaxBytesPerFile);
 }
 
 TEST(Source, AReadStraddlingTheHeadTakesOnlyTheRestFromTheFile) {
@@ -102,7 +105,7 @@ TEST(Source, ReadsAtAndPastTheEndGiveWhatIsThere) {
   EXPECT_EQ(source.Read(90, 50).size(), 10u);
   EXPECT_TRUE(source.Read(100, 1).empty());
   EXPECT_TRUE(source.Read(UINT64_MAX, SIZE_MAX).empty());
-  EXPECT_FALSE(source.BudgetExhausted());
+  EXPECT_FALSE(source.CapReached());
 }
 
 // A scratch folder of the test's own, removed afterwards.

@@ -1,5 +1,5 @@
 // The stand-in library as the program meets it: loaded through the binding, called through the
-// slots with the contract's arguments.
+// slots with the contract's arguments, from one thread or from several at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FieldReport.h"
@@ -150,6 +151,57 @@ TEST_F(StandInLibrary, FullReportListsEveryCatalogueFieldWithItsValue) {
   std::size_t widest = 0;
   for (const std::string& line : sink.lines) widest = std::max(widest, line.size());
   EXPECT_EQ(sink.extent, static_cast<int>(widest));
+}
+
+TEST_F(StandInLibrary, TwoThreadsAskingForTheCatalogueAtOnceEachGetItWhole) {
+  const std::u16string wide = Vantrelix_Option(0, u"Info_Parameters", u"");
+  const std::string narrow = VantrelixA_Option(0, "Info_Parameters", "");
+  ASSERT_GT(wide.size(), 1000u);
+  const auto ask = [&](int& mismatches) {
+    for (int round = 0; round < 200; ++round) {
+      if (Vantrelix_Option(0, u"Info_Parameters", u"") != wide) ++mismatches;
+      if (VantrelixA_Option(0, "info_parameters", "") != narrow) ++mismatches;
+      if (std::u16string(Vantrelix_Option(0, u"Info_Version", u"")).empty()) ++mismatches;
+    }
+  };
+  int first = 0;
+  int second = 0;
+  std::thread other(ask, std::ref(second));
+  ask(first);
+  other.join();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+}
+
+TEST_F(StandInLibrary, ACallInProgressKeepsItsObjectWhenAnotherThreadDeletesIt) {
+  // One thread analyses a file and counts its fields while another deletes the handle: each call
+  // sees the whole object or, once the handle is gone, none; under the sanitizers a call that
+  // used a freed object fails the test. (Texts are not read here: a returned text lasts until
+  // the next call on its object, and deleting it is one.)
+  const std::string path = MakeFile("threads.png", 2048);
+  const AnalysisHandle probe = Vantrelix_New();
+  ASSERT_EQ(VantrelixA_Open(probe, path.c_str()), 1u);
+  const std::size_t fields = Vantrelix_Count_Get(probe, 0, 0);
+  Vantrelix_Delete(probe);
+  ASSERT_GT(fields, 5u);
+
+  int torn = 0;
+  for (int round = 0; round < 100; ++round) {
+    const AnalysisHandle handle = Vantrelix_New();
+    std::thread user([&] {
+      for (int call = 0; call < 5; ++call) {
+        const std::size_t opened = VantrelixA_Open(handle, path.c_str());
+        const std::size_t count = Vantrelix_Count_Get(handle, 0, 0);
+        const std::size_t state = Vantrelix_State_Get(handle);
+        if (opened > 1 || (count != 0 && count != fields) || (state != 0 && state != 10000)) ++torn;
+      }
+    });
+    std::this_thread::yield();
+    Vantrelix_Delete(handle);
+    user.join();
+    EXPECT_EQ(Vantrelix_State_Get(handle), 0u) << "a deleted handle is unknown";
+  }
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

@@ -412,8 +412,8 @@ TEST_P(MpegTsClock, DurationIsTheSumOfTheClockSegments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
-                         [](const testing::TestParamInfo<ClockCase>& info) {
-                           return "Case" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<ClockCase>& clock) {
+                           return "Case" + std::to_string(clock.index);
                          });
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {

@@ -21,7 +21,7 @@ struct FormatParser {
 
 extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
     kWaveFormat, kAiffFormat, kAviFormat, kIsoMediaFormat, kMatroskaFormat, kFlacFormat, kOggFormat,
-    kMpegTsFormat, kMpegAudioFormat;
+    kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat;
 
 // Every format, in the order they are tried: strong signatures first, weak ones last.
 const std::vector<const FormatParser*>& AllFormats();

@@ -5,9 +5,10 @@ namespace vxa {
 const std::vector<const FormatParser*>& AllFormats() {
   // MPEG audio comes last: a frame sync is a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,      &kJpegFormat, &kGifFormat,  &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,     &kWaveFormat, &kAiffFormat, &kAviFormat,    &kIsoMediaFormat,
-      &kMatroskaFormat, &kFlacFormat, &kOggFormat,  &kMpegTsFormat, &kMpegAudioFormat,
+      &kPngFormat,      &kJpegFormat, &kGifFormat,       &kBmpFormat,    &kWebPFormat,
+      &kTiffFormat,     &kWaveFormat, &kAiffFormat,      &kAviFormat,    &kIsoMediaFormat,
+      &kMatroskaFormat, &kFlacFormat, &kOggFormat,       &kMpegTsFormat, &kMpegPsFormat,
+      &kFlvFormat,      &kAsfFormat,  &kMpegAudioFormat,
   };
   return formats;
 }

@@ -236,6 +236,7 @@ class PsScanner {
 
   bool Mpeg2() const { return mpeg2_; }
   bool PackAtEnd() const { return packAtEnd_; }
+  std::size_t Packs() const { return packs_; }
   const std::vector<PsStream>& Streams() const { return streams_; }
   std::uint8_t MappedType(std::uint8_t id) const {
     const auto found = streamTypes_.find(id);
@@ -246,6 +247,7 @@ class PsScanner {
 
  private:
   void OnPack(const Pack& pack) {
+    ++packs_;
     if (!firstScr_) {
       firstScr_ = pack.scr;
       mpeg2_ = pack.mpeg2;
@@ -370,6 +372,7 @@ class PsScanner {
   bool mpeg2_ = false;
   bool atEnd_ = false;
   bool packAtEnd_ = false;
+  std::size_t packs_ = 0;
   std::optional<std::uint64_t> firstScr_;
   std::uint64_t scr_ = 0;
   std::uint64_t latestScr_ = 0;  // after the first, in 90 kHz ticks
@@ -539,7 +542,10 @@ void Analyse(Source& source, MediaReport& report) {
     if (more.empty()) break;
     window.insert(window.end(), more.begin(), more.end());
     whole = window.size() >= source.Size();
+    const std::size_t packs = scanner.Packs();
     position = scanner.Scan(window, position, whole);
+    // A step without a pack: the multiplex stops there (padding, a hole, a file being written).
+    if (scanner.Packs() == packs) break;
   }
   if (!whole) ScanEnd(source, window.size(), scanner);
   Report(scanner, whole, report);

@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TailCase{"8 MiB of packs", 4096, 0, true},
                     TailCase{"a short run of zeros after them", 4096, 8u << 10, true},
                     TailCase{"a hole longer than a step after them", 4096, 40u << 10, false}),
-    [](const testing::TestParamInfo<TailCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const testing::TestParamInfo<TailCase>& shape) {
+      return "Case" + std::to_string(shape.index);
     });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // stamps, the latest found by stepping backwards from the end of the file, give the duration.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -73,15 +74,16 @@ std::optional<Pack> ParsePack(Bytes data, std::size_t at) {
   return pack;
 }
 
-// The next pack header from `from` on, or the end of the data.
+// The next pack header from `from` on, or the end of the data. The 01 byte of each start code
+// is found with memchr, so long runs of zeros or other data cost little.
 std::size_t NextPack(Bytes data, std::size_t from) {
-  static constexpr std::uint8_t kCode[] = {0x00, 0x00, 0x01, kPackStart};
-  for (std::size_t at = from; at < data.size(); ++at) {
-    const auto found = std::search(data.begin() + static_cast<std::ptrdiff_t>(at), data.end(),
-                                   std::begin(kCode), std::end(kCode));
-    if (found == data.end()) break;
-    at = static_cast<std::size_t>(found - data.begin());
-    if (ParsePack(data, at)) return at;
+  for (std::size_t one = from + 2; one + 1 < data.size(); ++one) {
+    const void* found = std::memchr(data.data() + one, 0x01, data.size() - 1 - one);
+    if (found == nullptr) break;
+    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data());
+    const std::size_t at = one - 2;
+    if (data[at] == 0 && data[at + 1] == 0 && data[one + 1] == kPackStart && ParsePack(data, at))
+      return at;
   }
   return data.size();
 }

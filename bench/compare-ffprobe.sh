@@ -24,7 +24,8 @@ if [ $# -gt 0 ]; then
 else
   files=()
   for f in isomedia/avc-aac-faststart.mp4 matroska/h264-aac-opus-srt.mkv avi/mjpeg-pcm.avi \
-           mpegts/mpeg2-mp2.ts audio/cbr-noxing.mp3 audio/tags.flac audio/vorbis.ogg \
+           mpegts/mpeg2-mp2.ts mpegps/dvd-ac3-lpcm.vob flv/h264-aac.flv asf/wmv2-wmav2.wmv \
+           audio/cbr-noxing.mp3 audio/tags.flac audio/vorbis.ogg \
            audio/pcm16-stereo-info.wav images/png-rgb8.png images/jpeg-420.jpg; do
     [ -f "$fixtures/$f" ] && files+=("$fixtures/$f")
   done

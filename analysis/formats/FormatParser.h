@@ -21,7 +21,8 @@ struct FormatParser {
 
 extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
     kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
-    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegAudioFormat, kJpegXlFormat, kPnmFormat;
+    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
+    kJpegXlFormat, kPnmFormat;
 
 // Every format, in the order they are tried: strong signatures first, weak ones last.
 const std::vector<const FormatParser*>& AllFormats();

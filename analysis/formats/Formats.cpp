@@ -7,10 +7,11 @@ const std::vector<const FormatParser*>& AllFormats() {
   // FF 0A are short signatures, tried after the long ones. MPEG audio comes last: a frame sync is
   // a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,      &kJpegFormat,     &kGifFormat,       &kBmpFormat, &kWebPFormat,
-      &kTiffFormat,     &kWaveFormat,     &kAiffFormat,      &kAviFormat, &kHeifFormat,
-      &kIsoMediaFormat, &kMatroskaFormat, &kFlacFormat,      &kOggFormat, &kMpegTsFormat,
-      &kJpegXlFormat,   &kPnmFormat,      &kMpegAudioFormat,
+      &kPngFormat,       &kJpegFormat,     &kGifFormat,  &kBmpFormat,    &kWebPFormat,
+      &kTiffFormat,      &kWaveFormat,     &kAiffFormat, &kAviFormat,    &kHeifFormat,
+      &kIsoMediaFormat,  &kMatroskaFormat, &kFlacFormat, &kOggFormat,    &kMpegTsFormat,
+      &kMpegPsFormat,    &kFlvFormat,      &kAsfFormat,  &kJpegXlFormat, &kPnmFormat,
+      &kMpegAudioFormat,
   };
   return formats;
 }

@@ -134,6 +134,9 @@ std::vector<SizePair> MakeSizePairs(const fs::path& folder) {
       {"Matroska", "matroska/h264-aac-opus-srt.mkv"},
       {"AVI", "avi/mjpeg-pcm.avi"},
       {"MPEG-TS", "mpegts/mpeg2-mp2.ts"},
+      {"MPEG-PS", "mpegps/dvd-ac3-lpcm.vob"},
+      {"FLV", "flv/h264-aac.flv"},
+      {"ASF", "asf/wmv2-wmav2.wmv"},
       {"MP3", "audio/cbr-noxing.mp3"},
       {"JPEG", "images/jpeg-420.jpg"},
   };

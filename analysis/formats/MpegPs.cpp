@@ -1,0 +1,560 @@
+// MPEG program streams (MPEG-1 system streams, MPEG-2 program streams, DVD VOB files): packs of
+// PES packets. The start of the file gives the streams (system header, program stream map, the
+// first packets of each stream with their first payload bytes); the earliest and latest time
+// stamps, the latest found by stepping backwards from the end of the file, give the duration.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FormatParser.h"
+#include "MpegAudioFrame.h"
+#include "MpegPes.h"
+
+namespace vxa {
+
+namespace {
+
+constexpr std::uint8_t kPackStart = 0xBA;
+constexpr std::uint8_t kSystemHeader = 0xBB;
+constexpr std::uint8_t kEndCode = 0xB9;
+// Start of the file scanned for streams, in steps, until every announced stream has been seen
+// and a second of the multiplex has gone by: decoder buffers hold less than that, so each stream
+// that plays from the start has had a packet by then.
+constexpr std::size_t kStartWindow = 512u << 10;
+constexpr std::size_t kStartStep = 64u << 10;
+constexpr std::uint64_t kSettledSpan = kPesClockHz;
+// End of the file searched backwards, in steps, for each stream's last time stamp.
+constexpr std::size_t kEndWindow = 256u << 10;
+constexpr std::size_t kEndStep = 16u << 10;
+// The largest packet: a start code, a 16-bit length and that many bytes.
+constexpr std::size_t kMaxPacketSize = 6 + 0xFFFF;
+// First payload bytes kept per stream, for its codec header: a sequence header or a few frames.
+constexpr std::size_t kKeptPayload = 16u << 10;
+// Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
+constexpr std::size_t kMaxStreams = 128;
+
+bool StartCodeAt(Bytes data, std::size_t at) {
+  return at <= data.size() && data.size() - at >= 4 && data[at] == 0 && data[at + 1] == 0 &&
+         data[at + 2] == 1;
+}
+
+struct Pack {
+  std::size_t size = 0;
+  bool mpeg2 = false;
+  std::uint64_t scr = 0;  // the 90 kHz base of the system clock reference
+};
+
+// The pack header at `at` (its start code included), with every marker bit checked, so that the
+// four bytes of a pack start code found in other data are rarely taken for one.
+std::optional<Pack> ParsePack(Bytes data, std::size_t at) {
+  const Bytes p = data.subspan(at);
+  if (p.size() < 12) return std::nullopt;
+  Pack pack;
+  if ((p[4] & 0xC0) == 0x40) {  // MPEG-2: '01', SCR base and extension, mux rate, stuffing
+    if (p.size() < 14 || (p[4] & 0x04) == 0 || (p[6] & 0x04) == 0 || (p[8] & 0x04) == 0 ||
+        (p[9] & 0x01) == 0 || (p[12] & 0x03) != 0x03)
+      return std::nullopt;
+    pack.mpeg2 = true;
+    pack.scr = (std::uint64_t{p[4]} >> 3 & 0x7) << 30 | std::uint64_t{p[4] & 0x3u} << 28 |
+               std::uint64_t{p[5]} << 20 | std::uint64_t{p[6]} >> 3 << 15 |
+               std::uint64_t{p[6] & 0x3u} << 13 | std::uint64_t{p[7]} << 5 | p[8] >> 3;
+    pack.size = 14 + (p[13] & 0x07u);
+    return pack;
+  }
+  if ((p[4] & 0xF0) != 0x20 || (p[9] & 0x80) == 0 || (p[11] & 0x01) == 0) return std::nullopt;
+  const auto scr = ReadTimeStamp(p.subspan(4, 5));  // MPEG-1: '0010' and the SCR as a PTS
+  if (!scr) return std::nullopt;
+  pack.scr = *scr;
+  pack.size = 12;
+  return pack;
+}
+
+// The next pack header from `from` on, or the end of the data. The 01 byte of each start code
+// is found with memchr, so long runs of zeros or other data cost little.
+std::size_t NextPack(Bytes data, std::size_t from) {
+  for (std::size_t one = from + 2; one + 1 < data.size(); ++one) {
+    const void* found = std::memchr(data.data() + one, 0x01, data.size() - 1 - one);
+    if (found == nullptr) break;
+    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data());
+    const std::size_t at = one - 2;
+    if (data[at] == 0 && data[at + 1] == 0 && data[one + 1] == kPackStart && ParsePack(data, at))
+      return at;
+  }
+  return data.size();
+}
+
+bool IsVideoId(std::uint8_t id) { return (id & 0xF0) == 0xE0; }
+bool IsAudioId(std::uint8_t id) { return (id & 0xE0) == 0xC0; }
+
+// A stream of the multiplex: a PES stream id, and for private stream 1 the DVD sub-stream id
+// that begins each payload.
+struct PsStream {
+  std::uint8_t id = 0;
+  std::optional<std::uint8_t> subId;
+  std::vector<std::uint8_t> payload;  // the first kKeptPayload bytes, sub-stream header removed
+  std::vector<std::uint8_t> lpcm;     // DVD LPCM: the first packet's sub-stream header
+  // Time stamps as signed offsets from the file's first one, which unwraps the 33-bit clock.
+  std::optional<std::int64_t> first, last;
+  // Bytes in the packet that holds `last` from its first frame on: the time stamp is that frame's.
+  std::size_t lastPayloadSize = 0;
+  bool seenAtEnd = false;
+};
+
+// The header bytes a DVD sub-stream carries after its id in every packet.
+std::size_t SubStreamHeaderSize(std::uint8_t subId) {
+  if (subId >= 0x80 && subId <= 0x8F) return 3;  // AC-3, DTS: frame count, first frame pointer
+  if (subId >= 0xA0 && subId <= 0xA7) return 6;  // LPCM: as above, then the sample format
+  return 0;                                      // subpictures and others
+}
+
+struct StreamType {
+  Kind kind = Kind::General;  // General: not a stream that is listed
+  std::string_view format;
+};
+
+// The stream types that program stream maps use (those of ISO/IEC 13818-1, table 2-34).
+StreamType FromStreamType(std::uint8_t type) {
+  switch (type) {
+    case 0x01:
+    case 0x02:
+      return {Kind::Video, "MPEG Video"};
+    case 0x03:
+    case 0x04:
+      return {Kind::Audio, "MPEG Audio"};
+    case 0x0F:
+    case 0x11:
+      return {Kind::Audio, "AAC"};
+    case 0x10:
+      return {Kind::Video, "MPEG-4 Visual"};
+    case 0x1B:
+      return {Kind::Video, "AVC"};
+    case 0x24:
+      return {Kind::Video, "HEVC"};
+    case 0x81:
+      return {Kind::Audio, "AC-3"};
+    case 0xEA:
+      return {Kind::Video, "VC-1"};
+    default:
+      return {};
+  }
+}
+
+// Video format from the first start code of the payload (streams without a stream map).
+StreamType SniffVideo(Bytes payload) {
+  std::size_t at = 0;
+  while (at + 4 < payload.size() && !StartCodeAt(payload, at)) ++at;
+  if (!StartCodeAt(payload, at) || payload.size() - at < 6) return {Kind::Video, ""};
+  const std::uint8_t code = payload[at + 3], next = payload[at + 4];
+  if (code == 0xB3 || code == 0xB5 || code == 0xB8 || code == 0x00)
+    return {Kind::Video, "MPEG Video"};
+  if (code == 0xB0 || code <= 0x2F) {
+    // An HEVC NAL header: type 32 to 40 (parameter sets, delimiter, SEI), layer 0, temporal id 0.
+    if ((code & 0x81) == 0 && (code >> 1) >= 32 && (code >> 1) <= 40 && next == 0x01)
+      return {Kind::Video, "HEVC"};
+    if (code == 0xB0 || code <= 0x2F) return {Kind::Video, "MPEG-4 Visual"};
+  }
+  const unsigned nalType = code & 0x1F;
+  if ((code & 0x80) == 0 &&
+      (nalType == 1 || nalType == 5 || nalType == 6 || nalType == 7 || nalType == 9))
+    return {Kind::Video, "AVC"};
+  if ((code & 0x81) == 0 && (code >> 1) >= 32 && (code >> 1) <= 40 && next == 0x01)
+    return {Kind::Video, "HEVC"};
+  return {Kind::Video, ""};
+}
+
+StreamType SubStreamType(std::uint8_t subId) {
+  if (subId >= 0x20 && subId <= 0x3F) return {Kind::Text, "VobSub"};
+  if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
+  if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
+  if (subId >= 0xA0 && subId <= 0xA7) return {Kind::Audio, "PCM"};
+  return {};
+}
+
+class PsScanner {
+ public:
+  // Reads the whole units of `data` that start from `from` up to `stop`; returns where an
+  // incomplete one begins, which is read whole on a later call, or the end. When `final` (no more
+  // data follows), a unit cut by the end of the data is read as far as it goes.
+  std::size_t Scan(Bytes data, std::size_t from, bool final, std::size_t stop = SIZE_MAX) {
+    std::size_t at = from;
+    while (at < data.size() && at < stop) {
+      if (!StartCodeAt(data, at)) {
+        if (data.size() - at < 4 && !final) return at;
+        at = NextPack(data, at + 1);
+        continue;
+      }
+      const std::uint8_t id = data[at + 3];
+      std::size_t size = 0;
+      if (id == kPackStart) {
+        if (data.size() - at < 14 && !final) return at;
+        const auto pack = ParsePack(data, at);
+        if (!pack) {
+          at = NextPack(data, at + 1);
+          continue;
+        }
+        OnPack(*pack);
+        size = pack->size;
+      } else if (id == kEndCode) {
+        size = 4;
+      } else if (id >= kSystemHeader) {
+        if (data.size() - at < 6) {
+          if (!final) return at;
+          break;
+        }
+        size = 6 + (std::size_t{data[at + 4]} << 8 | data[at + 5]);
+        if (data.size() - at < size && !final) return at;
+        OnPacket(data.subspan(at, std::min(size, data.size() - at)));
+      } else {
+        at = NextPack(data, at + 1);  // lost: video data or garbage where a packet should start
+        continue;
+      }
+      at += size;
+    }
+    return std::min(at, data.size());
+  }
+
+  // True once the streams are all known: every stream the system header announces has had a
+  // packet, and a second of the multiplex has been read.
+  bool Settled() const {
+    if (!firstScr_ || scr_ < *firstScr_ || scr_ - *firstScr_ < kSettledSpan) return false;
+    for (const std::uint8_t id : announced_)
+      if (seenIds_.count(id) == 0) return false;
+    return true;
+  }
+
+  void BeginEndScan() {
+    atEnd_ = true;
+    for (PsStream& stream : streams_) stream.seenAtEnd = false;
+  }
+  bool EveryTimedStreamSeenAtEnd() const {
+    return std::all_of(streams_.begin(), streams_.end(),
+                       [](const PsStream& s) { return !s.first || s.seenAtEnd; });
+  }
+
+  bool Mpeg2() const { return mpeg2_; }
+  bool PackAtEnd() const { return packAtEnd_; }
+  std::size_t Packs() const { return packs_; }
+  const std::vector<PsStream>& Streams() const { return streams_; }
+  std::uint8_t MappedType(std::uint8_t id) const {
+    const auto found = streamTypes_.find(id);
+    return found == streamTypes_.end() ? 0 : found->second;
+  }
+  // The span of the system clock references read, for a file whose packets carry no PTS.
+  std::uint64_t ScrSpan() const { return latestScr_; }
+
+ private:
+  void OnPack(const Pack& pack) {
+    ++packs_;
+    if (!firstScr_) {
+      firstScr_ = pack.scr;
+      mpeg2_ = pack.mpeg2;
+    }
+    if (!atEnd_) scr_ = pack.scr;
+    packAtEnd_ |= atEnd_;
+    // The end of the file is read backwards, so the latest clock is the one furthest on.
+    latestScr_ = std::max(latestScr_, (pack.scr - *firstScr_) & (kPesClockWrap - 1));
+  }
+
+  void OnPacket(Bytes packet) {
+    const std::uint8_t id = packet[3];
+    if (id == kSystemHeader) return OnSystemHeader(packet);
+    if (id == kPesProgramStreamMap) return OnStreamMap(packet);
+    if (!IsVideoId(id) && !IsAudioId(id) && id != kPesPrivateStream1) {
+      seenIds_.insert(id);
+      return;
+    }
+    const auto pes = ParsePesHeader(packet);
+    if (!pes) return;
+    seenIds_.insert(id);
+    Bytes payload = pes->payload;
+    std::optional<std::uint8_t> subId;
+    if (id == kPesPrivateStream1) {
+      if (payload.empty()) return;
+      subId = payload[0];
+      const std::size_t header = 1 + SubStreamHeaderSize(*subId);
+      if (payload.size() < header) return;
+      payload = payload.subspan(header);
+    }
+    PsStream* stream = Find(id, subId);
+    if (stream == nullptr) return;
+    if (stream->payload.size() < kKeptPayload && !atEnd_) {
+      if (subId && SubStreamHeaderSize(*subId) == 6 && stream->lpcm.empty())
+        stream->lpcm.assign(pes->payload.begin() + 1, pes->payload.begin() + 7);
+      const std::size_t take = std::min(payload.size(), kKeptPayload - stream->payload.size());
+      stream->payload.insert(stream->payload.end(), payload.begin(),
+                             payload.begin() + static_cast<std::ptrdiff_t>(take));
+    }
+    if (pes->pts)
+      OnTimeStamp(*stream, *pes->pts, payload.size() - LeadingBytes(id, subId, pes->payload));
+  }
+
+  // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams
+  // point at their first frame; an MPEG audio frame is found by its header.
+  static std::size_t LeadingBytes(std::uint8_t id, std::optional<std::uint8_t> subId,
+                                  Bytes payload) {
+    if (subId) {
+      const std::size_t header = SubStreamHeaderSize(*subId);
+      if (header == 0) return 0;
+      // The pointer counts from its own last byte, 1 for the byte after it.
+      const std::size_t pointer = std::size_t{payload[2]} << 8 | payload[3];
+      const std::size_t skipped = header - 3;
+      const std::size_t data = payload.size() - 1 - header;
+      return pointer <= skipped + 1 ? 0 : std::min(data, pointer - 1 - skipped);
+    }
+    if (!IsAudioId(id)) return 0;
+    const Bytes data = payload;
+    for (std::size_t at = 0; at + kMpegHeaderSize <= data.size(); ++at)
+      if (data[at] == 0xFF && ParseMpegFrameHeader(data.subspan(at))) return at;
+    return 0;
+  }
+
+  void OnTimeStamp(PsStream& stream, std::uint64_t pts, std::size_t payloadSize) {
+    if (!reference_) reference_ = pts;
+    std::int64_t offset = static_cast<std::int64_t>((pts - *reference_) & (kPesClockWrap - 1));
+    if (offset >= static_cast<std::int64_t>(kPesClockWrap / 2))
+      offset -= static_cast<std::int64_t>(kPesClockWrap);
+    if (!stream.first || offset < *stream.first) stream.first = offset;
+    if (!stream.last || offset >= *stream.last) {
+      stream.last = offset;
+      stream.lastPayloadSize = payloadSize;
+    }
+    if (atEnd_) stream.seenAtEnd = true;
+  }
+
+  PsStream* Find(std::uint8_t id, std::optional<std::uint8_t> subId) {
+    for (PsStream& stream : streams_)
+      if (stream.id == id && stream.subId == subId) return &stream;
+    if (streams_.size() >= kMaxStreams) return nullptr;
+    PsStream& added = streams_.emplace_back();
+    added.id = id;
+    added.subId = subId;
+    return &added;
+  }
+
+  // The system header lists the streams of the multiplex after six fixed bytes, three bytes each.
+  void OnSystemHeader(Bytes packet) {
+    if (!announced_.empty()) return;
+    ByteReader reader(packet.subspan(std::min<std::size_t>(packet.size(), 12)));
+    while (reader.Has(3) && (reader.Rest()[0] & 0x80) != 0) {
+      const std::uint8_t id = reader.U8();
+      reader.Skip(2);  // buffer bound
+      // 0xB8 and 0xB9 stand for all audio and all video streams; padding and navigation data
+      // are not streams that are listed.
+      if (id >= 0xBC && id != kPesPadding && id != kPesPrivateStream2) announced_.insert(id);
+    }
+  }
+
+  // The program stream map: the stream type of each elementary stream id.
+  void OnStreamMap(Bytes packet) {
+    if (mapRead_) return;
+    ByteReader reader(packet.subspan(6));
+    reader.Skip(2);  // current/next, version, marker
+    reader.Skip(reader.U16BE());
+    ByteReader map = reader.Sub(reader.U16BE());
+    if (reader.Failed()) return;
+    mapRead_ = true;
+    while (map.Has(4)) {
+      const std::uint8_t type = map.U8();
+      const std::uint8_t id = map.U8();
+      map.Skip(map.U16BE());
+      if (map.Failed()) break;
+      streamTypes_.emplace(id, type);
+    }
+  }
+
+  std::vector<PsStream> streams_;
+  std::set<std::uint8_t> announced_, seenIds_;
+  std::map<std::uint8_t, std::uint8_t> streamTypes_;
+  bool mapRead_ = false;
+  bool mpeg2_ = false;
+  bool atEnd_ = false;
+  bool packAtEnd_ = false;
+  std::size_t packs_ = 0;
+  std::optional<std::uint64_t> firstScr_;
+  std::uint64_t scr_ = 0;
+  std::uint64_t latestScr_ = 0;  // after the first, in 90 kHz ticks
+  std::optional<std::uint64_t> reference_;
+};
+
+// What a stream's own bytes tell of it, for timing: the bytes per second of an audio stream and
+// the length of a video frame, when known.
+struct StreamRates {
+  double bytesPerSecond = 0;
+  double frameSeconds = 0;
+};
+
+// The first MPEG audio frame header of the payload that a second one confirms.
+std::optional<MpegFrameHeader> FirstMpegAudioFrame(Bytes payload) {
+  for (std::size_t at = 0; at + kMpegHeaderSize <= payload.size(); ++at) {
+    if (payload[at] != 0xFF) continue;
+    const auto header = ParseMpegFrameHeader(payload.subspan(at));
+    if (!header) continue;
+    const std::size_t next = at + header->frameLength;
+    if (next + kMpegHeaderSize > payload.size()) return header;
+    const auto following = ParseMpegFrameHeader(payload.subspan(next));
+    if (following && SameMpegStream(*header, *following)) return header;
+  }
+  return std::nullopt;
+}
+
+StreamRates ReportMpegAudio(const PsStream& stream, StreamFields& audio) {
+  const auto header = FirstMpegAudioFrame(stream.payload);
+  if (!header) return {};
+  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
+  audio.Set("Channels", std::to_string(header->Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
+  audio.Set("SamplingRate", std::to_string(header->samplingRate));
+  audio.Set("BitRate", std::to_string(header->bitRate));
+  return {header->bitRate / 8.0, 0};
+}
+
+// DVD LPCM: the sample format byte after the frame count, pointer and frame number.
+StreamRates ReportDvdLpcm(const PsStream& stream, StreamFields& audio) {
+  if (stream.lpcm.size() < 6) return {};
+  const std::uint8_t format = stream.lpcm[4];
+  static constexpr unsigned kBits[] = {16, 20, 24, 0};
+  static constexpr unsigned kRates[] = {48000, 96000, 44100, 32000};
+  const unsigned bits = kBits[format >> 6];
+  const unsigned rate = kRates[format >> 4 & 0x3];
+  const unsigned channels = (format & 0x7u) + 1;
+  audio.Set("FormatSettings", "Big / Signed");
+  audio.Set("Channels", std::to_string(channels));
+  audio.Set("SamplingRate", std::to_string(rate));
+  if (bits == 0) return {};
+  audio.Set("BitDepth", std::to_string(bits));
+  const std::uint64_t bitRate = std::uint64_t{rate} * channels * bits;
+  audio.Set("BitRate", std::to_string(bitRate));
+  return {bitRate / 8.0, 0};
+}
+
+std::string StreamId(const PsStream& stream) {
+  std::string id = std::to_string(stream.id);
+  if (stream.subId) id += "-" + std::to_string(*stream.subId);
+  return id;
+}
+
+StreamType TypeOf(const PsScanner& scanner, const PsStream& stream) {
+  if (stream.subId) return SubStreamType(*stream.subId);
+  if (const std::uint8_t mapped = scanner.MappedType(stream.id)) return FromStreamType(mapped);
+  if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
+  if (IsAudioId(stream.id)) {
+    // ADTS has the sync word of MPEG audio with layer bits 00.
+    const Bytes p = stream.payload;
+    const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
+    return {Kind::Audio, adts ? "AAC" : "MPEG Audio"};
+  }
+  return {};
+}
+
+double TicksToSeconds(std::int64_t ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(kPesClockHz);
+}
+
+// The end of a stream's last packet: its time stamp plus what its payload plays.
+double EndSeconds(const PsStream& stream, const StreamRates& rates) {
+  double end = TicksToSeconds(*stream.last);
+  if (rates.bytesPerSecond > 0)
+    end += static_cast<double>(stream.lastPayloadSize) / rates.bytesPerSecond;
+  return end + rates.frameSeconds;
+}
+
+// `whole`: the scans read the whole file, so every stream's last time stamp is known; otherwise
+// only those of the streams found in the end scan are.
+void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "MPEG-PS");
+  general.Set("FormatVersion", scanner.Mpeg2() ? "Version 2" : "Version 1");
+  std::optional<double> start, end;
+  for (const PsStream& stream : scanner.Streams()) {
+    const StreamType type = TypeOf(scanner, stream);
+    if (type.kind == Kind::General) continue;
+    StreamFields& fields = report.Add(type.kind);
+    fields.Set("ID", StreamId(stream));
+    fields.Set("Format", std::string(type.format));
+    if (const std::uint8_t mapped = scanner.MappedType(stream.id))
+      fields.Set("CodecID", std::to_string(mapped));
+    StreamRates rates;
+    if (type.format == "MPEG Audio") rates = ReportMpegAudio(stream, fields);
+    if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
+    if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;
+    const double streamStart = TicksToSeconds(*stream.first);
+    const double streamEnd = EndSeconds(stream, rates);
+    if (streamEnd > streamStart)
+      fields.Set("Duration", Decimal((streamEnd - streamStart) * 1000.0, 0));
+    start = std::min(start.value_or(streamStart), streamStart);
+    end = std::max(end.value_or(streamEnd), streamEnd);
+  }
+  if (start && end && *end > *start) {
+    general.Set("Duration", Decimal((*end - *start) * 1000.0, 0));
+  } else if ((whole || scanner.PackAtEnd()) && scanner.ScrSpan() >= kPesClockHz / 1000) {
+    general.Set("Duration", std::to_string(scanner.ScrSpan() * 1000 / kPesClockHz));
+  }
+}
+
+// A pack header at the start, and after it another system-layer start code or the end of the
+// bytes: the four bytes of the pack start code alone are a weak signature.
+bool Recognise(Bytes head) {
+  if (!StartCodeAt(head, 0) || head[3] != kPackStart) return false;
+  const auto pack = ParsePack(head, 0);
+  if (!pack) return false;
+  return head.size() - std::min(head.size(), pack->size) < 4 ||
+         (StartCodeAt(head, pack->size) && head[pack->size + 3] >= kEndCode);
+}
+
+// The last time stamps of a file longer than the start scan, stepping backwards from its end
+// until each timed stream has one. A step without a pack ends the search, as in a transport
+// stream: the multiplex stops before the end of the file there.
+void ScanEnd(Source& source, std::uint64_t scanned, PsScanner& scanner) {
+  const std::uint64_t size = source.Size();
+  const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
+  scanner.BeginEndScan();
+  std::vector<std::uint8_t> later;  // the start of the step read before, for a packet across
+  std::uint64_t end = size;
+  while (end > floor && !scanner.EveryTimedStreamSeenAtEnd()) {
+    const std::uint64_t start = end - std::min<std::uint64_t>(end - floor, kEndStep);
+    std::vector<std::uint8_t> step = source.Read(start, static_cast<std::size_t>(end - start));
+    const std::size_t own = step.size();
+    const std::size_t first = NextPack(step, 0);
+    if (first == own) break;
+    // Units that start in this step are read, into the step read before if they run on.
+    step.insert(step.end(), later.begin(), later.end());
+    scanner.Scan(step, first, true, own);
+    step.resize(std::min(step.size(), kMaxPacketSize));
+    later = std::move(step);
+    end = start;
+  }
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  const Bytes head = source.Head();
+  if (!Recognise(head)) return;
+  PsScanner scanner;
+  std::vector<std::uint8_t> window(head.begin(), head.end());
+  bool whole = window.size() >= source.Size();
+  std::size_t position = scanner.Scan(window, 0, whole);
+  while (!whole && !scanner.Settled() && window.size() < kStartWindow) {
+    const std::vector<std::uint8_t> more =
+        source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
+    if (more.empty()) break;
+    window.insert(window.end(), more.begin(), more.end());
+    whole = window.size() >= source.Size();
+    const std::size_t packs = scanner.Packs();
+    position = scanner.Scan(window, position, whole);
+    // A step without a pack: the multiplex stops there (padding, a hole, a file being written).
+    if (scanner.Packs() == packs) break;
+  }
+  if (!whole) ScanEnd(source, window.size(), scanner);
+  Report(scanner, whole, report);
+}
+
+}  // namespace
+
+extern const FormatParser kMpegPsFormat{"MPEG-PS", Recognise, Analyse};
+
+}  // namespace vxa

@@ -1,0 +1,60 @@
+// Flash Video: golden tables of every stream of every fixture, cross-checked with ffprobe
+// -show_format -show_streams (the metadata's data rates are kilobits of 1024 bits, as ffmpeg
+// writes them).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ContainerGolden.h"
+
+namespace vxa::test {
+namespace {
+
+const FieldMap kAvc = {{"Format", "AVC"}, {"CodecID", "7"}};
+const FieldMap kAac = {{"Format", "AAC"}, {"CodecID", "10"}};
+
+const std::vector<GoldenFile>& Files() {
+  static const std::vector<GoldenFile> files = {
+      // Picture size, frame rate and bit rates from onMetaData.
+      {"flv/h264-aac.flv",
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}}},
+        {Kind::Video, With(kAvc, {{"Width", "64"}, {"Height", "48"}, {"FrameRate", "25.000"}})},
+        {Kind::Audio, With(kAac, {{"BitRate", "32000"}})}}},
+      // MP3 states its version, layer, channels and rate in its frame header.
+      {"flv/h263-mp3.flv",
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1050"}}},
+        {Kind::Video,
+         {{"Format", "Sorenson Spark"},
+          {"CodecID", "2"},
+          {"Width", "96"},
+          {"Height", "64"},
+          {"FrameRate", "15.000"},
+          {"BitRate", "200000"}}},
+        {Kind::Audio,
+         {{"Format", "MPEG Audio"},
+          {"CodecID", "2"},
+          {"FormatVersion", "Version 2"},
+          {"FormatProfile", "Layer 3"},
+          {"Channels", "2"},
+          {"ChannelMode", "Joint stereo"},
+          {"SamplingRate", "22050"},
+          {"BitRate", "32000"}}}}},
+      // No metadata: the duration is the last tag's timestamp, as ffprobe has it.
+      {"flv/no-metadata.flv",
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "983"}}},
+        {Kind::Video, kAvc},
+        {Kind::Audio, kAac}}},
+      // Cut inside the first video tag: the metadata, without a stream.
+      {"flv/bad-cut.flv", {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}}}}},
+  };
+  return files;
+}
+
+class FlvFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(FlvFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Flv, FlvFixture, testing::ValuesIn(Files()), GoldenName);
+
+}  // namespace
+}  // namespace vxa::test

@@ -1,0 +1,207 @@
+// MPEG program streams: golden tables of every stream of every fixture (the ffmpeg-made files
+// cross-checked with ffprobe -show_streams, and their durations with ffprobe -show_packets: the
+// span from the earliest time stamp to the end of the last frame; ffprobe's own duration estimate
+// leaves out frames of the last packets), and the bounded windows at the start and end of a long
+// stream built in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "Source.h"
+
+namespace vxa::test {
+namespace {
+
+const FieldMap kMp2Stereo48k = {{"ID", "192"},
+                                {"Format", "MPEG Audio"},
+                                {"FormatVersion", "Version 1"},
+                                {"FormatProfile", "Layer 2"},
+                                {"Channels", "2"},
+                                {"ChannelMode", "Stereo"},
+                                {"SamplingRate", "48000"},
+                                {"BitRate", "96000"},
+                                {"Duration", "1008"}};
+const FieldMap kMpeg2Video96x64 = {{"ID", "224"}, {"Format", "MPEG Video"}, {"Duration", "834"}};
+const FieldMap kMpeg2General = {
+    {"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "1008"}};
+const FieldMap kDvdLpcm = {
+    {"ID", "189-160"},     {"Format", "PCM"},         {"FormatSettings", "Big / Signed"},
+    {"Channels", "1"},     {"SamplingRate", "48000"}, {"BitDepth", "16"},
+    {"BitRate", "768000"}, {"Duration", "405"}};
+
+const std::vector<GoldenFile>& Files() {
+  static const std::vector<GoldenFile> files = {
+      {"mpegps/mpeg1-mp2.mpg",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "1014"}}},
+        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}, {"Duration", "960"}}},
+        {Kind::Audio,
+         {{"ID", "192"},
+          {"Format", "MPEG Audio"},
+          {"FormatVersion", "Version 1"},
+          {"FormatProfile", "Layer 2"},
+          {"Channels", "1"},
+          {"ChannelMode", "Mono"},
+          {"SamplingRate", "44100"},
+          {"BitRate", "64000"},
+          {"Duration", "1014"}}}}},
+      {"mpegps/mpeg2-mp2.mpg",
+       {{Kind::General, kMpeg2General},
+        {Kind::Video, kMpeg2Video96x64},
+        {Kind::Audio, kMp2Stereo48k}}},
+      // DVD sub-streams of private stream 1: AC-3 (0x80) and LPCM (0xA0), then DTS (0x88).
+      {"mpegps/dvd-ac3-lpcm.vob",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "410"}}},
+        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
+        {Kind::Audio, {{"ID", "189-128"}, {"Format", "AC-3"}, {"Duration", "352"}}},
+        {Kind::Audio, kDvdLpcm}}},
+      {"mpegps/dvd-dts.vob",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "384"}}},
+        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
+        {Kind::Audio, {{"ID", "189-136"}, {"Format", "DTS"}, {"Duration", "384"}}}}},
+      // No stream map: the video is told from its first NAL unit.
+      {"mpegps/h264-mp2.mpg",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "612"}}},
+        {Kind::Video, {{"ID", "226"}, {"Format", "AVC"}, {"Duration", "440"}}},
+        {Kind::Audio,
+         {{"ID", "192"},
+          {"Format", "MPEG Audio"},
+          {"FormatVersion", "Version 1"},
+          {"FormatProfile", "Layer 2"},
+          {"Channels", "1"},
+          {"ChannelMode", "Mono"},
+          {"SamplingRate", "32000"},
+          {"BitRate", "64000"},
+          {"Duration", "612"}}}}},
+      // A stream map (the stream types become the codec IDs) and a subpicture sub-stream.
+      {"mpegps/map-subpicture.mpg",
+       {{Kind::General, kMpeg2General},
+        {Kind::Video, With(kMpeg2Video96x64, {{"CodecID", "2"}})},
+        {Kind::Audio, With(kMp2Stereo48k, {{"CodecID", "3"}})},
+        {Kind::Text, {{"ID", "189-33"}, {"Format", "VobSub"}}}}},
+      // Cut in a packet: every stream, with the time that is left of it.
+      {"mpegps/bad-cut.vob",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "352"}}},
+        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
+        {Kind::Audio, {{"ID", "189-128"}, {"Format", "AC-3"}, {"Duration", "352"}}},
+        {Kind::Audio, With(kDvdLpcm, {{"Duration", "227"}})}}},
+      // 2 KiB of bytes that are no packet: found again at the next pack.
+      {"mpegps/bad-garbage.mpg",
+       {{Kind::General, kMpeg2General},
+        {Kind::Video, kMpeg2Video96x64},
+        {Kind::Audio, kMp2Stereo48k}}},
+  };
+  return files;
+}
+
+class MpegPsFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(MpegPsFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(MpegPs, MpegPsFixture, testing::ValuesIn(Files()), GoldenName);
+
+// Hand-built DVD packs for streams longer than a fixture should be: one 2048-byte pack per
+// packet, each an LPCM packet (48 kHz, 16-bit stereo, 1984 bytes of samples) with a time stamp.
+using Bytes8 = std::vector<std::uint8_t>;
+
+void TimeStamp(Bytes8& out, std::uint8_t prefix, std::uint64_t value) {
+  out.push_back(static_cast<std::uint8_t>(prefix << 4 | (value >> 29 & 0x0E) | 1));
+  out.push_back(static_cast<std::uint8_t>(value >> 22));
+  out.push_back(static_cast<std::uint8_t>((value >> 14 & 0xFE) | 1));
+  out.push_back(static_cast<std::uint8_t>(value >> 7));
+  out.push_back(static_cast<std::uint8_t>((value << 1 & 0xFE) | 1));
+}
+
+constexpr std::size_t kPackSize = 2048;
+constexpr std::size_t kLpcmBytes = 1984;
+constexpr std::uint64_t kTicksPerPack = kLpcmBytes * 90000 / 192000;  // 930
+
+Bytes8 LpcmPack(std::uint64_t ticks) {
+  const std::uint64_t scr = ticks;
+  Bytes8 pack = {0x00,
+                 0x00,
+                 0x01,
+                 0xBA,
+                 static_cast<std::uint8_t>(0x44 | (scr >> 27 & 0x38) | (scr >> 28 & 0x03)),
+                 static_cast<std::uint8_t>(scr >> 20),
+                 static_cast<std::uint8_t>((scr >> 12 & 0xF8) | 0x04 | (scr >> 13 & 0x03)),
+                 static_cast<std::uint8_t>(scr >> 5),
+                 static_cast<std::uint8_t>((scr << 3 & 0xF8) | 0x04),
+                 0x01,
+                 0x01,
+                 0x89,
+                 0xC3,
+                 0xF8};
+  const std::size_t length = kPackSize - pack.size() - 6;
+  for (const std::uint8_t b : {0x00, 0x00, 0x01, 0xBD}) pack.push_back(b);
+  pack.push_back(static_cast<std::uint8_t>(length >> 8));
+  pack.push_back(static_cast<std::uint8_t>(length));
+  pack.push_back(0x81);
+  pack.push_back(0x80);
+  pack.push_back(5);
+  TimeStamp(pack, 0x2, ticks + 45000);
+  // Sub-stream 0xA0: one frame, starting right after the header; 16-bit, 48 kHz, 2 channels.
+  for (const std::uint8_t b : {0xA0, 0x01, 0x00, 0x04, 0x00, 0x01, 0x80}) pack.push_back(b);
+  pack.resize(kPackSize, 0x55);
+  return pack;
+}
+
+// `packs` DVD packs, then `zeros` bytes of zeros, as in a file preallocated by its writer.
+Bytes8 LongDvdStream(std::size_t packs, std::size_t zeros = 0) {
+  Bytes8 stream;
+  stream.reserve(packs * kPackSize + zeros);
+  for (std::size_t i = 0; i < packs; ++i) {
+    const Bytes8 pack = LpcmPack(i * kTicksPerPack);
+    stream.insert(stream.end(), pack.begin(), pack.end());
+  }
+  stream.resize(stream.size() + zeros, 0);
+  return stream;
+}
+
+struct TailCase {
+  const char* what;
+  std::size_t packs;
+  std::size_t zeros;
+  bool timed;  // the end of the stream is found
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegPsTail : public testing::TestWithParam<TailCase> {};
+
+// The start window stops once the multiplex has run a second and every stream has been seen; the
+// end is searched backwards in 16 KiB steps, and a step without a pack ends the search.
+TEST_P(MpegPsTail, ReadsBothEndsWithinBoundedWindows) {
+  const TailCase& c = GetParam();
+  const Bytes8 file = LongDvdStream(c.packs, c.zeros);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-PS");
+  ASSERT_EQ(report.Count(Kind::Audio), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), "2");
+  const double seconds = static_cast<double>(c.packs * kTicksPerPack) / 90000.0;
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"),
+            c.timed ? Decimal(seconds * 1000.0, 0) : std::string(""))
+      << c.what;
+  // The head, the start steps to a second of packs (about 100 of them), and the end steps.
+  EXPECT_LE(source.BytesRead(), (64u << 10) + (256u << 10)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MpegPsTail,
+    testing::Values(TailCase{"8 MiB of packs", 4096, 0, true},
+                    TailCase{"a short run of zeros after them", 4096, 8u << 10, true},
+                    TailCase{"a hole longer than a step after them", 4096, 40u << 10, false}),
+    [](const testing::TestParamInfo<TailCase>& shape) {
+      return "Case" + std::to_string(shape.index);
+    });
+
+}  // namespace
+}  // namespace vxa::test

@@ -13,6 +13,7 @@
 #include "ExifReader.h"
 #include "FormatParser.h"
 #include "HeifItems.h"
+#include "Hevc.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
 #include "Signature.h"
@@ -190,10 +191,10 @@ const char* ChromaText(unsigned chromaFormat) {
 // The HEVC configuration's profile and bit depth as a video track's; its chroma format.
 // (The profile bytes are read here until a shared HEVC configuration unit gives them.)
 void ReadHevcProperty(Bytes payload, Picture& picture) {
-  iso::CodecInfo codec;
-  iso::ReadCodecConfiguration(Type("hvcC"), ByteReader(payload), codec);
-  picture.profile = codec.profile;
-  if (picture.bitDepth == 0) picture.bitDepth = codec.bitDepth;
+  codec::VideoParameters video;
+  codec::ReadHevcConfiguration(payload, video);
+  picture.profile = video.profile;
+  if (picture.bitDepth == 0) picture.bitDepth = video.bitDepth;
   ByteReader reader(payload);
   reader.Skip(16);
   const unsigned chroma = reader.U8() & 3;

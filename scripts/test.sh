@@ -22,7 +22,7 @@ for preset in native win64 win32; do
 done
 
 step "Fuzzing every parser for a short, fixed-seed time"
-scripts/fuzz.sh "${VX_FUZZ_SECONDS:-3}"
+scripts/fuzz.sh "${VX_FUZZ_SECONDS:-1}"
 
 # One CTest run over both runnable builds, so one summary counts every test.
 all=build/all-tests

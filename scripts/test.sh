@@ -33,15 +33,15 @@ CTEST
 
 # The Windows tests start their Wine servers (and the window tests their display) as CTest
 # fixtures and stop them at the end; an interrupted or failed run stops them here as well.
+# It keeps the run's exit status: nothing in it may fail the script.
 stop_wine() {
   local prefix pidfile
   for prefix in "$root/build/wineprefix" "$root/build/win64/wineprefix-window"; do
-    [ -d "$prefix" ] && bash scripts/wine-server.sh stop "$prefix" >/dev/null 2>&1
+    if [ -d "$prefix" ]; then bash "$root/scripts/wine-server.sh" stop "$prefix" >/dev/null 2>&1 || true; fi
   done
   for pidfile in "$root"/build/win64/tests/window/display/xvfb-*.pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null && rm -f "$pidfile"
+    if [ -f "$pidfile" ]; then kill "$(cat "$pidfile")" 2>/dev/null || true; rm -f "$pidfile"; fi
   done
-  return 0
 }
 trap stop_wine EXIT
 trap 'exit 130' INT TERM

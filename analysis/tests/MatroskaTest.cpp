@@ -82,7 +82,7 @@ const FieldMap kNoDuration = {{"Duration", ""}};
 FieldMap ManyChapters() {
   FieldMap fields = {{"EntryCount", "44"}};
   for (int i = 1; i <= kMaxListedEntries; ++i) {
-    char start[16];
+    char start[40];  // room for any int in each field
     std::snprintf(start, sizeof start, "00:%02d:%02d.000", (i - 1) * 10 / 60, (i - 1) * 10 % 60);
     fields[EntryStartField(i)] = start;
     fields[EntryTitleField(i)] = "Chapter " + std::to_string(i);

@@ -1,6 +1,5 @@
 # GoogleTest on every target: Debian's libgtest-dev natively, its googletest sources for mingw.
 enable_testing()
-include(GoogleTest)
 
 if(CMAKE_CROSSCOMPILING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -28,49 +27,43 @@ if(CMAKE_CROSSCOMPILING)
   set(VX_WINE_TEST_ENVIRONMENT "VX_WINEPREFIX=${VX_TEST_WINEPREFIX};VX_WINE_PERSISTENT=1")
 endif()
 
-# Registers a built GoogleTest program with CTest. Natively each case is a test of its own (listed
-# when CTest starts, which takes milliseconds). Under Wine each process start costs a second or
-# more, so the program is one test named "win64.PROGRAM"; GoogleTest prints every case and each
-# failure, and registering it starts no Wine. FIXTURES are required by every test made, and
-# PROPERTIES (name and value pairs) set on each.
-#   vx_register_gtest(target [TEST_PREFIX prefix] [EMULATOR command...] [FIXTURES name...]
-#                     [PROPERTIES name value...])
+# Registers a built GoogleTest program with CTest as one test, "native.PROGRAM" or
+# "win64.PROGRAM": GoogleTest prints every case and each failure, and registering it runs nothing.
+# One process per program, not per case: a process start costs a second or more under Wine, and
+# nearly as much for a large program under the sanitizers, while its cases take milliseconds.
+# FIXTURES are required by the test, and PROPERTIES (name and value pairs) set on it.
+#   vx_register_gtest(target [EMULATOR command...] [FIXTURES name...] [PROPERTIES name value...])
 function(vx_register_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "EMULATOR;FIXTURES;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EMULATOR;FIXTURES;PROPERTIES")
   if(CMAKE_CROSSCOMPILING)
     set(name win64.${target})
-    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VX_WINE_TEST_ENVIRONMENT}"
-                                            FIXTURES_REQUIRED "vx_wine_server;${arg_FIXTURES}")
-    if(arg_PROPERTIES)
-      set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
-    endif()
-    if(arg_EMULATOR)
-      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_EMULATOR}")
-    endif()
+    set(fixtures vx_wine_server ${arg_FIXTURES})
   else()
-    set(properties ${arg_PROPERTIES})
-    if(arg_FIXTURES)
-      string(REPLACE ";" "\\;" fixtures "${arg_FIXTURES}")
-      list(APPEND properties FIXTURES_REQUIRED "${fixtures}")
-    endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         TEST_PREFIX "${arg_TEST_PREFIX}"
-                         PROPERTIES ${properties})
+    set(name native.${target})
+    set(fixtures ${arg_FIXTURES})
+  endif()
+  add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VX_WINE_TEST_ENVIRONMENT}")
+  endif()
+  if(fixtures)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+  endif()
+  if(arg_PROPERTIES)
+    set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
+  endif()
+  if(arg_EMULATOR)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_EMULATOR}")
   endif()
 endfunction()
 
-# Adds a GoogleTest program. It is always built (so the 32-bit build links it), and registered
-# with CTest where it can run. TEST_PREFIX goes before each native case's CTest name, for
-# programs built from the same test source.
-#   vx_add_gtest(target [TEST_PREFIX prefix] source...)
+# Adds a GoogleTest program. It is always built, and registered with CTest where it can run.
+#   vx_add_gtest(target source...)
 function(vx_add_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "")
-  add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
+  add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   if(VX_CAN_RUN_TESTS)
-    vx_register_gtest(${target} TEST_PREFIX "${arg_TEST_PREFIX}")
+    vx_register_gtest(${target})
   endif()
 endfunction()
 

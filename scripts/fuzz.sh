@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets (preset "fuzz", Debian's clang) and runs each for a short,
 # fixed-seed time, seeded with every test fixture and regression input, in a temporary corpus.
 # Usage: scripts/fuzz.sh [seconds per target, default 15] [target name filter, default all]
+# VX_FUZZ_JOBS targets run at once (default 2, one per core).
 # Crashing or hanging inputs are kept in $VX_FUZZ_ARTIFACTS (default build/fuzz-artifacts); add
 # each one to analysis/fuzz/regressions/ once it is fixed. Exits non-zero when any target failed.
 set -euo pipefail
@@ -16,20 +17,50 @@ cmake --build "$build" --target vx_fuzz_targets -j2
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 
+jobs=${VX_FUZZ_JOBS:-2}
+
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-failed=()
-for target in "$build"/bin/fuzz_*; do
+
+# Runs one target; its log and a one-line summary land in the temporary folder.
+fuzz_one() {
+  local target=$1 name
   name=$(basename "$target")
-  [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
   mkdir -p "$corpus/$name"
-  echo "== $name: $seconds s"
   # Seeds: the fixtures and the regressions (read, never written); new inputs go to the temp dir.
-  if ! "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 \
+  if "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 \
       -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
       "$corpus/$name" analysis/tests/fixtures analysis/fuzz/regressions \
       > "$corpus/$name.log" 2>&1; then
+    : > "$corpus/$name.ok"
+  fi
+}
+
+targets=()
+for target in "$build"/bin/fuzz_*; do
+  name=$(basename "$target")
+  [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
+  targets+=("$target")
+done
+echo "== ${#targets[@]} targets, $seconds s each, $jobs at a time"
+
+# Up to $jobs targets at once, one per core; the reports follow in the targets' order.
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
+  if [ -f "$corpus/$name.ok" ]; then
+    printf '== %s: ' "$name"
+  else
     failed+=("$name")
+    echo "== $name failed:"
     tail -n 40 "$corpus/$name.log"
   fi
   grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$corpus/$name.log" \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything (native, win64, win32), checks the format, fuzzes each parser briefly, and runs
+# Builds everything (native, win64, and the 32-bit release), checks the format, fuzzes each parser briefly, and runs
 # every test: the native ones under AddressSanitizer and UBSan, the Windows ones under wine64, each
 # Windows test program as one test, all sharing one persistent Wine server. Ends with CTest's
 # summary. A failed test fails the run: nothing is retried.
@@ -15,7 +15,9 @@ scripts/install-deps.sh
 step "Checking the format of every C++ source (clang-format)"
 scripts/format.sh --check
 
-for preset in native win64 win32; do
+# The 32-bit Windows programs cannot run here: their check is the release build that ships,
+# compiled and linked with every warning an error.
+for preset in native win64 release-win32; do
   step "Configuring and building the $preset preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j2

@@ -1,6 +1,6 @@
-// Replays a fuzz target over every seed file (the test fixtures) and every regression input, whole
-// and cut at several lengths, so every build and CI run (under Wine too) repeats what the fuzzers
-// found. A fault shows as a crash or a sanitizer report naming the file.
+// Replays every fuzz target over every seed file (the test fixtures) and every regression input,
+// whole and cut at several lengths, so every build and CI run (under Wine too) repeats what the
+// fuzzers found. One case per target; a fault shows as a crash or a sanitizer report there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "FuzzTargets.h"
 
 namespace {
 
@@ -29,33 +29,64 @@ std::vector<std::filesystem::path> CorpusFolders() {
   return folders;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+struct CorpusFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Read once for all targets.
+const std::vector<CorpusFile>& Corpus() {
+  static const std::vector<CorpusFile> files = [] {
+    std::vector<CorpusFile> all;
+    for (const std::filesystem::path& folder : CorpusFolders()) {
+      if (!std::filesystem::is_directory(folder)) continue;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        all.push_back({entry.path().string(), {std::istreambuf_iterator<char>(file), {}}});
+      }
+    }
+    return all;
+  }();
+  return files;
 }
 
-void Replay(const std::vector<std::uint8_t>& bytes) {
+void Replay(const vxa::fuzz::Target& target, const std::vector<std::uint8_t>& bytes) {
   // A copy of exactly `size` bytes, so reading past the input is an error the sanitizers see.
   const auto run = [&](std::size_t size) {
     const std::vector<std::uint8_t> input(bytes.begin(), bytes.begin() + size);
-    LLVMFuzzerTestOneInput(input.data(), input.size());
+    target.run(target.subject, vxa::Bytes(input.data(), input.size()));
   };
   run(bytes.size());
   for (std::size_t size = bytes.size() / 2; size > 0; size /= 3) run(size);
 }
 
-TEST(FuzzReplay, EverySeedAndRegressionInputRunsClean) {
-  std::size_t replayed = 0;
-  for (const std::filesystem::path& folder : CorpusFolders()) {
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file()) continue;
-      SCOPED_TRACE(entry.path().string());
-      Replay(ReadAll(entry.path()));
-      ++replayed;
-    }
-  }
-  EXPECT_GT(replayed, 0u) << "no seed or regression file found";
+std::vector<std::string> TargetIds() {
+  std::vector<std::string> ids;
+  for (const vxa::fuzz::Target& target : vxa::fuzz::AllTargets()) ids.push_back(target.id);
+  return ids;
 }
+
+class FuzzReplay : public testing::TestWithParam<std::string> {};
+
+TEST(FuzzCorpus, EveryFolderHasFiles) {
+  for (const std::filesystem::path& folder : CorpusFolders())
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_FALSE(Corpus().empty()) << "no seed or regression file found";
+}
+
+TEST_P(FuzzReplay, EverySeedAndRegressionInputRunsClean) {
+  const vxa::fuzz::Target* target = vxa::fuzz::FindTarget(GetParam());
+  ASSERT_NE(target, nullptr);
+  for (const CorpusFile& file : Corpus()) {
+    SCOPED_TRACE(file.path);
+    Replay(*target, file.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, testing::ValuesIn(TargetIds()),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                           return param.param;
+                         });
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "FuzzTargets.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Aac.h"
+#include "Ac3.h"
+#include "Analyser.h"
+#include "Av1.h"
+#include "Avc.h"
+#include "CodecFields.h"
+#include "Dts.h"
+#include "ExifReader.h"
+#include "FormatParser.h"
+#include "HdrMetadata.h"
+#include "Hevc.h"
+#include "IccProfile.h"
+#include "Mpeg4Visual.h"
+#include "MpegVideo.h"
+#include "NalUnits.h"
+#include "Source.h"
+#include "Vp9.h"
+
+namespace vxa::fuzz {
+namespace {
+
+using namespace vxa::codec;
+
+void FuzzAnalysis(std::string_view, Bytes input) {
+  MemorySource source(input);
+  AnalyseSource(source);
+}
+
+// The parser's contract: it is called for the files its recogniser accepts.
+void FuzzFormat(std::string_view name, Bytes input) {
+  for (const FormatParser* format : AllFormats()) {
+    if (format->name != name) continue;
+    MemorySource source(input);
+    if (!format->recognise(source.Head())) return;
+    MediaReport report;
+    format->analyse(source, report);
+    return;
+  }
+  __builtin_trap();  // a target names a format that does not exist
+}
+
+// The EXIF reader from the input's start and from the first "Exif\0\0" it holds (so the JPEG
+// fixtures seed it), and the ICC profile reader.
+void FuzzExifAndIcc(std::string_view, Bytes input) {
+  StreamFields image;
+  ReadExif(input, image);
+  constexpr std::string_view prefix("Exif\0\0", 6);
+  const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
+  if (found != input.end()) ReadExif(input.subspan(found - input.begin()), image);
+  ReadIccDescription(input);
+}
+
+void Video(bool (*read)(Bytes, VideoParameters&), Bytes data) {
+  VideoParameters video;
+  read(data, video);
+  StreamFields fields;
+  ReportVideoParameters(video, fields);
+}
+
+void Audio(bool (*read)(Bytes, AudioParameters&), Bytes data) {
+  AudioParameters audio;
+  read(data, audio);
+  StreamFields fields;
+  ReportAudioParameters(audio, fields);
+}
+
+// Every reader of one codec unit, as a configuration record and as the start of an elementary
+// stream, and what it read through the report mapping.
+void FuzzCodecUnit(std::string_view unit, Bytes data) {
+  if (unit == "AVC") {
+    Video(ReadAvcSps, data);
+    Video(ReadAvcConfiguration, data);
+    Video(ReadAvcByteStream, data);
+  } else if (unit == "HEVC") {
+    Video(ReadHevcSps, data);
+    Video(ReadHevcConfiguration, data);
+    Video(ReadHevcByteStream, data);
+  } else if (unit == "HDR") {
+    Video(ReadMasteringDisplay, data);
+    Video(ReadContentLight, data);
+    VideoParameters video;
+    ReadHdrSei(data, video);
+  } else if (unit == "MPEGVideo") {
+    Video(ReadMpegVideoSequence, data);
+  } else if (unit == "MPEG4Visual") {
+    Video(ReadMpeg4VisualConfiguration, data);
+  } else if (unit == "AV1") {
+    Video(ReadAv1SequenceHeader, data);
+    Video(ReadAv1Configuration, data);
+  } else if (unit == "VP9") {
+    Video(ReadVp9Configuration, data);
+    Video(ReadVp9CodecPrivate, data);
+    Video(ReadVp9FrameHeader, data);
+  } else if (unit == "AAC") {
+    Audio(ReadAudioSpecificConfig, data);
+    Audio(ReadAdtsHeader, data);
+  } else if (unit == "AC3") {
+    Audio(ReadAc3Frame, data);
+    Audio(ReadAc3Configuration, data);
+    Audio(ReadEac3Configuration, data);
+  } else if (unit == "DTS") {
+    Audio(ReadDtsFrame, data);
+  } else {
+    __builtin_trap();  // a target names a unit that does not exist
+  }
+}
+
+std::string Identifier(std::string_view name) {
+  std::string id(name);
+  for (char& c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return id;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& CodecUnits() {
+  static const std::vector<std::string_view> units = {
+      "AVC", "HEVC", "HDR", "MPEGVideo", "MPEG4Visual", "AV1", "VP9", "AAC", "AC3", "DTS"};
+  return units;
+}
+
+const std::vector<Target>& AllTargets() {
+  static const std::vector<Target> targets = [] {
+    std::vector<Target> all = {{"Analysis", FuzzAnalysis, ""}, {"Exif", FuzzExifAndIcc, ""}};
+    for (const FormatParser* format : AllFormats())
+      all.push_back({Identifier(format->name), FuzzFormat, std::string(format->name)});
+    for (std::string_view unit : CodecUnits())
+      all.push_back({"Codec_" + std::string(unit), FuzzCodecUnit, std::string(unit)});
+    return all;
+  }();
+  return targets;
+}
+
+const Target* FindTarget(std::string_view id) {
+  for (const Target& target : AllTargets())
+    if (target.id == id) return &target;
+  return nullptr;
+}
+
+}  // namespace vxa::fuzz

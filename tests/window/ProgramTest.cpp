@@ -585,7 +585,7 @@ TEST_F(ProgramTest, GreekAndJapaneseFileNamesArePickedAndReportedUnderTheirNames
         capture = probe::CaptureScreen(window);
         return GlyphsNotBoxes(capture, editCells) && GlyphsNotBoxes(capture, listCells);
       };
-      probe::WaitUntil(drawn, 5000);
+      probe::WaitUntil(drawn);
       EXPECT_TRUE(GlyphsNotBoxes(capture, editCells)) << "Edit1: " << path;
       EXPECT_TRUE(GlyphsNotBoxes(capture, listCells)) << "ListBox1: " << path;
       // A picture to look at.
@@ -698,7 +698,7 @@ TEST_F(ProgramTest, AScreenshotOfAReportIsNotBlank) {
     }
     return dark > 2000 && light > dark;
   };
-  probe::WaitUntil(drawn, 5000);  // the one repaint after the report reaches the screen
+  probe::WaitUntil(drawn);  // the one repaint after the report reaches the screen
   probe::SaveBitmap(capture, kWork + "\\screenshot.bmp");
   EXPECT_GT(dark, 2000) << "no text drawn in the list";
   EXPECT_GT(light, dark) << "the list has no light background";

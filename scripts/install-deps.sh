@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 fonts-wine fonts-liberation fonts-wqy-microhei
+  wine64 fonts-wine fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth x11-utils xdotool imagemagick
   ffmpeg python3 sox
   zlib1g-dev libz-mingw-w64-dev

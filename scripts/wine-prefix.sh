@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Creates and prepares a Wine prefix once: boots it, installs Wine's own fonts (the bitmap
-# "MS Sans Serif") and maps "Courier New" to the metrically equal Liberation Mono, since no
-# Debian package has a face of that name. Links the list's face to fonts with the glyphs it lacks
-# (Greek and Cyrillic from Liberation, CJK from WenQuanYi), so that values in any of these
-# scripts show as text, not boxes. (Wine links TrueType faces only: the bitmap "MS Sans Serif"
-# of the window's edit cannot be linked.) Concurrent callers wait for the first one; a prefix prepared
-# by an older version of these steps is brought up to date.
+# Creates and prepares a Wine prefix once: boots it, installs Wine's own fonts (its Tahoma, the
+# window's face, and the bitmap "MS Sans Serif") and maps "Courier New" to the metrically equal
+# Liberation Mono, since no Debian package has a face of that name. Completes both faces the window
+# draws with, through font linking, from Debian's fonts that have the glyphs they lack (Liberation,
+# DejaVu, WenQuanYi), so that paths and values in Greek, Cyrillic or CJK show as text, not boxes.
+# (Wine links TrueType faces only, never a bitmap one.)
+# Concurrent callers wait for the first one; a prefix prepared by an older version of these steps
+# is brought up to date.
 #   wine-prefix.sh WINEPREFIX
 set -euo pipefail
 prefix=$1
-version=3  # raise whenever the steps below change
+version=6  # raise whenever the steps below change
 ready() { [ "$(cat "$prefix/.vx-ready" 2>/dev/null)" = "$version" ]; }
 ready && exit 0
 mkdir -p "$(dirname "$prefix")"
@@ -28,10 +29,19 @@ cp -n /usr/share/wine/fonts/* "$fonts/"
 reg_add() { $wine reg add "$@" /f >/dev/null 2>&1; }
 reg_add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono"
 # Font linking: where a face has no glyph for a character, Wine draws it from the linked faces, in
-# order. The list's fixed pitch face links to a fixed pitch CJK face.
+# order, as Windows does. The list's fixed-pitch face links to fixed-pitch faces. Tahoma (Edit1,
+# the button, the system's dialogs and message boxes) keeps the links Wine itself writes for it,
+# Windows' own list, at each start of its fonts; their first face, MS UI Gothic, no Debian package
+# has, so that name stands for WenQuanYi Micro Hei, which holds Greek, Cyrillic and CJK alike. An
+# edit control draws through Wine's Uniscribe, which takes the characters of Han and Kana that its
+# face lacks from SimSun instead: that name stands for WenQuanYi Micro Hei too.
 links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-mono='LiberationMono-Regular.ttf,Liberation Mono\0wqy-microhei.ttc,WenQuanYi Micro Hei Mono'
+mono='LiberationMono-Regular.ttf,Liberation Mono\0DejaVuSansMono.ttf,DejaVu Sans Mono'
+mono+='\0wqy-microhei.ttc,WenQuanYi Micro Hei Mono'
 reg_add "$links" /v "Courier New" /t REG_MULTI_SZ /d "$mono"
 reg_add "$links" /v "Liberation Mono" /t REG_MULTI_SZ /d "$mono"
+for face in "MS UI Gothic" "SimSun"; do
+  reg_add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "WenQuanYi Micro Hei"
+done
 /usr/lib/wine/wineserver -w
 echo "$version" >"$prefix/.vx-ready"

@@ -282,6 +282,7 @@ HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
 
 Capture CaptureScreen(const RECT& area) {
   Capture capture;
+  capture.origin = POINT{area.left, area.top};
   capture.width = area.right - area.left;
   capture.height = area.bottom - area.top;
   capture.pixels.assign(static_cast<size_t>(capture.width) * capture.height, 0);
@@ -307,6 +308,24 @@ Capture CaptureScreen(const RECT& area) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return capture;
+}
+
+std::vector<std::uint32_t> CapturedPixels(const Capture& capture, const RECT& screenArea) {
+  const int left = screenArea.left - capture.origin.x;
+  const int top = screenArea.top - capture.origin.y;
+  const int right = screenArea.right - capture.origin.x;
+  const int bottom = screenArea.bottom - capture.origin.y;
+  if (left < 0 || top < 0 || right > capture.width || bottom > capture.height || left >= right ||
+      top >= bottom) {
+    return {};
+  }
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top));
+  for (int y = top; y < bottom; ++y) {
+    const auto row = capture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * capture.width;
+    pixels.insert(pixels.end(), row + left, row + right);
+  }
+  return pixels;
 }
 
 void SaveBitmap(const Capture& capture, const std::string& path) {

@@ -77,11 +77,14 @@ HGLOBAL MakeDrop(const std::vector<std::string>& paths);
 
 // The pixels (0x00RRGGBB) of a screen area, as drawn.
 struct Capture {
+  POINT origin{};  // the area's top left corner on the screen
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
 };
 Capture CaptureScreen(const RECT& area);
+// The captured pixels of a part of the screen, row by row; empty unless the capture holds it all.
+std::vector<std::uint32_t> CapturedPixels(const Capture& capture, const RECT& screenArea);
 void SaveBitmap(const Capture& capture, const std::string& path);
 
 // The screen density that Wine gives to programs started after this call.

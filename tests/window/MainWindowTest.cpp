@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -244,15 +246,75 @@ TEST_F(MainWindowTest, TheListDrawsInAFixedPitchCourierNewOfElevenPixels) {
       << "Liberation Mono draws 7 pixels a character at this size";
 }
 
-TEST_F(MainWindowTest, TheWindowAndItsEditAndButtonUseMsSansSerifOfElevenPixels) {
+TEST_F(MainWindowTest, TheWindowAndItsEditAndButtonUseTrueTypeTahomaOfElevenPixels) {
   const FontFacts form = FactsOf(Form1->Handle());
-  EXPECT_EQ(form.face, "MS Sans Serif");
+  EXPECT_EQ(form.face, "Tahoma");
   EXPECT_EQ(form.metrics.tmHeight - form.metrics.tmInternalLeading, 11);
+  EXPECT_EQ(form.metrics.tmHeight, 13) << "the text height the layout was made with";
+  EXPECT_TRUE(form.metrics.tmPitchAndFamily & TMPF_TRUETYPE) << "a face that font linking extends";
   EXPECT_NE(form.Width("iiiiiiiiii"), form.Width("WWWWWWWWWW")) << "a proportional font";
   const auto fontOf = [](HWND window) { return SendMessageA(window, WM_GETFONT, 0, 0); };
   EXPECT_EQ(fontOf(Form1->Edit1->Handle()), fontOf(Form1->Handle()));
   EXPECT_EQ(fontOf(Form1->Button1->Handle()), fontOf(Form1->Handle()));
   EXPECT_NE(fontOf(List()), fontOf(Form1->Handle()));
+}
+
+// A character drawn alone in a font, black on white, in a square of three times the font's height.
+std::vector<std::uint32_t> DrawnAlone(HFONT font, wchar_t character) {
+  framework::TWindowDC screen(nullptr);
+  HDC memory = CreateCompatibleDC(screen.Get());
+  TEXTMETRICW metrics{};
+  HGDIOBJ previousFont = SelectObject(memory, font);
+  GetTextMetricsW(memory, &metrics);
+  const int side = 3 * metrics.tmHeight;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = side;
+  info.bmiHeader.biHeight = -side;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+  const RECT all{0, 0, side, side};
+  SetBkColor(memory, RGB(255, 255, 255));
+  SetTextColor(memory, RGB(0, 0, 0));
+  ExtTextOutW(memory, metrics.tmHeight, metrics.tmHeight, ETO_OPAQUE, &all, &character, 1, nullptr);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> image(pixels, pixels + static_cast<size_t>(side) * side);
+  SelectObject(memory, previousBitmap);
+  SelectObject(memory, previousFont);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return image;
+}
+
+// The fonts alone, through the system's font linking; ProgramTest looks at the controls' drawing.
+TEST_F(MainWindowTest, TheFontsOfTheListAndTheEditDrawGreekCyrillicAndCjkAsGlyphsNotBoxes) {
+  // Boxes for characters that no font has all look alike; glyphs of different characters never
+  // do, and each holds ink.
+  const std::wstring characters =
+      L"\u03B1\u03A9\u03BB\u0416\u044F\u0446\u65E5\u672C\u8A9E\u306E\u5B57";
+  for (const HWND control : {List(), Form1->Edit1->Handle()}) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    const std::string face = FactsOf(control).face;
+    std::vector<std::vector<std::uint32_t>> images;
+    for (const wchar_t c : characters) {
+      images.push_back(DrawnAlone(font, c));
+      EXPECT_NE(std::count(images.back().begin(), images.back().end(), images.back().front()),
+                static_cast<std::ptrdiff_t>(images.back().size()))
+          << face << ": U+" << std::hex << static_cast<int>(c) << " is not drawn";
+    }
+    for (size_t i = 0; i < images.size(); ++i) {
+      for (size_t j = i + 1; j < images.size(); ++j) {
+        EXPECT_TRUE(images[i] != images[j])
+            << face << ": U+" << std::hex << static_cast<int>(characters[i]) << " and U+"
+            << static_cast<int>(characters[j]) << " are drawn alike: boxes, not glyphs";
+      }
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheWindowShowsTheProgramsIcon) {
@@ -441,7 +503,7 @@ TEST_F(MainWindowTest, ANewDensityRescalesTheWindowAsAtStartUp) {
   }
   // Back at 96, the fonts are those of the start.
   EXPECT_EQ(FactsOf(List()).face, "Courier New");
-  EXPECT_EQ(FactsOf(Form1->Handle()).face, "MS Sans Serif");
+  EXPECT_EQ(FactsOf(Form1->Handle()).face, "Tahoma");
 }
 
 TEST_F(MainWindowTest, DroppedFilesAreReportedInOrderAndADroppedFolderIsPassedOverWithOneBox) {

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "FieldReport.h"
 #include "GuiProbe.h"
@@ -429,38 +433,166 @@ TEST_F(ProgramTest, ATypedNameOfAMissingFileGivesItsLinesThenOneErrorBoxThatSays
   EXPECT_EQ(probe::ListItems(viewer.list), expected);
 }
 
-TEST_F(ProgramTest, GreekAndJapaneseFileNamesArePickedAndReportedUnderTheirNames) {
-  ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)) << "the tests carry the program's manifest";
-  Viewer viewer("scripts", WithStandIn(), "Project1.exe");
-  ASSERT_TRUE(viewer.WaitForMainWindow());
-  std::vector<std::string> shown;
-  for (const std::string name : {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.png",
-                                 "\u65E5\u672C\u8A9E\u306E\u540D\u524D.png"}) {
-    const std::string path = MakeFile(name);
-    const auto expected = ExpectedReport(path);
-    ASSERT_EQ(FieldValue(expected, "CompleteName"), path);
-    ASSERT_EQ(FieldValue(expected, "Format"), "PNG") << "the library reads the file";
-    ASSERT_TRUE(viewer.Pick(path)) << path;
-    EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << path;
-    EXPECT_EQ(probe::Text(viewer.edit), path);
-    shown.insert(shown.end(), expected.begin(), expected.end());
-    EXPECT_EQ(probe::ListItems(viewer.list), shown);
+// A character as drawn on the screen, in its cell: from its origin to the next one's, the height of
+// the line.
+struct DrawnCharacter {
+  wchar_t character;
+  RECT cell;
+};
+
+// "U+65E5": a character as the messages name it.
+std::string CodePoint(wchar_t character) {
+  char text[16] = {};
+  snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+  return text;
+}
+
+// Boxes drawn for characters that no font has all look alike; glyphs of different characters never
+// do. So each cell must hold more than its background, and differ from the cell of every other
+// character.
+::testing::AssertionResult GlyphsNotBoxes(const probe::Capture& capture,
+                                          const std::vector<DrawnCharacter>& drawn) {
+  std::vector<std::vector<std::uint32_t>> images;
+  for (const DrawnCharacter& d : drawn) {
+    images.push_back(probe::CapturedPixels(capture, d.cell));
+    const auto& image = images.back();
+    if (image.empty()) {
+      return ::testing::AssertionFailure()
+             << "the cell of " << CodePoint(d.character) << " is not on screen";
+    }
+    if (std::all_of(image.begin(), image.end(), [&](auto pixel) { return pixel == image[0]; })) {
+      return ::testing::AssertionFailure() << CodePoint(d.character) << " is not drawn";
+    }
   }
-  // A picture to look at: the list's glyphs, not boxes, the second report's names in view and
-  // its CompleteName selected.
-  const auto second = std::find(shown.rbegin(), shown.rend(), "-----General-----");
-  const auto header = static_cast<LRESULT>(shown.rend() - second - 1);
-  SendMessageA(viewer.list, LB_SETTOPINDEX, static_cast<WPARAM>(header), 0);
-  const auto name = std::find_if(shown.begin() + header, shown.end(), [](const std::string& line) {
-    return line.rfind("CompleteName ", 0) == 0;
-  });
-  SendMessageA(viewer.list, LB_SETCURSEL, static_cast<WPARAM>(name - shown.begin()), 0);
-  EXPECT_EQ(SendMessageA(viewer.list, LB_GETTOPINDEX, 0, 0), header);
-  InvalidateRect(viewer.list, nullptr, TRUE);
-  Sleep(500);
-  RECT window{};
-  GetWindowRect(viewer.form, &window);
-  probe::SaveBitmap(probe::CaptureScreen(window), kWork + "\\scripts.bmp");
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    for (size_t j = i + 1; j < drawn.size(); ++j) {
+      const bool sameSize =
+          drawn[i].cell.right - drawn[i].cell.left == drawn[j].cell.right - drawn[j].cell.left;
+      if (drawn[i].character != drawn[j].character && sameSize && images[i] == images[j]) {
+        return ::testing::AssertionFailure()
+               << CodePoint(drawn[i].character) << " and " << CodePoint(drawn[j].character)
+               << " are drawn alike: boxes, not glyphs";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  wide.resize(
+      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                              wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// Where a path's file name, without its extension, lies in a text: [first, end) in UTF-16 units.
+std::pair<size_t, size_t> FileNameIn(const std::wstring& text) {
+  return {text.rfind(L'\\') + 1, text.rfind(L'.')};
+}
+
+// The cells of an edit's characters [first, end), from the positions the edit itself gives.
+std::vector<DrawnCharacter> EditCells(HWND edit, const std::wstring& text, size_t first,
+                                      size_t end) {
+  RECT client{};
+  GetClientRect(edit, &client);
+  const auto x = [edit](size_t index) {
+    return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)));
+  };
+  std::vector<DrawnCharacter> cells;
+  for (size_t i = first; i < end; ++i) {
+    RECT cell{x(i), client.top, x(i + 1), client.bottom};
+    MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    cells.push_back({text[i], cell});
+  }
+  return cells;
+}
+
+// The cells of the characters [first, end) of a list's line in view, the advances measured in the
+// list's font ("Courier New" of 11 pixels at 96 pixels per inch) at the given density.
+std::vector<DrawnCharacter> ListCells(HWND list, int index, const std::wstring& line, size_t first,
+                                      size_t end, int pixelsPerInch) {
+  // The system draws an item's text one pixel in from the row's left edge.
+  constexpr int kTextIndent = 1;
+  const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  const int top = (index - static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0))) * rowHeight;
+  HDC screen = GetDC(nullptr);
+  HFONT font = CreateFontA(-MulDiv(11, pixelsPerInch, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+  HGDIOBJ previous = SelectObject(screen, font);
+  const auto x = [&](size_t length) {
+    SIZE size{};
+    GetTextExtentPoint32W(screen, line.data(), static_cast<int>(length), &size);
+    return kTextIndent + static_cast<int>(size.cx);
+  };
+  std::vector<DrawnCharacter> cells;
+  for (size_t i = first; i < end; ++i) {
+    RECT cell{x(i), top, x(i + 1), top + rowHeight};
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    cells.push_back({line[i], cell});
+  }
+  SelectObject(screen, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return cells;
+}
+
+TEST_F(ProgramTest, GreekAndJapaneseFileNamesArePickedAndReportedUnderTheirNamesInGlyphs) {
+  ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)) << "the tests carry the program's manifest";
+  for (const int density : {96, 144}) {
+    SCOPED_TRACE(std::to_string(density) + " dpi");
+    probe::SetScreenDensity(static_cast<DWORD>(density));
+    Viewer viewer("scripts" + std::to_string(density), WithStandIn(), "Project1.exe");
+    ASSERT_TRUE(viewer.WaitForMainWindow());
+    std::vector<std::string> shown;
+    for (const std::string name : {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.png",
+                                   "\u65E5\u672C\u8A9E\u306E\u540D\u524D.png"}) {
+      const std::string path = MakeFile(name);
+      const auto expected = ExpectedReport(path);
+      ASSERT_EQ(FieldValue(expected, "CompleteName"), path);
+      ASSERT_EQ(FieldValue(expected, "Format"), "PNG") << "the library reads the file";
+      ASSERT_TRUE(viewer.Pick(path)) << path;
+      EXPECT_EQ(probe::FindMessageBox(viewer.process.Id()), nullptr) << path;
+      EXPECT_EQ(probe::Text(viewer.edit), path);
+      const auto header = static_cast<int>(shown.size());
+      shown.insert(shown.end(), expected.begin(), expected.end());
+      EXPECT_EQ(probe::ListItems(viewer.list), shown);
+
+      // This report's lines in view, its CompleteName selected.
+      const auto nameLine =
+          static_cast<int>(std::find_if(shown.begin() + header, shown.end(),
+                                        [](const std::string& line) {
+                                          return line.rfind("CompleteName ", 0) == 0;
+                                        }) -
+                           shown.begin());
+      SendMessageA(viewer.list, LB_SETTOPINDEX, static_cast<WPARAM>(header), 0);
+      SendMessageA(viewer.list, LB_SETCURSEL, static_cast<WPARAM>(nameLine), 0);
+      EXPECT_EQ(SendMessageA(viewer.list, LB_GETTOPINDEX, 0, 0), header);
+
+      // The file name in glyphs, in Edit1 and in the list, once drawn.
+      const std::wstring widePath = Wide(path);
+      const auto [first, end] = FileNameIn(widePath);
+      const auto editCells = EditCells(viewer.edit, widePath, first, end);
+      const std::wstring line = Wide(shown[static_cast<size_t>(nameLine)]);
+      const size_t pathStart = line.size() - widePath.size();
+      const auto listCells =
+          ListCells(viewer.list, nameLine, line, pathStart + first, pathStart + end, density);
+      RECT window{};
+      GetWindowRect(viewer.form, &window);
+      probe::Capture capture;
+      const auto drawn = [&] {
+        capture = probe::CaptureScreen(window);
+        return GlyphsNotBoxes(capture, editCells) && GlyphsNotBoxes(capture, listCells);
+      };
+      probe::WaitUntil(drawn);
+      EXPECT_TRUE(GlyphsNotBoxes(capture, editCells)) << "Edit1: " << path;
+      EXPECT_TRUE(GlyphsNotBoxes(capture, listCells)) << "ListBox1: " << path;
+      // A picture to look at.
+      probe::SaveBitmap(capture, kWork + "\\scripts-" + std::to_string(density) + "dpi-" +
+                                     std::to_string(header == 0 ? 1 : 2) + ".bmp");
+    }
+  }
 }
 
 TEST_F(ProgramTest, FilesOnTheCommandLineAreReportedInTurnOnceTheWindowIsShown) {
@@ -545,31 +677,29 @@ TEST_F(ProgramTest, AScreenshotOfAReportIsNotBlank) {
   Viewer viewer("screenshot", WithStandIn(), "Project1.exe");
   ASSERT_TRUE(viewer.WaitForMainWindow());
   ASSERT_TRUE(viewer.Pick(path));
-  ASSERT_TRUE(probe::WaitForIdle(viewer.form));
-  Sleep(500);  // the one repaint after the report
-
-  RECT window{};
-  GetWindowRect(viewer.form, &window);
-  const probe::Capture capture = probe::CaptureScreen(window);
-  probe::SaveBitmap(capture, kWork + "\\screenshot.bmp");
 
   // Text in the list: dark pixels in its area, on its light background.
-  const RECT list = probe::RectInParent(viewer.list);
-  POINT origin{0, 0};
-  ClientToScreen(viewer.form, &origin);
-  const int offsetX = origin.x - window.left;
-  const int offsetY = origin.y - window.top;
+  RECT window{};
+  GetWindowRect(viewer.form, &window);
+  RECT list{};
+  GetClientRect(viewer.list, &list);
+  MapWindowPoints(viewer.list, nullptr, reinterpret_cast<POINT*>(&list), 2);
+  probe::Capture capture;
   int dark = 0;
   int light = 0;
-  for (int y = list.top; y < list.bottom; ++y) {
-    for (int x = list.left; x < list.right; ++x) {
-      const std::uint32_t pixel =
-          capture.pixels[static_cast<size_t>(y + offsetY) * capture.width + x + offsetX];
+  const auto drawn = [&] {
+    capture = probe::CaptureScreen(window);
+    dark = 0;
+    light = 0;
+    for (const std::uint32_t pixel : probe::CapturedPixels(capture, list)) {
       const int brightness = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
       if (brightness < 200) ++dark;
       if (brightness > 600) ++light;
     }
-  }
+    return dark > 2000 && light > dark;
+  };
+  probe::WaitUntil(drawn);  // the one repaint after the report reaches the screen
+  probe::SaveBitmap(capture, kWork + "\\screenshot.bmp");
   EXPECT_GT(dark, 2000) << "no text drawn in the list";
   EXPECT_GT(light, dark) << "the list has no light background";
 }

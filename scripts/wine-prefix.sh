@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Creates and prepares a Wine prefix once: boots it, installs Wine's own fonts (its Tahoma, the
-# window's face, and the bitmap "MS Sans Serif") and maps "Courier New" to the metrically equal
-# Liberation Mono, since no Debian package has a face of that name. Completes both faces the window
-# draws with, through font linking, from Debian's fonts that have the glyphs they lack (Liberation,
-# DejaVu, WenQuanYi), so that paths and values in Greek, Cyrillic or CJK show as text, not boxes.
-# (Wine links TrueType faces only, never a bitmap one.)
+# Creates and prepares a Wine prefix once: boots it, installs Wine's own fonts (the bitmap
+# "MS Sans Serif" of the window's edit and button, Tahoma of the system's dialogs) and maps
+# "Courier New" to the metrically equal Liberation Mono, since no Debian package has a face of that
+# name. Completes the faces the window draws with from Debian's fonts that have the glyphs they lack
+# (Liberation, DejaVu, WenQuanYi), so that paths and values in Greek, Cyrillic or CJK show as text,
+# not boxes: the TrueType faces through font linking, and the edit's bitmap face (which Wine never
+# links) through the script fallback of the edit control.
 # Concurrent callers wait for the first one; a prefix prepared by an older version of these steps
 # is brought up to date.
 #   wine-prefix.sh WINEPREFIX
@@ -29,12 +30,13 @@ cp -n /usr/share/wine/fonts/* "$fonts/"
 reg_add() { $wine reg add "$@" /f >/dev/null 2>&1; }
 reg_add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono"
 # Font linking: where a face has no glyph for a character, Wine draws it from the linked faces, in
-# order, as Windows does. The list's fixed-pitch face links to fixed-pitch faces. Tahoma (Edit1,
-# the button, the system's dialogs and message boxes) keeps the links Wine itself writes for it,
+# order, as Windows does. The list's fixed-pitch face links to fixed-pitch faces. Tahoma (the
+# system's dialogs and message boxes) keeps the links Wine itself writes for it,
 # Windows' own list, at each start of its fonts; their first face, MS UI Gothic, no Debian package
 # has, so that name stands for WenQuanYi Micro Hei, which holds Greek, Cyrillic and CJK alike. An
-# edit control draws through Wine's Uniscribe, which takes the characters of Han and Kana that its
-# face lacks from SimSun instead: that name stands for WenQuanYi Micro Hei too.
+# edit control (Edit1, and the dialog's file name) draws through Wine's Uniscribe, which takes the
+# characters that its face lacks from a face per script, Han and Kana from SimSun: that name stands
+# for WenQuanYi Micro Hei too.
 links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 mono='LiberationMono-Regular.ttf,Liberation Mono\0DejaVuSansMono.ttf,DejaVu Sans Mono'
 mono+='\0wqy-microhei.ttc,WenQuanYi Micro Hei Mono'

@@ -11,10 +11,7 @@ const TFormDescription& Form1Description() {
       .clientWidth = 793,  // outer 801 x 769 with the frame of the system it was laid out on
       .clientHeight = 742,
       .color = COLOR_BTNFACE,
-      // Tahoma, the TrueType face of the system's dialogs (what "MS Shell Dlg 2" stands for), at
-      // the 8-point size: Edit1 and Button1 draw in it. Unlike a bitmap face it takes part in font
-      // linking, so a path in any script shows as glyphs; its 8-point metrics keep the layout.
-      .font = {.name = "Tahoma", .height = 11},
+      .font = {.name = "MS Sans Serif", .height = 11},
       .onShow = "FormShow",
       .controls =
           {

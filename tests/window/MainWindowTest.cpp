@@ -246,12 +246,11 @@ TEST_F(MainWindowTest, TheListDrawsInAFixedPitchCourierNewOfElevenPixels) {
       << "Liberation Mono draws 7 pixels a character at this size";
 }
 
-TEST_F(MainWindowTest, TheWindowAndItsEditAndButtonUseTrueTypeTahomaOfElevenPixels) {
+TEST_F(MainWindowTest, TheWindowAndItsEditAndButtonUseMsSansSerifOfElevenPixels) {
   const FontFacts form = FactsOf(Form1->Handle());
-  EXPECT_EQ(form.face, "Tahoma");
+  EXPECT_EQ(form.face, "MS Sans Serif");
   EXPECT_EQ(form.metrics.tmHeight - form.metrics.tmInternalLeading, 11);
   EXPECT_EQ(form.metrics.tmHeight, 13) << "the text height the layout was made with";
-  EXPECT_TRUE(form.metrics.tmPitchAndFamily & TMPF_TRUETYPE) << "a face that font linking extends";
   EXPECT_NE(form.Width("iiiiiiiiii"), form.Width("WWWWWWWWWW")) << "a proportional font";
   const auto fontOf = [](HWND window) { return SendMessageA(window, WM_GETFONT, 0, 0); };
   EXPECT_EQ(fontOf(Form1->Edit1->Handle()), fontOf(Form1->Handle()));
@@ -291,13 +290,15 @@ std::vector<std::uint32_t> DrawnAlone(HFONT font, wchar_t character) {
   return image;
 }
 
-// The fonts alone, through the system's font linking; ProgramTest looks at the controls' drawing.
-TEST_F(MainWindowTest, TheFontsOfTheListAndTheEditDrawGreekCyrillicAndCjkAsGlyphsNotBoxes) {
+// The list's font alone, through the system's font linking. (The edit's bitmap face is not linked:
+// the edit control completes it through the system's script fallback as it draws, which
+// ProgramTest checks on the screen, as it does the list's drawing.)
+TEST_F(MainWindowTest, TheListsFontDrawsGreekCyrillicAndCjkAsGlyphsNotBoxes) {
   // Boxes for characters that no font has all look alike; glyphs of different characters never
   // do, and each holds ink.
   const std::wstring characters =
       L"\u03B1\u03A9\u03BB\u0416\u044F\u0446\u65E5\u672C\u8A9E\u306E\u5B57";
-  for (const HWND control : {List(), Form1->Edit1->Handle()}) {
+  for (const HWND control : {List()}) {
     const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
     const std::string face = FactsOf(control).face;
     std::vector<std::vector<std::uint32_t>> images;
@@ -503,7 +504,7 @@ TEST_F(MainWindowTest, ANewDensityRescalesTheWindowAsAtStartUp) {
   }
   // Back at 96, the fonts are those of the start.
   EXPECT_EQ(FactsOf(List()).face, "Courier New");
-  EXPECT_EQ(FactsOf(Form1->Handle()).face, "Tahoma");
+  EXPECT_EQ(FactsOf(Form1->Handle()).face, "MS Sans Serif");
 }
 
 TEST_F(MainWindowTest, DroppedFilesAreReportedInOrderAndADroppedFolderIsPassedOverWithOneBox) {

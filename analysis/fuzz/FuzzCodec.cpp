@@ -37,6 +37,11 @@ void Audio(bool (*read)(vxa::Bytes, AudioParameters&), vxa::Bytes data) {
   ReportAudioParameters(audio, fields);
 }
 
+void Frame(bool (*read)(vxa::Bytes, AudioFrame&), vxa::Bytes data) {
+  AudioFrame frame;
+  read(data, frame);
+}
+
 void Fuzz(std::string_view unit, vxa::Bytes data) {
   if (unit == "AVC") {
     Video(ReadAvcSps, data);
@@ -65,12 +70,15 @@ void Fuzz(std::string_view unit, vxa::Bytes data) {
   } else if (unit == "AAC") {
     Audio(ReadAudioSpecificConfig, data);
     Audio(ReadAdtsHeader, data);
+    Frame(ReadAdtsFrame, data);
   } else if (unit == "AC3") {
     Audio(ReadAc3Frame, data);
     Audio(ReadAc3Configuration, data);
     Audio(ReadEac3Configuration, data);
+    Frame(ReadAc3SyncFrame, data);
   } else if (unit == "DTS") {
     Audio(ReadDtsFrame, data);
+    Frame(ReadDtsSyncFrame, data);
   } else {
     __builtin_trap();  // the build named a unit that does not exist
   }

@@ -240,9 +240,13 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
   StreamFields& audio = report.Add(Kind::Audio);
   audio.Set("Format", CarriedFormat(detected.codec));
   if (detected.codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
-  const std::vector<std::uint8_t> first = source.Read(
-      start, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkBlock, end - start)));
-  codec::ReportElementaryStream(detected.codec, first, audio);
+  // The recogniser found the first frames within the head.
+  const Bytes head = source.Head();
+  codec::ReportElementaryStream(
+      detected.codec,
+      head.subspan(detected.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        head.size() - detected.offset, end - start))),
+      audio);
   general.Set("Format", GeneralFormat(detected.codec, audio));
 
   const Walk walk = WalkFrames(source, detected.codec, start, end);

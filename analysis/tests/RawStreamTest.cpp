@@ -164,8 +164,8 @@ TEST(RawStream, ReadsALongConstantRateStreamOnlyAtItsStart) {
   const MediaReport report = AnalyseSource(source);
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "AC-3");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), std::to_string(kCopies * 512));
-  // The head, the first block for the parameters, and the walk.
-  EXPECT_LE(source.BytesRead(), (64u << 10) + (128u << 10) + (4u << 20) + (128u << 10));
+  // The head, and the walk of 4 MiB and the block it reads ahead.
+  EXPECT_LE(source.BytesRead(), (64u << 10) + (4u << 20) + (128u << 10));
 }
 
 }  // namespace

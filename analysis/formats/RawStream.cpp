@@ -211,7 +211,7 @@ std::string CarriedFormat(StreamCodec codec) {
 }
 
 // The duration the walk allows: every frame counted, or a constant rate carried to the end of the
-// audio (a frame cut by the end included, as players play it).
+// audio (a frame cut by the end counted by its bytes).
 double AudioSeconds(const Walk& walk, std::uint64_t audioBytes) {
   if (walk.samplingRate == 0 || walk.samples == 0) return 0;
   const double rate = walk.samplingRate;

@@ -133,7 +133,12 @@ struct AdtsHeader {
   std::uint32_t samplingRate = 0;
   std::uint32_t channelConfiguration = 0;
   std::size_t frameLength = 0;
+  std::uint32_t bufferFullness = 0;
+  std::uint32_t rawDataBlocks = 0;  // AAC frames of 1024 samples in this ADTS frame
 };
+
+constexpr std::uint32_t kVariableRateFullness = 0x7FF;
+constexpr std::uint32_t kSamplesPerAacFrame = 1024;
 
 bool ParseAdts(Bytes at, AdtsHeader& header) {
   BitReader bits(at);
@@ -147,6 +152,8 @@ bool ParseAdts(Bytes at, AdtsHeader& header) {
   header.channelConfiguration = bits.Bits(3);
   bits.Skip(4);
   header.frameLength = bits.Bits(13);
+  header.bufferFullness = bits.Bits(11);
+  header.rawDataBlocks = bits.Bits(2) + 1;
   if (bits.Failed() || index >= std::size(kSamplingRates) || header.frameLength < kAdtsHeaderSize)
     return false;
   header.samplingRate = kSamplingRates[index];
@@ -173,6 +180,16 @@ bool ReadAdtsHeader(Bytes stream, AudioParameters& audio) {
     return true;
   }
   return false;
+}
+
+bool ReadAdtsFrame(Bytes at, AudioFrame& frame) {
+  AdtsHeader header;
+  if (!ParseAdts(at, header)) return false;
+  frame.size = header.frameLength;
+  frame.samples = header.rawDataBlocks * kSamplesPerAacFrame;
+  frame.samplingRate = header.samplingRate;
+  frame.constantRate = header.bufferFullness != kVariableRateFullness;
+  return true;
 }
 
 }  // namespace vxa::codec

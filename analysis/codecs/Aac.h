@@ -16,4 +16,7 @@ bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio);
 // not begin with one, at the first sync word that a second frame header confirms.
 bool ReadAdtsHeader(Bytes stream, AudioParameters& audio);
 
+// The ADTS frame header at the start of `at`: the frame's length and the samples it holds.
+bool ReadAdtsFrame(Bytes at, AudioFrame& frame);
+
 }  // namespace vxa::codec

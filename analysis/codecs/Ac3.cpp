@@ -49,8 +49,15 @@ struct Frame {
   unsigned mode = 0;
   bool lfe = false;
   std::uint32_t bitRate = 0;
-  std::size_t size = 0;  // bytes
+  std::size_t size = 0;       // bytes
+  std::uint32_t samples = 0;  // per channel; 0 for a substream that adds channels
 };
+
+constexpr std::uint32_t kSamplesPerBlock = 256;
+constexpr std::uint32_t kAc3Blocks = 6;
+// E-AC-3 stream types: an independent substream, one that adds channels to it, and an AC-3
+// stream converted into the syntax.
+constexpr unsigned kDependentStream = 1;
 
 bool ParseFrame(Bytes at, Frame& frame) {
   BitReader bits(at);
@@ -77,10 +84,12 @@ bool ParseFrame(Bytes at, Frame& frame) {
     frame.bitRate = kKbps[sizeCode / 2] * 1000;
     const std::uint16_t* words = rateCode == 0 ? kWords48 : rateCode == 1 ? kWords44 : kWords32;
     frame.size = 2u * (words[sizeCode / 2] + (rateCode == 1 ? sizeCode % 2 : 0));
+    frame.samples = kAc3Blocks * kSamplesPerBlock;
     return true;
   }
   frame.enhanced = true;
-  bits.Skip(2 + 3);  // stream type, substream ID
+  const unsigned streamType = bits.Bits(2);
+  const unsigned substream = bits.Bits(3);
   frame.size = 2u * (bits.Bits(11) + 1);
   const unsigned rateCode = bits.Bits(2);
   unsigned blocks = 6;
@@ -95,9 +104,10 @@ bool ParseFrame(Bytes at, Frame& frame) {
   frame.mode = bits.Bits(3);
   frame.lfe = bits.Flag();
   if (bits.Failed()) return false;
-  // Each block is 256 samples.
   frame.bitRate = static_cast<std::uint32_t>(std::uint64_t{frame.size} * 8 * frame.samplingRate /
-                                             (256u * blocks));
+                                             (kSamplesPerBlock * blocks));
+  // The first independent substream's frames keep the time; the others play alongside.
+  if (streamType != kDependentStream && substream == 0) frame.samples = blocks * kSamplesPerBlock;
   return true;
 }
 
@@ -119,6 +129,16 @@ bool ReadAc3Frame(Bytes stream, AudioParameters& audio) {
     return true;
   }
   return false;
+}
+
+bool ReadAc3SyncFrame(Bytes at, AudioFrame& frame) {
+  Frame parsed;
+  if (!ParseFrame(at, parsed)) return false;
+  frame.size = parsed.size;
+  frame.samples = parsed.samples;
+  frame.samplingRate = parsed.samplingRate;
+  frame.constantRate = true;
+  return true;
 }
 
 bool ReadAc3Configuration(Bytes box, AudioParameters& audio) {

@@ -11,6 +11,9 @@ namespace vxa::codec {
 // second frame confirms). E-AC-3 frames (bitstream ID above 10) name their format "E-AC-3".
 bool ReadAc3Frame(Bytes stream, AudioParameters& audio);
 
+// The AC-3 or E-AC-3 sync frame header at the start of `at`: the frame's size and samples.
+bool ReadAc3SyncFrame(Bytes at, AudioFrame& frame);
+
 // The AC-3 specific box (dac3) and the E-AC-3 one (dec3), after their box headers.
 bool ReadAc3Configuration(Bytes box, AudioParameters& audio);
 bool ReadEac3Configuration(Bytes box, AudioParameters& audio);

@@ -3,6 +3,7 @@
 // containers hand these to CodecFields.h, which turns them into report fields in one place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,19 @@ struct AudioParameters {
   std::string channelLayout;  // speaker names as in WAVE: "FL FR FC LFE SL SR"
   std::uint32_t samplingRate = 0;
   std::uint32_t bitRate = 0;  // the coded rate a frame header states, bit/s
+};
+
+// One sync frame of an audio elementary stream as its header describes it: what a stream is
+// walked by, frame after frame.
+struct AudioFrame {
+  std::size_t size = 0;  // bytes from its sync word to where the next frame starts
+  // Samples per channel it adds to the stream; 0 for a frame that carries more channels for the
+  // same time as the one before (an E-AC-3 dependent or additional substream).
+  std::uint32_t samples = 0;
+  std::uint32_t samplingRate = 0;
+  // The header promises a constant bit rate (every AC-3 frame; DTS unless it codes "variable" or
+  // "lossless"; ADTS unless its buffer fullness is 0x7FF, the mark of a variable rate).
+  bool constantRate = false;
 };
 
 }  // namespace vxa::codec

@@ -10,4 +10,8 @@ namespace vxa::codec {
 // confirmed by the frame after it.
 bool ReadDtsFrame(Bytes stream, AudioParameters& audio);
 
+// The core frame header at the start of `at`: the frame's size and samples. When `at` holds a
+// DTS-HD extension substream right after the core, the size covers it too.
+bool ReadDtsSyncFrame(Bytes at, AudioFrame& frame);
+
 }  // namespace vxa::codec

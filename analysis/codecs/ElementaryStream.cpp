@@ -56,6 +56,19 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio) {
   }
 }
 
+bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame) {
+  switch (codec) {
+    case StreamCodec::AacAdts:
+      return ReadAdtsFrame(at, frame);
+    case StreamCodec::Ac3:
+      return ReadAc3SyncFrame(at, frame);
+    case StreamCodec::Dts:
+      return ReadDtsSyncFrame(at, frame);
+    default:
+      return false;
+  }
+}
+
 bool ReportElementaryStream(StreamCodec codec, Bytes stream, StreamFields& fields) {
   if (IsVideo(codec)) {
     VideoParameters video;

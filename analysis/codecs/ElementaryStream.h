@@ -27,6 +27,10 @@ bool IsVideo(StreamCodec codec);
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video);
 bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio);
 
+// The header of the audio sync frame at the start of `at` (AAC in ADTS, AC-3 and E-AC-3, DTS),
+// for walking a stream frame by frame; false for the video codecs and where no frame starts.
+bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);
+
 // Reads the parameters and, when they were found, sets the stream's fields from them.
 bool ReportElementaryStream(StreamCodec codec, Bytes stream, StreamFields& fields);
 

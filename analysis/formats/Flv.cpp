@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Aac.h"
+#include "Avc.h"
+#include "CodecFields.h"
 #include "FormatParser.h"
+#include "Hevc.h"
 #include "MpegAudioFrame.h"
 #include "Signature.h"
 
@@ -319,6 +323,13 @@ void ReportVideo(const FlvContent& content, StreamFields& video) {
   SetNumber(video, "Height", meta.height);
   SetNumber(video, "FrameRate", meta.frameRate, 1, 3);
   SetNumber(video, "BitRate", meta.videoDataRate, kDataRateUnit);
+  // The configuration record of the sequence header tag, as MP4 carries it: what the stream
+  // codes replaces the metadata's picture size.
+  codec::VideoParameters parameters;
+  const bool read =
+      (codec == kVideoAvc && codec::ReadAvcConfiguration(content.video.config, parameters)) ||
+      (codec == kVideoHevc && codec::ReadHevcConfiguration(content.video.config, parameters));
+  if (read) codec::ReportVideoParameters(parameters, video);
 }
 
 void ReportAudio(const FlvContent& content, StreamFields& audio) {
@@ -328,8 +339,13 @@ void ReportAudio(const FlvContent& content, StreamFields& audio) {
   audio.Set("CodecID", std::to_string(codec));
   const Metadata& meta = content.metadata;
   SetNumber(audio, "BitRate", meta.audioDataRate, kDataRateUnit);
-  // AAC's flags are fixed (44 kHz, stereo) whatever the stream: its configuration tells.
-  if (codec == kAudioAac) return;
+  // AAC's flags are fixed (44 kHz, stereo) whatever the stream: its AudioSpecificConfig tells.
+  if (codec == kAudioAac) {
+    codec::AudioParameters parameters;
+    if (codec::ReadAudioSpecificConfig(content.audio.config, parameters))
+      codec::ReportAudioParameters(parameters, audio);
+    return;
+  }
   // The tag's own flags: rate (5.5, 11, 22 or 44 kHz; Nellymoser and MP3 8 kHz have their
   // own codec ids), sample size and mono or stereo. MP3 states its own in the stream.
   static constexpr unsigned kRates[] = {5512, 11025, 22050, 44100};

@@ -22,7 +22,7 @@ struct FormatParser {
 extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
     kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
     kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
-    kJpegXlFormat, kPnmFormat;
+    kJpegXlFormat, kPnmFormat, kRawStreamFormat;
 
 // Every format, in the order they are tried: strong signatures first, weak ones last.
 const std::vector<const FormatParser*>& AllFormats();

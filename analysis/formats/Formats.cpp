@@ -4,14 +4,16 @@ namespace vxa {
 
 const std::vector<const FormatParser*>& AllFormats() {
   // HEIF before the other ISO base media files, by its brands. PNM's "P1".."P7" and JPEG XL's
-  // FF 0A are short signatures, tried after the long ones. MPEG audio comes last: a frame sync is
-  // a weak signature that other formats may start with.
+  // FF 0A are short signatures, tried after the long ones. Raw elementary streams have no
+  // signature but their syntax, so they come after every container, and before MPEG audio, which
+  // takes any file that starts with an ID3v2 tag (ADTS behind one is theirs). MPEG audio comes
+  // last: a frame sync is a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,       &kJpegFormat,     &kGifFormat,  &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,      &kWaveFormat,     &kAiffFormat, &kAviFormat,    &kHeifFormat,
-      &kIsoMediaFormat,  &kMatroskaFormat, &kFlacFormat, &kOggFormat,    &kMpegTsFormat,
-      &kMpegPsFormat,    &kFlvFormat,      &kAsfFormat,  &kJpegXlFormat, &kPnmFormat,
-      &kMpegAudioFormat,
+      &kPngFormat,       &kJpegFormat,      &kGifFormat,  &kBmpFormat,    &kWebPFormat,
+      &kTiffFormat,      &kWaveFormat,      &kAiffFormat, &kAviFormat,    &kHeifFormat,
+      &kIsoMediaFormat,  &kMatroskaFormat,  &kFlacFormat, &kOggFormat,    &kMpegTsFormat,
+      &kMpegPsFormat,    &kFlvFormat,       &kAsfFormat,  &kJpegXlFormat, &kPnmFormat,
+      &kRawStreamFormat, &kMpegAudioFormat,
   };
   return formats;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CodecFields.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "MpegAudioFrame.h"
 #include "MpegPes.h"
@@ -35,6 +37,9 @@ constexpr std::size_t kEndStep = 16u << 10;
 constexpr std::size_t kMaxPacketSize = 6 + 0xFFFF;
 // First payload bytes kept per stream, for its codec header: a sequence header or a few frames.
 constexpr std::size_t kKeptPayload = 16u << 10;
+// Bytes before the first pack: capture cards and some recorders begin a file with zeros or a
+// header of their own, a few sectors at most.
+constexpr std::size_t kMaxLeadingBytes = 16u << 10;
 // Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
 constexpr std::size_t kMaxStreams = 128;
 
@@ -100,8 +105,10 @@ struct PsStream {
   std::vector<std::uint8_t> lpcm;     // DVD LPCM: the first packet's sub-stream header
   // Time stamps as signed offsets from the file's first one, which unwraps the 33-bit clock.
   std::optional<std::int64_t> first, last;
-  // Bytes in the packet that holds `last` from its first frame on: the time stamp is that frame's.
+  // Bytes from the first frame of the packet that holds `last` on, that packet's and those of the
+  // packets without a time stamp read right after it: the time stamp is that frame's.
   std::size_t lastPayloadSize = 0;
+  bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
 };
 
@@ -231,6 +238,10 @@ class PsScanner {
     atEnd_ = true;
     for (PsStream& stream : streams_) stream.seenAtEnd = false;
   }
+  // The end is read in steps backwards: a step's packets do not follow those read before.
+  void BeginEndStep() {
+    for (PsStream& stream : streams_) stream.afterLast = false;
+  }
   bool EveryTimedStreamSeenAtEnd() const {
     return std::all_of(streams_.begin(), streams_.end(),
                        [](const PsStream& s) { return !s.first || s.seenAtEnd; });
@@ -291,6 +302,8 @@ class PsScanner {
     }
     if (pes->pts)
       OnTimeStamp(*stream, *pes->pts, payload.size() - LeadingBytes(id, subId, pes->payload));
+    else if (stream->afterLast)
+      stream->lastPayloadSize += payload.size();
   }
 
   // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams
@@ -319,7 +332,8 @@ class PsScanner {
     if (offset >= static_cast<std::int64_t>(kPesClockWrap / 2))
       offset -= static_cast<std::int64_t>(kPesClockWrap);
     if (!stream.first || offset < *stream.first) stream.first = offset;
-    if (!stream.last || offset >= *stream.last) {
+    stream.afterLast = !stream.last || offset >= *stream.last;
+    if (stream.afterLast) {
       stream.last = offset;
       stream.lastPayloadSize = payloadSize;
     }
@@ -452,6 +466,35 @@ StreamType TypeOf(const PsScanner& scanner, const PsStream& stream) {
   return {};
 }
 
+std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
+  using codec::StreamCodec;
+  if (format == "MPEG Video") return StreamCodec::MpegVideo;
+  if (format == "AVC") return StreamCodec::Avc;
+  if (format == "HEVC") return StreamCodec::Hevc;
+  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
+  if (format == "AAC") return StreamCodec::AacAdts;
+  if (format == "AC-3") return StreamCodec::Ac3;
+  if (format == "DTS") return StreamCodec::Dts;
+  return std::nullopt;
+}
+
+// The codec unit's reading of the stream's first payload bytes, as every container reports it.
+StreamRates ReportCodec(codec::StreamCodec kind, const PsStream& stream, StreamFields& fields) {
+  StreamRates rates;
+  if (codec::IsVideo(kind)) {
+    codec::VideoParameters video;
+    if (!codec::ReadVideoStream(kind, stream.payload, video)) return rates;
+    codec::ReportVideoParameters(video, fields);
+    if (video.frameRate > 0) rates.frameSeconds = 1.0 / video.frameRate;
+  } else {
+    codec::AudioParameters audio;
+    if (!codec::ReadAudioStream(kind, stream.payload, audio)) return rates;
+    codec::ReportAudioParameters(audio, fields);
+    rates.bytesPerSecond = audio.bitRate / 8.0;
+  }
+  return rates;
+}
+
 double TicksToSeconds(std::int64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(kPesClockHz);
 }
@@ -482,6 +525,7 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
     StreamRates rates;
     if (type.format == "MPEG Audio") rates = ReportMpegAudio(stream, fields);
     if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
+    if (const auto codec = CodecOf(type.format)) rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;
     const double streamStart = TicksToSeconds(*stream.first);
     const double streamEnd = EndSeconds(stream, rates);
@@ -497,14 +541,17 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
   }
 }
 
-// A pack header at the start, and after it another system-layer start code or the end of the
-// bytes: the four bytes of the pack start code alone are a weak signature.
+// A pack header within kMaxLeadingBytes of the start, and after it another system-layer start
+// code or the end of the bytes: the four bytes of the pack start code alone are a weak signature.
 bool Recognise(Bytes head) {
-  if (!StartCodeAt(head, 0) || head[3] != kPackStart) return false;
-  const auto pack = ParsePack(head, 0);
-  if (!pack) return false;
-  return head.size() - std::min(head.size(), pack->size) < 4 ||
-         (StartCodeAt(head, pack->size) && head[pack->size + 3] >= kEndCode);
+  constexpr std::size_t kPackHeaderBytes = 14;
+  const std::size_t at =
+      NextPack(head.first(std::min(head.size(), kMaxLeadingBytes + kPackHeaderBytes)), 0);
+  const auto pack = ParsePack(head, at);
+  if (at > kMaxLeadingBytes || !pack) return false;
+  const std::size_t next = at + pack->size;
+  return head.size() - std::min(head.size(), next) < 4 ||
+         (StartCodeAt(head, next) && head[next + 3] >= kEndCode);
 }
 
 // The last time stamps of a file longer than the start scan, stepping backwards from its end
@@ -524,6 +571,7 @@ void ScanEnd(Source& source, std::uint64_t scanned, PsScanner& scanner) {
     if (first == own) break;
     // Units that start in this step are read, into the step read before if they run on.
     step.insert(step.end(), later.begin(), later.end());
+    scanner.BeginEndStep();
     scanner.Scan(step, first, true, own);
     step.resize(std::min(step.size(), kMaxPacketSize));
     later = std::move(step);

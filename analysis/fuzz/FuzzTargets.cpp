@@ -69,6 +69,11 @@ void Audio(bool (*read)(Bytes, AudioParameters&), Bytes data) {
   ReportAudioParameters(audio, fields);
 }
 
+void Frame(bool (*read)(Bytes, AudioFrame&), Bytes data) {
+  AudioFrame frame;
+  read(data, frame);
+}
+
 // Every reader of one codec unit, as a configuration record and as the start of an elementary
 // stream, and what it read through the report mapping.
 void FuzzCodecUnit(std::string_view unit, Bytes data) {
@@ -99,12 +104,15 @@ void FuzzCodecUnit(std::string_view unit, Bytes data) {
   } else if (unit == "AAC") {
     Audio(ReadAudioSpecificConfig, data);
     Audio(ReadAdtsHeader, data);
+    Frame(ReadAdtsFrame, data);
   } else if (unit == "AC3") {
     Audio(ReadAc3Frame, data);
     Audio(ReadAc3Configuration, data);
     Audio(ReadEac3Configuration, data);
+    Frame(ReadAc3SyncFrame, data);
   } else if (unit == "DTS") {
     Audio(ReadDtsFrame, data);
+    Frame(ReadDtsSyncFrame, data);
   } else {
     __builtin_trap();  // a target names a unit that does not exist
   }

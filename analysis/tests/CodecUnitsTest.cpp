@@ -220,6 +220,86 @@ TEST(CodecUnits, AudioFrameHeaders) {
   EXPECT_FALSE(ReadDtsFrame(ByteList{0x7F, 0xFE, 0x80, 0x01}, audio));
 }
 
+// E-AC-3 sync frame header: stream type, substream, 16-bit words less one, 48 kHz, 2/0.
+ByteList Eac3Header(std::uint32_t streamType, std::uint32_t substream, std::uint32_t blocksCode) {
+  BitWriter bits;
+  bits.Bits(16, 0x0B77);
+  bits.Bits(2, streamType);
+  bits.Bits(3, substream);
+  bits.Bits(11, 191);  // 384 bytes
+  bits.Bits(2, 0);
+  bits.Bits(2, blocksCode);
+  bits.Bits(3, 2);
+  bits.Bits(1, 0);
+  bits.Bits(5, 16);  // bsid
+  return bits.Done();
+}
+
+// A DTS core frame of 1024 bytes and 16 blocks of 32 samples at 48 kHz, 768 kbit/s, stereo; with
+// `extension`, a DTS-HD extension substream header of that many bytes after it.
+ByteList DtsFrame(std::uint32_t extension) {
+  BitWriter bits;
+  bits.Bits(32, 0x7FFE8001);
+  bits.Bits(1, 1);
+  bits.Bits(5, 31);
+  bits.Bits(1, 0);
+  bits.Bits(7, 15);
+  bits.Bits(14, 1023);
+  bits.Bits(6, 2);
+  bits.Bits(4, 13);
+  bits.Bits(5, 15);
+  ByteList frame = bits.Done();
+  frame.resize(1024);
+  if (extension == 0) return frame;
+  BitWriter ext;
+  ext.Bits(32, 0x64582025);
+  ext.Bits(8, 0);
+  ext.Bits(2, 0);
+  ext.Bits(1, 0);  // short header and size fields
+  ext.Bits(8, 15);
+  ext.Bits(16, extension - 1);
+  const ByteList header = ext.Done();
+  frame.insert(frame.end(), header.begin(), header.end());
+  return frame;
+}
+
+// The frame headers a raw stream is walked by: each frame's size (an E-AC-3 dependent substream
+// and a DTS-HD extension included), the samples it adds and whether the rate is constant.
+TEST(CodecUnits, AudioSyncFrameSizes) {
+  const ByteList adts = {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC};  // fullness 0x7FF: variable
+  const ByteList ac3 = {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0xE1, 0x00};
+  struct Case {
+    const char* what;
+    StreamCodec codec;
+    ByteList bytes;
+    std::size_t size;
+    std::uint32_t samples;
+    bool constant;
+  };
+  const Case cases[] = {
+      {"ADTS", StreamCodec::AacAdts, adts, 12, 1024, false},
+      {"AC-3 192 kbit/s", StreamCodec::Ac3, ac3, 768, 1536, true},
+      {"E-AC-3 independent", StreamCodec::Ac3, Eac3Header(0, 0, 3), 384, 1536, true},
+      {"E-AC-3 two blocks", StreamCodec::Ac3, Eac3Header(0, 0, 1), 384, 512, true},
+      {"E-AC-3 dependent", StreamCodec::Ac3, Eac3Header(1, 0, 3), 384, 0, true},
+      {"E-AC-3 second programme", StreamCodec::Ac3, Eac3Header(0, 1, 3), 384, 0, true},
+      {"DTS core", StreamCodec::Dts, DtsFrame(0), 1024, 512, true},
+      {"DTS core and extension", StreamCodec::Dts, DtsFrame(2000), 3024, 512, true},
+  };
+  for (const Case& c : cases) {
+    AudioFrame frame;
+    ASSERT_TRUE(ReadAudioFrame(c.codec, c.bytes, frame)) << c.what;
+    EXPECT_EQ(frame.size, c.size) << c.what;
+    EXPECT_EQ(frame.samples, c.samples) << c.what;
+    EXPECT_EQ(frame.samplingRate, 48000u) << c.what;
+    EXPECT_EQ(frame.constantRate, c.constant) << c.what;
+  }
+  AudioFrame frame;
+  EXPECT_FALSE(ReadAudioFrame(StreamCodec::Avc, adts, frame));
+  EXPECT_FALSE(ReadAudioFrame(StreamCodec::Dts, ByteList(ac3.begin(), ac3.end()), frame));
+  EXPECT_FALSE(ReadAudioFrame(StreamCodec::AacAdts, ByteList(adts.begin(), adts.end() - 1), frame));
+}
+
 TEST(CodecUnits, ColourNames) {
   EXPECT_EQ(ColourPrimariesName(9), "BT.2020");
   EXPECT_EQ(TransferName(16), "PQ");

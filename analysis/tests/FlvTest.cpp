@@ -10,15 +10,30 @@
 namespace vxa::test {
 namespace {
 
-const FieldMap kAvc = {{"Format", "AVC"}, {"CodecID", "7"}};
-const FieldMap kAac = {{"Format", "AAC"}, {"CodecID", "10"}};
+// The AVC and AAC configurations of the sequence header tags, read as MP4's (ffprobe: Constrained
+// Baseline, level 10, 64x48 at 4:3, progressive; AAC LC, mono, 44.1 kHz).
+const FieldMap kAvc = {{"Format", "AVC"},
+                       {"CodecID", "7"},
+                       {"FormatProfile", "Constrained Baseline@L1"},
+                       {"Width", "64"},
+                       {"Height", "48"},
+                       {"DisplayAspectRatio", "1.333"},
+                       {"FrameRate", "25.000"},
+                       {"BitDepth", "8"},
+                       {"ScanType", "Progressive"},
+                       {"ChromaSubsampling", "4:2:0"}};
+const FieldMap kAac = {{"Format", "AAC"},
+                       {"CodecID", "10"},
+                       {"FormatProfile", "LC"},
+                       {"Channels", "1"},
+                       {"SamplingRate", "44100"}};
 
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       // Picture size, frame rate and bit rates from onMetaData.
       {"flv/h264-aac.flv",
        {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}}},
-        {Kind::Video, With(kAvc, {{"Width", "64"}, {"Height", "48"}, {"FrameRate", "25.000"}})},
+        {Kind::Video, kAvc},
         {Kind::Audio, With(kAac, {{"BitRate", "32000"}})}}},
       // MP3 states its version, layer, channels and rate in its frame header.
       {"flv/h263-mp3.flv",

@@ -1,8 +1,8 @@
 // MPEG program streams: golden tables of every stream of every fixture (the ffmpeg-made files
 // cross-checked with ffprobe -show_streams, and their durations with ffprobe -show_packets: the
 // span from the earliest time stamp to the end of the last frame; ffprobe's own duration estimate
-// leaves out frames of the last packets), and the bounded windows at the start and end of a long
-// stream built in memory.
+// leaves out frames of the last packets), the bounded windows at the start and end of a long
+// stream built in memory, and how far from the start the first pack may lie.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,20 +24,70 @@ const FieldMap kMp2Stereo48k = {{"ID", "192"},
                                 {"SamplingRate", "48000"},
                                 {"BitRate", "96000"},
                                 {"Duration", "1008"}};
-const FieldMap kMpeg2Video96x64 = {{"ID", "224"}, {"Format", "MPEG Video"}, {"Duration", "834"}};
+// The video parameters from the sequence header (ffprobe: Main, level 8 (Main), 1:1 or 8:9
+// pixels shown at 4:3, progressive frames).
+const FieldMap kMpeg2Video96x64 = {{"ID", "224"},
+                                   {"Format", "MPEG Video"},
+                                   {"FormatProfile", "Main@Main"},
+                                   {"Width", "96"},
+                                   {"Height", "64"},
+                                   {"DisplayAspectRatio", "1.333"},
+                                   {"FrameRate", "29.970"},
+                                   {"BitDepth", "8"},
+                                   {"ScanType", "Progressive"},
+                                   {"ChromaSubsampling", "4:2:0"},
+                                   {"Duration", "868"}};
+const FieldMap kDvdVideo =
+    With(kMpeg2Video96x64,
+         {{"Width", "64"}, {"Height", "48"}, {"FrameRate", "25.000"}, {"Duration", "40"}});
 const FieldMap kMpeg2General = {
     {"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "1008"}};
 const FieldMap kDvdLpcm = {
     {"ID", "189-160"},     {"Format", "PCM"},         {"FormatSettings", "Big / Signed"},
     {"Channels", "1"},     {"SamplingRate", "48000"}, {"BitDepth", "16"},
-    {"BitRate", "768000"}, {"Duration", "405"}};
+    {"BitRate", "768000"}, {"Duration", "407"}};
+const FieldMap kDvdAc3 = {
+    {"ID", "189-128"},         {"Format", "AC-3"},   {"Channels", "2"},  {"ChannelLayout", "FL FR"},
+    {"SamplingRate", "48000"}, {"BitRate", "96000"}, {"Duration", "416"}};
+const FieldMap kMp2Mono32k = {{"ID", "192"},
+                              {"Format", "MPEG Audio"},
+                              {"FormatVersion", "Version 1"},
+                              {"FormatProfile", "Layer 2"},
+                              {"Channels", "1"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "32000"},
+                              {"BitRate", "64000"},
+                              {"Duration", "612"}};
+const FieldMap kH264Video = {{"ID", "226"},
+                             {"Format", "AVC"},
+                             {"FormatProfile", "Constrained Baseline@L1"},
+                             {"Width", "80"},
+                             {"Height", "48"},
+                             {"DisplayAspectRatio", "1.667"},
+                             {"FrameRate", "25.000"},
+                             {"BitDepth", "8"},
+                             {"ScanType", "Progressive"},
+                             {"ChromaSubsampling", "4:2:0"},
+                             {"Duration", "480"}};
+const FieldMap kH264General = {
+    {"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "612"}};
 
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegps/mpeg1-mp2.mpg",
        {{Kind::General,
-         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "1014"}}},
-        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}, {"Duration", "960"}}},
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "1019"}}},
+        {Kind::Video,
+         {{"ID", "224"},
+          {"Format", "MPEG Video"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayAspectRatio", "1.333"},
+          {"FrameRate", "25.000"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"},
+          {"ChromaSubsampling", "4:2:0"},
+          {"Duration", "1000"}}},
         {Kind::Audio,
          {{"ID", "192"},
           {"Format", "MPEG Audio"},
@@ -47,50 +97,53 @@ const std::vector<GoldenFile>& Files() {
           {"ChannelMode", "Mono"},
           {"SamplingRate", "44100"},
           {"BitRate", "64000"},
-          {"Duration", "1014"}}}}},
+          {"Duration", "1019"}}}}},
       {"mpegps/mpeg2-mp2.mpg",
        {{Kind::General, kMpeg2General},
         {Kind::Video, kMpeg2Video96x64},
         {Kind::Audio, kMp2Stereo48k}}},
-      // DVD sub-streams of private stream 1: AC-3 (0x80) and LPCM (0xA0), then DTS (0x88).
+      // DVD sub-streams of private stream 1: AC-3 (0x80) and LPCM (0xA0), then DTS (0x88), each
+      // read by its codec unit from the payloads after the sub-stream header.
       {"mpegps/dvd-ac3-lpcm.vob",
        {{Kind::General,
-         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "410"}}},
-        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
-        {Kind::Audio, {{"ID", "189-128"}, {"Format", "AC-3"}, {"Duration", "352"}}},
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "416"}}},
+        {Kind::Video, kDvdVideo},
+        {Kind::Audio, kDvdAc3},
         {Kind::Audio, kDvdLpcm}}},
+      // The last packet of the DTS stream has no time stamp: the frames it ends count.
       {"mpegps/dvd-dts.vob",
        {{Kind::General,
-         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "384"}}},
-        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
-        {Kind::Audio, {{"ID", "189-136"}, {"Format", "DTS"}, {"Duration", "384"}}}}},
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "405"}}},
+        {Kind::Video, kDvdVideo},
+        {Kind::Audio,
+         {{"ID", "189-136"},
+          {"Format", "DTS"},
+          {"Channels", "2"},
+          {"SamplingRate", "48000"},
+          {"BitRate", "768000"},
+          {"Duration", "405"}}}}},
       // No stream map: the video is told from its first NAL unit.
       {"mpegps/h264-mp2.mpg",
-       {{Kind::General,
-         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 1"}, {"Duration", "612"}}},
-        {Kind::Video, {{"ID", "226"}, {"Format", "AVC"}, {"Duration", "440"}}},
-        {Kind::Audio,
-         {{"ID", "192"},
-          {"Format", "MPEG Audio"},
-          {"FormatVersion", "Version 1"},
-          {"FormatProfile", "Layer 2"},
-          {"Channels", "1"},
-          {"ChannelMode", "Mono"},
-          {"SamplingRate", "32000"},
-          {"BitRate", "64000"},
-          {"Duration", "612"}}}}},
+       {{Kind::General, kH264General}, {Kind::Video, kH264Video}, {Kind::Audio, kMp2Mono32k}}},
       // A stream map (the stream types become the codec IDs) and a subpicture sub-stream.
       {"mpegps/map-subpicture.mpg",
        {{Kind::General, kMpeg2General},
         {Kind::Video, With(kMpeg2Video96x64, {{"CodecID", "2"}})},
         {Kind::Audio, With(kMp2Stereo48k, {{"CodecID", "3"}})},
         {Kind::Text, {{"ID", "189-33"}, {"Format", "VobSub"}}}}},
+      // What capture cards write before the first pack: zeros, or a header of their own.
+      {"mpegps/leading-zeros.mpg",
+       {{Kind::General, kMpeg2General},
+        {Kind::Video, kMpeg2Video96x64},
+        {Kind::Audio, kMp2Stereo48k}}},
+      {"mpegps/leading-junk.mpg",
+       {{Kind::General, kH264General}, {Kind::Video, kH264Video}, {Kind::Audio, kMp2Mono32k}}},
       // Cut in a packet: every stream, with the time that is left of it.
       {"mpegps/bad-cut.vob",
        {{Kind::General,
-         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "352"}}},
-        {Kind::Video, {{"ID", "224"}, {"Format", "MPEG Video"}}},
-        {Kind::Audio, {{"ID", "189-128"}, {"Format", "AC-3"}, {"Duration", "352"}}},
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "416"}}},
+        {Kind::Video, kDvdVideo},
+        {Kind::Audio, kDvdAc3},
         {Kind::Audio, With(kDvdLpcm, {{"Duration", "227"}})}}},
       // 2 KiB of bytes that are no packet: found again at the next pack.
       {"mpegps/bad-garbage.mpg",
@@ -106,6 +159,21 @@ class MpegPsFixture : public testing::TestWithParam<GoldenFile> {};
 TEST_P(MpegPsFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(MpegPs, MpegPsFixture, testing::ValuesIn(Files()), GoldenName);
+
+// Zeros before the first pack, as a capture card may write: up to 16 KiB of them, the pack is
+// found; past that, the file is not taken for a program stream.
+TEST(MpegPs, FirstPackIsLookedForWithinAWindow) {
+  const std::string ps = ReadFixture("mpegps/mpeg2-mp2.mpg");
+  ASSERT_FALSE(ps.empty());
+  for (const std::size_t lead : {std::size_t{16u << 10}, std::size_t{(16u << 10) + 1}}) {
+    std::vector<std::uint8_t> file(lead, 0);
+    file.insert(file.end(), ps.begin(), ps.end());
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), lead <= (16u << 10) ? "MPEG-PS" : "")
+        << lead;
+  }
+}
 
 // Hand-built DVD packs for streams longer than a fixture should be: one 2048-byte pack per
 // packet, each an LPCM packet (48 kHz, 16-bit stereo, 1984 bytes of samples) with a time stamp.

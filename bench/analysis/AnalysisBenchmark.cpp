@@ -138,6 +138,9 @@ std::vector<SizePair> MakeSizePairs(const fs::path& folder) {
       {"FLV", "flv/h264-aac.flv"},
       {"ASF", "asf/wmv2-wmav2.wmv"},
       {"MP3", "audio/cbr-noxing.mp3"},
+      {"ADTS", "elementary/aac-lc.aac"},
+      {"AC-3", "elementary/stereo.ac3"},
+      {"H.264", "elementary/avc.h264"},
       {"JPEG", "images/jpeg-420.jpg"},
   };
   for (const auto& entry : padded) {

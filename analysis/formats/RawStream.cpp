@@ -1,0 +1,281 @@
+// Raw elementary stream files: AAC in ADTS, AC-3, E-AC-3 and DTS sync frames (after any ID3v2
+// tags, as streaming recorders and HLS packed audio write them), and H.264 and HEVC Annex B byte
+// streams. Recognised by their syntax, never by the file name: audio by a run of well-formed sync
+// frames, each where the one before says it ends; video by a start code at the beginning and a
+// sequence parameter set that parses. The codec units read the parameters; audio frames are
+// walked from the start for the duration, video has none that its structure gives cheaply.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AudioTags.h"
+#include "AudioTiming.h"
+#include "ElementaryStream.h"
+#include "FormatParser.h"
+#include "Id3.h"
+#include "Signature.h"
+
+namespace vxa {
+
+namespace {
+
+using codec::AudioFrame;
+using codec::StreamCodec;
+
+// Frames in a row, each well formed and where the one before ends, that make an audio stream: a
+// sync word in other data passes one such check now and then, four in a row practically never.
+constexpr std::size_t kConfirmingFrames = 4;
+// A file that ends (within its head) after fewer frames than that still needs this many.
+constexpr std::size_t kMinFramesToEnd = 2;
+// The smallest frame walked: an ADTS header alone. A shorter "frame" is no frame.
+constexpr std::size_t kMinFrameSize = 7;
+// The longest sync frame header read (a DTS core header).
+constexpr std::size_t kMaxHeaderBytes = 16;
+// Some files carry several ID3v2 tags one after the other.
+constexpr std::size_t kMaxLeadingTags = 4;
+// Audio walked frame by frame from its start: all of a file up to this size (about four minutes
+// of AAC at 128 kbit/s), for its exact duration; the first this many bytes of a longer one, for
+// the rate that a constant-rate stream keeps to its end.
+constexpr std::uint64_t kMaxWalkedBytes = 4u << 20;
+// Bytes read at a time by the walk, and the part of them a frame may reach into: the largest
+// sync frame (a DTS core of 16 KiB with an extension substream after it) and the next header.
+constexpr std::size_t kWalkBlock = 128u << 10;
+constexpr std::size_t kWalkLookahead = 48u << 10;
+
+constexpr StreamCodec kAudioCodecs[] = {StreamCodec::AacAdts, StreamCodec::Ac3, StreamCodec::Dts};
+
+struct Detected {
+  StreamCodec codec;
+  std::size_t offset = 0;  // where the stream starts: after the tags, or its first start code
+};
+
+// The frame at `at` of `data`, when one starts there and is not cut short before its next header
+// could be read.
+std::optional<AudioFrame> FrameAt(StreamCodec codec, Bytes data, std::size_t at) {
+  if (at >= data.size()) return std::nullopt;
+  AudioFrame frame;
+  if (!codec::ReadAudioFrame(codec, data.subspan(at), frame) || frame.size < kMinFrameSize ||
+      frame.samplingRate == 0)
+    return std::nullopt;
+  return frame;
+}
+
+// True when the frames from `offset` on chain, with one sampling rate, for kConfirmingFrames, or
+// for at least kMinFramesToEnd to the end of `head` (the end of a short file, or of a head that
+// a few large frames fill).
+bool FramesChain(StreamCodec codec, Bytes head, std::size_t offset, bool wholeFile) {
+  std::size_t frames = 0;
+  std::uint32_t rate = 0;
+  std::size_t at = offset;
+  while (frames < kConfirmingFrames) {
+    // The end of the file, or a header the head holds only part of.
+    if (wholeFile ? at == head.size() : head.size() - at < kMaxHeaderBytes)
+      return frames >= kMinFramesToEnd;
+    const auto frame = FrameAt(codec, head, at);
+    if (!frame || (rate != 0 && frame->samplingRate != rate)) return false;
+    rate = frame->samplingRate;
+    // A frame cut by the end of the head: the frames before it decide.
+    if (head.size() - at < frame->size) return frames >= kMinFramesToEnd;
+    ++frames;
+    at += frame->size;
+  }
+  return true;
+}
+
+// The H.264 or HEVC byte stream that starts the file (after any zero bytes, a start code), told
+// by its first NAL unit's header and confirmed by a sequence parameter set that parses.
+std::optional<Detected> DetectVideo(Bytes head) {
+  std::size_t zeros = 0;
+  while (zeros < head.size() && head[zeros] == 0) ++zeros;
+  if (zeros < 2 || head.size() - zeros < 3 || head[zeros] != 0x01) return std::nullopt;
+  const std::size_t start = zeros - 2;  // at the three-byte start code
+  const std::uint8_t first = head[zeros + 1];
+  const std::uint8_t second = head[zeros + 2];
+  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
+  const Bytes stream = head.subspan(start);
+  codec::VideoParameters video;
+  // HEVC: a parameter set, delimiter or SEI (types 32 to 40) of layer 0, temporal id plus 1 not 0.
+  const unsigned hevcType = first >> 1;
+  if ((first & 0x01) == 0 && (second & 0xF8) == 0 && (second & 0x07) != 0 && hevcType >= 32 &&
+      hevcType <= 40 && codec::ReadVideoStream(StreamCodec::Hevc, stream, video))
+    return Detected{StreamCodec::Hevc, start};
+  // H.264: SEI, a parameter set or a delimiter first.
+  const unsigned avcType = first & 0x1F;
+  if (avcType >= 6 && avcType <= 9 && codec::ReadVideoStream(StreamCodec::Avc, stream, video))
+    return Detected{StreamCodec::Avc, start};
+  return std::nullopt;
+}
+
+std::optional<Detected> Detect(Bytes head) {
+  std::size_t offset = 0;
+  for (std::size_t n = 0; n < kMaxLeadingTags; ++n) {
+    const std::uint64_t tag = Id3v2TagSize(head.subspan(offset));
+    if (tag == 0) break;
+    if (head.size() - offset < tag) return std::nullopt;  // the stream lies past the head
+    offset += static_cast<std::size_t>(tag);
+  }
+  // The head is the whole file when it is shorter than a head can be.
+  const bool wholeFile = head.size() < kHeadSize;
+  for (const StreamCodec codec : kAudioCodecs)
+    if (FramesChain(codec, head, offset, wholeFile)) return Detected{codec, offset};
+  if (offset != 0) return std::nullopt;
+  return DetectVideo(head);
+}
+
+bool Recognise(Bytes head) { return Detect(head).has_value(); }
+
+// What walking the audio frames from the start found.
+struct Walk {
+  std::uint64_t bytes = 0;    // of the whole frames walked
+  std::uint64_t samples = 0;  // per channel
+  std::uint32_t samplingRate = 0;
+  bool constantRate = true;
+  bool reachedEnd = false;  // the frames run to the end of the audio (the last one maybe cut)
+};
+
+Walk WalkFrames(Source& source, StreamCodec codec, std::uint64_t start, std::uint64_t end) {
+  Walk walk;
+  std::vector<std::uint8_t> block;
+  std::uint64_t blockStart = start;
+  std::uint64_t at = start;
+  while (at < end && at - start < kMaxWalkedBytes) {
+    // The block holds the frame and the header after it, or runs to the end of the audio; the
+    // bytes before the frame are dropped and those after it kept, so each byte is read once.
+    const std::uint64_t blockEnd = blockStart + block.size();
+    if (blockEnd < end && (at >= blockEnd || blockEnd - at < kWalkLookahead)) {
+      const std::size_t done =
+          static_cast<std::size_t>(std::min<std::uint64_t>(at - blockStart, block.size()));
+      block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(done));
+      blockStart = at;  // past the block's end only after a frame longer than the block
+      const std::uint64_t from = blockStart + block.size();
+      const std::vector<std::uint8_t> more = source.Read(
+          from, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkBlock, end - from)));
+      if (more.empty()) break;
+      block.insert(block.end(), more.begin(), more.end());
+    }
+    const auto frame = FrameAt(codec, block, static_cast<std::size_t>(at - blockStart));
+    if (!frame || (walk.samplingRate != 0 && frame->samplingRate != walk.samplingRate)) break;
+    walk.samplingRate = frame->samplingRate;
+    walk.constantRate &= frame->constantRate;
+    if (end - at < frame->size) {  // cut by the end of the file: not counted, but the end
+      walk.reachedEnd = true;
+      break;
+    }
+    walk.bytes += frame->size;
+    walk.samples += frame->samples;
+    at += frame->size;
+  }
+  walk.reachedEnd |= at >= end;
+  return walk;
+}
+
+// Where the audio ends: before an ID3v1 tag at the end of the file.
+std::uint64_t ReadTrailingTag(Source& source, std::uint64_t start, AudioTags& tags) {
+  const std::uint64_t size = source.Size();
+  if (size - start < kId3v1Size) return size;
+  const std::vector<std::uint8_t> tail = source.Read(size - kId3v1Size, kId3v1Size);
+  return ReadId3v1(tail, tags) ? size - kId3v1Size : size;
+}
+
+std::string GeneralFormat(StreamCodec codec, const StreamFields& stream) {
+  switch (codec) {
+    case StreamCodec::AacAdts:
+      return "ADTS";
+    case StreamCodec::Avc:
+      return "AVC";
+    case StreamCodec::Hevc:
+      return "HEVC";
+    default: {
+      const std::string* format = stream.Find("Format");
+      return format != nullptr ? *format : std::string();
+    }
+  }
+}
+
+std::string CarriedFormat(StreamCodec codec) {
+  switch (codec) {
+    case StreamCodec::AacAdts:
+      return "AAC";
+    case StreamCodec::Ac3:
+      return "AC-3";  // the codec unit names E-AC-3 frames
+    case StreamCodec::Dts:
+      return "DTS";
+    case StreamCodec::Avc:
+      return "AVC";
+    case StreamCodec::Hevc:
+      return "HEVC";
+    default:
+      return {};
+  }
+}
+
+// The duration the walk allows: every frame counted, or a constant rate carried to the end of the
+// audio (a frame cut by the end counted by its bytes).
+double AudioSeconds(const Walk& walk, std::uint64_t audioBytes) {
+  if (walk.samplingRate == 0 || walk.samples == 0) return 0;
+  const double rate = walk.samplingRate;
+  if (walk.constantRate)
+    return static_cast<double>(audioBytes) * static_cast<double>(walk.samples) /
+           static_cast<double>(walk.bytes) / rate;
+  return walk.reachedEnd ? static_cast<double>(walk.samples) / rate : 0;
+}
+
+void ReportAudio(Source& source, const Detected& detected, MediaReport& report) {
+  StreamFields& general = report.General();
+  const std::uint64_t start = detected.offset;
+  std::vector<AudioTags> leadingTags;
+  for (std::uint64_t at = 0; at < start;) {
+    AudioTags tags;
+    const std::uint64_t size = ReadId3v2(source, at, start - at, tags);
+    if (size == 0) break;
+    leadingTags.push_back(std::move(tags));
+    at += size;
+  }
+  AudioTags trailingTag;
+  const std::uint64_t end = ReadTrailingTag(source, start, trailingTag);
+  for (const AudioTags& tags : leadingTags) tags.FillMissing(general);
+  trailingTag.FillMissing(general);
+
+  StreamFields& audio = report.Add(Kind::Audio);
+  audio.Set("Format", CarriedFormat(detected.codec));
+  if (detected.codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
+  // The recogniser found the first frames within the head.
+  const Bytes head = source.Head();
+  codec::ReportElementaryStream(
+      detected.codec,
+      head.subspan(detected.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        head.size() - detected.offset, end - start))),
+      audio);
+  general.Set("Format", GeneralFormat(detected.codec, audio));
+
+  const Walk walk = WalkFrames(source, detected.codec, start, end);
+  const double seconds = AudioSeconds(walk, end - start);
+  audio.Set("BitRateMode", walk.constantRate ? "Constant" : "Variable");
+  if (!audio.Has("BitRate") && seconds > 0 && walk.bytes > 0)
+    audio.Set("BitRate", BitRateText(static_cast<double>(end - start), seconds));
+  SetStreamDuration(audio, seconds);
+  SetFileDuration(general, seconds, source.Size());
+}
+
+void ReportVideo(Source& source, const Detected& detected, MediaReport& report) {
+  StreamFields& video = report.Add(Kind::Video);
+  video.Set("Format", CarriedFormat(detected.codec));
+  report.General().Set("Format", GeneralFormat(detected.codec, video));
+  codec::ReportElementaryStream(detected.codec, source.Head().subspan(detected.offset), video);
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  const auto detected = Detect(source.Head());
+  if (!detected) return;
+  if (codec::IsVideo(detected->codec))
+    ReportVideo(source, *detected, report);
+  else
+    ReportAudio(source, *detected, report);
+}
+
+}  // namespace
+
+extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse};
+
+}  // namespace vxa

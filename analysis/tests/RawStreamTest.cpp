@@ -1,0 +1,172 @@
+// Raw elementary stream files: golden tables of every fixture, cross-checked with ffprobe
+// -show_streams -show_format (width, height, profile, level, chroma, bit depth, channels, sampling
+// rate, duration). Where the two differ by design it is said at the case. Then what recognition
+// rests on: the syntax, whatever the name, and never a file that only starts like a stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Analyser.h"
+#include "ContainerGolden.h"
+#include "FormatParser.h"
+#include "Source.h"
+
+namespace vxa::test {
+namespace {
+
+const FieldMap kAc3Stereo = {{"Format", "AC-3"},         {"Channels", "2"},
+                             {"ChannelLayout", "FL FR"}, {"SamplingRate", "48000"},
+                             {"BitRate", "96000"},       {"BitRateMode", "Constant"},
+                             {"Duration", "512"}};
+const FieldMap kAacMono = {{"Format", "AAC"},           {"FormatProfile", "LC"},
+                           {"MuxingMode", "ADTS"},      {"Channels", "1"},
+                           {"SamplingRate", "22050"},   {"BitRate", "26500"},
+                           {"BitRateMode", "Variable"}, {"Duration", "557"}};
+// The frame rate and the pixels' shape from the VUI (ffprobe: 25/1, 4:3).
+const FieldMap kAvc64x48 = {{"Format", "AVC"},
+                            {"FormatProfile", "Constrained Baseline@L1"},
+                            {"Width", "64"},
+                            {"Height", "48"},
+                            {"DisplayAspectRatio", "1.333"},
+                            {"FrameRate", "25.000"},
+                            {"ChromaSubsampling", "4:2:0"},
+                            {"BitDepth", "8"},
+                            {"ScanType", "Progressive"}};
+
+const std::vector<GoldenFile>& Files() {
+  static const std::vector<GoldenFile> files = {
+      // ADTS is variable-rate: every frame is counted (ffprobe: 534.108 ms from its bit rate
+      // estimate, 23 frames of 1024 samples are 534.059 ms).
+      {"elementary/aac-lc.aac",
+       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "534"}}},
+        {Kind::Audio, With(kAacMono, {{"Channels", "2"},
+                                      {"SamplingRate", "44100"},
+                                      {"BitRate", "31667"},
+                                      {"Duration", "534"}})}}},
+      {"elementary/aac-mono.aac",
+       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "557"}}}, {Kind::Audio, kAacMono}}},
+      // Behind an ID3v2 tag: still ADTS, with the tag's title.
+      {"elementary/id3-adts.aac",
+       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "557"}, {"Title", "Radio Hour"}}},
+        {Kind::Audio, kAacMono}}},
+      {"elementary/stereo.ac3",
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "512"}}}, {Kind::Audio, kAc3Stereo}}},
+      {"elementary/surround.ac3",
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "416"}}},
+        {Kind::Audio, With(kAc3Stereo, {{"Channels", "6"},
+                                        {"ChannelLayout", "FL FR FC LFE SL SR"},
+                                        {"BitRate", "384000"},
+                                        {"Duration", "416"}})}}},
+      {"elementary/stereo.eac3",
+       {{Kind::General, {{"Format", "E-AC-3"}, {"Duration", "512"}}},
+        {Kind::Audio, With(kAc3Stereo, {{"Format", "E-AC-3"}})}}},
+      {"elementary/stereo.dts",
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}},
+        {Kind::Audio,
+         {{"Format", "DTS"},
+          {"Channels", "2"},
+          {"SamplingRate", "48000"},
+          {"BitRate", "768000"},
+          {"BitRateMode", "Constant"},
+          {"Duration", "309"}}}}},
+      // Cut in its sixth frame: a constant rate gives the time of the bytes there are.
+      {"elementary/bad-cut.ac3",
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "168"}}},
+        {Kind::Audio, With(kAc3Stereo, {{"Duration", "168"}})}}},
+      // One well-formed frame, then a broken sync word: too little to take the file for a
+      // stream (ffprobe resynchronises and reads on).
+      {"elementary/bad-one-frame.ac3", {{Kind::General, {}}}},
+      // Video streams have no duration that their structure gives without reading every frame.
+      {"elementary/avc.h264", {{Kind::General, {{"Format", "AVC"}}}, {Kind::Video, kAvc64x48}}},
+      {"elementary/leading-zeros.h264",
+       {{Kind::General, {{"Format", "AVC"}}}, {Kind::Video, kAvc64x48}}},
+      // ffprobe: Main, level 30 (general_level_idc, 30 times the level), tv range.
+      {"elementary/hevc.hevc",
+       {{Kind::General, {{"Format", "HEVC"}}},
+        {Kind::Video,
+         {{"Format", "HEVC"},
+          {"FormatProfile", "Main@L1@Main"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayAspectRatio", "1.333"},
+          {"FrameRate", "25.000"},
+          {"ScanType", "Progressive"},
+          {"ChromaSubsampling", "4:2:0"},
+          {"BitDepth", "8"},
+          {"ColorRange", "Limited"}}}}},
+  };
+  return files;
+}
+
+class RawStreamFixture : public testing::TestWithParam<GoldenFile> {};
+
+TEST_P(RawStreamFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(RawStream, RawStreamFixture, testing::ValuesIn(Files()), GoldenName);
+
+// The parser that takes a file is chosen by its bytes: an AC-3 stream renamed .aac is AC-3, and
+// each stream's own fixture is taken by the raw stream parser, not by MPEG audio or a container.
+TEST(RawStream, IsRecognisedByItsSyntaxNotItsName) {
+  for (const char* fixture :
+       {"elementary/stereo.ac3", "elementary/aac-lc.aac", "elementary/id3-adts.aac",
+        "elementary/stereo.dts", "elementary/stereo.eac3", "elementary/hevc.hevc"}) {
+    const std::string bytes = ReadFixture(fixture);
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    const Bytes data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const FormatParser* parser = RecogniseFormat(data.first(std::min(data.size(), kHeadSize)));
+    ASSERT_NE(parser, nullptr) << fixture;
+    EXPECT_EQ(parser->name, "Elementary Stream") << fixture;
+  }
+}
+
+// Files that only start like a stream are never taken: the first frame of each audio fixture
+// followed by noise. Nor is any fixture of another format, MP3 behind ID3v2 tags included.
+TEST(RawStream, TakesNoOtherFile) {
+  std::vector<std::uint8_t> noise(32u << 10);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& b : noise)
+    b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+  for (const char* fixture : {"elementary/stereo.ac3", "elementary/aac-lc.aac",
+                              "elementary/stereo.dts", "elementary/stereo.eac3"}) {
+    const std::string bytes = ReadFixture(fixture);
+    ASSERT_GT(bytes.size(), 200u) << fixture;
+    std::vector<std::uint8_t> file(bytes.begin(), bytes.begin() + 200);  // within the first frame
+    file.insert(file.end(), noise.begin(), noise.end());
+    EXPECT_EQ(RecogniseFormat(file), nullptr) << fixture;
+  }
+  std::size_t others = 0;
+  const std::filesystem::path root = FixturePath("");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = entry.path().lexically_relative(root).generic_string();
+    if (!entry.is_regular_file() || relative.rfind("elementary/", 0) == 0) continue;
+    const std::string bytes = ReadFixture(relative);
+    const Bytes head(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                     std::min(bytes.size(), kHeadSize));
+    const FormatParser* parser = RecogniseFormat(head);
+    EXPECT_TRUE(parser == nullptr || parser->name != "Elementary Stream") << relative;
+    ++others;
+  }
+  EXPECT_GT(others, 100u);
+}
+
+// A long constant-rate stream is walked for its first frames only, and its duration carried to
+// the end; the bytes read stay far below the file's size.
+TEST(RawStream, ReadsALongConstantRateStreamOnlyAtItsStart) {
+  const std::string frames = ReadFixture("elementary/stereo.ac3");  // 16 frames of 384 bytes
+  std::vector<std::uint8_t> file;
+  constexpr std::size_t kCopies = 8192;  // 48 MiB, 4 h 39 min 37 s
+  file.reserve(frames.size() * kCopies);
+  for (std::size_t i = 0; i < kCopies; ++i) file.insert(file.end(), frames.begin(), frames.end());
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "AC-3");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), std::to_string(kCopies * 512));
+  // The head, and the walk of 4 MiB and the block it reads ahead.
+  EXPECT_LE(source.BytesRead(), (64u << 10) + (4u << 20) + (128u << 10));
+}
+
+}  // namespace
+}  // namespace vxa::test

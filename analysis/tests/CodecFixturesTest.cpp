@@ -54,7 +54,7 @@ const std::vector<GoldenFile>& Files() {
           {"ChannelLayout", "FL FR"}}}}},
       // H.264 and ADTS AAC in a transport stream: the parameters come from the first PES payloads.
       {"codecs/avc-aac.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "320"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "421"}}},
         {Kind::Video,
          {{"ID", "256"},
           {"Format", "AVC"},
@@ -277,9 +277,11 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "und"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // HDR10 HEVC and E-AC-3 5.1 in a transport stream.
+      // HDR10 HEVC and E-AC-3 5.1 in a transport stream. The time runs to the end of the last
+      // E-AC-3 frame; ffprobe (205 ms) ends it at that frame's PTS, as it has no frame length for
+      // E-AC-3 when it times the end of a file.
       {"codecs/hevc-hdr-eac3.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "100"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "224"}}},
         {Kind::Video,
          {{"ID", "256"},
           {"Format", "HEVC"},
@@ -318,7 +320,7 @@ const std::vector<GoldenFile>& Files() {
       // not
       // listed: that type is DTS only in BDAV files.
       {"codecs/mpeg2-ac3-dts.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "160"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "224"}}},
         {Kind::Video,
          {{"ID", "256"},
           {"Format", "MPEG Video"},
@@ -392,7 +394,7 @@ const std::vector<GoldenFile>& Files() {
           {"Forced", "No"}}}}},
       // MPEG-4 Visual Advanced Simple (its VOS header) and AAC; the VOL codes no fixed frame rate.
       {"codecs/mpeg4-aac.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "240"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "366"}}},
         {Kind::Video,
          {{"ID", "256"},
           {"Format", "MPEG-4 Visual"},

@@ -1,7 +1,8 @@
 // MPEG transport streams: golden tables of every stream and program of every fixture (the
 // ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_programs; the
-// durations, which are the span between the first and last PCR, with a PCR dump of each file),
-// and the bounded windows at the start and end of a long stream.
+// durations are ffprobe's format duration, from the first frame shown to the end of the last
+// one, checked with -show_packets), and the bounded windows at the start and end of a long
+// stream. Streams without PES packets (the hand-built ones) are timed by their PCRs alone.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -53,7 +54,7 @@ const FieldMap kMp2Audio = {{"ID", "257"},
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 
 const std::vector<GoldenStream> kTwoPrograms = {
-    {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
+    {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2021"}}},
     {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
     {Kind::Video,
      {{"ID", "258"},
@@ -85,14 +86,14 @@ const std::vector<GoldenStream> kTwoPrograms = {
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegts/mpeg2-mp2.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2010"}}},
         {Kind::Video, kMpeg2Video},
         {Kind::Audio, kMp2Audio},
         {Kind::Menu, kMpeg2Program}}},
       {"mpegts/two-programs.ts", kTwoPrograms},
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
       {"mpegts/hevc-dvb.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "960"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1023"}}},
         {Kind::Video, With(kAvc444, {{"ID", "256"},
                                      {"Format", "HEVC"},
                                      {"CodecID", "36"},
@@ -106,7 +107,7 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "960"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "1005"}}},
         {Kind::Video, With(kAvc444, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}})},
         {Kind::Audio, With(kMonoAc3, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}})},
         {Kind::Menu, Program("256", "1", "4113 / 4352", "Service01", "FFmpeg")}}},
@@ -131,16 +132,32 @@ const std::vector<GoldenFile>& Files() {
          Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
       // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
       {"mpegts/cut-mid-packet.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "720"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "770"}}},
         {Kind::Video, kMpeg2Video},
         {Kind::Audio, kMp2Audio},
         {Kind::Menu, kMpeg2Program}}},
-      // Every program map damaged (its CRC fails): the program, without its streams.
+      // Every program map damaged (its CRC fails): the program, without its streams, so the
+      // PCRs alone give the time (ffprobe, which finds the streams without the map: 2010).
       {"mpegts/bad-crc.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
         {Kind::Menu, With(kMpeg2Program, {{"StreamList", ""}})}}},
       // Garbage that is not a whole number of packets: found again at the next sync pair.
       {"mpegts/lost-sync.ts", kTwoPrograms},
+      // Two recordings joined: the second one's clock steps back to where the first one's
+      // began. The time is the sum of the two (ffprobe on each part: 621 and 821 ms), where
+      // ffprobe on the whole file gives 821 ms, the last part's span alone.
+      {"mpegts/splice.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1442"}}},
+        {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
+        {Kind::Audio,
+         {{"ID", "257"},
+          {"Format", "AAC"},
+          {"CodecID", "15"},
+          {"MuxingMode", "ADTS"},
+          {"FormatProfile", "LC"},
+          {"Channels", "1"},
+          {"SamplingRate", "48000"}}},
+        {Kind::Menu, Program("4096", "1", "256 / 257", "Service01", "FFmpeg")}}},
       // A stream loop longer than its section (the list ends before it), a program info loop
       // longer than its section (no streams), a section longer than sections may be (ignored)
       // and a program whose map never comes.

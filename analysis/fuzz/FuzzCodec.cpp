@@ -49,6 +49,7 @@ void Fuzz(std::string_view unit, vxa::Bytes data) {
   } else if (unit == "HDR") {
     Video(ReadMasteringDisplay, data);
     Video(ReadContentLight, data);
+    Video(ReadSmpteMasteringDisplay, data);
     VideoParameters video;
     ReadHdrSei(data, video);
   } else if (unit == "MPEGVideo") {

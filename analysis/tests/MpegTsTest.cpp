@@ -12,6 +12,7 @@
 #include "Analyser.h"
 #include "ContainerGolden.h"
 #include "MpegTsPsi.h"
+#include "MpegTsTiming.h"
 #include "Source.h"
 
 namespace vxa::test {
@@ -432,6 +433,37 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
                          [](const testing::TestParamInfo<ClockCase>& clock) {
                            return "Case" + std::to_string(clock.index);
                          });
+
+// One frame's time (90 kHz) from the header at the start of a PES payload, for each audio
+// syntax a transport stream carries; what is no frame header gives none.
+TEST(MpegTsTiming, AudioFrameTicksFromEachFrameHeader) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> header;
+    std::optional<std::uint64_t> ticks;
+  } cases[] = {
+      {"ADTS AAC, 48 kHz, one raw block", {0xFF, 0xF1, 0x4C, 0x80, 0x2E, 0x7F, 0xFC}, 1920},
+      {"ADTS AAC, two raw blocks", {0xFF, 0xF1, 0x4C, 0x80, 0x2E, 0x7F, 0xFD}, 3840},
+      {"MPEG-1 Layer II, 48 kHz", {0xFF, 0xFD, 0xA4, 0x04}, 2160},
+      {"AC-3, 48 kHz", {0x0B, 0x77, 0x00, 0x00, 0x00, 0x40}, 2880},
+      {"E-AC-3, three blocks at 48 kHz", {0x0B, 0x77, 0x01, 0x7F, 0x24, 0x80}, 1440},
+      {"E-AC-3, reduced rate 24 kHz", {0x0B, 0x77, 0x01, 0x7F, 0xC4, 0x80}, 5760},
+      {"DTS core, 16 blocks at 48 kHz",
+       {0x7F, 0xFE, 0x80, 0x01, 0xFC, 0x3C, 0x3F, 0xF0, 0xB4},
+       960},
+      {"DTS core cut short", {0x7F, 0xFE, 0x80, 0x01, 0xFC}, std::nullopt},
+      {"AC-3 with a reserved rate", {0x0B, 0x77, 0x00, 0x00, 0xC0, 0x40}, std::nullopt},
+      {"no sync word", {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpegts::AudioFrameTicks(c.header), c.ticks) << c.what;
+}
+
+TEST(MpegTsTiming, PtsDistanceTakesTheShortWayRoundTheWrap) {
+  EXPECT_EQ(mpegts::PtsDistance(mpegts::kPtsWrap - 900, 100), 1000);
+  EXPECT_EQ(mpegts::PtsDistance(100, mpegts::kPtsWrap - 900), -1000);
+  EXPECT_EQ(mpegts::PtsDistance(90000, 45000), -45000);
+  EXPECT_EQ(mpegts::PtsDistance(7, 7), 0);
+}
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});

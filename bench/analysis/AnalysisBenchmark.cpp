@@ -139,6 +139,9 @@ std::vector<SizePair> MakeSizePairs(const fs::path& folder) {
       {"ASF", "asf/wmv2-wmav2.wmv"},
       {"MP3", "audio/cbr-noxing.mp3"},
       {"JPEG", "images/jpeg-420.jpg"},
+      {"HEIF", "heif/still.heic"},
+      {"JPEG XL", "images/jxl-rgb.jxl"},
+      {"PNM", "images/ppm-raw10.ppm"},
   };
   for (const auto& entry : padded) {
     const fs::path fixture = fs::path(VX_FIXTURE_DIR) / entry.fixture;

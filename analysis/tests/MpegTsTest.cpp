@@ -340,6 +340,7 @@ constexpr std::uint64_t kWrap = (1ull << 33) * 300;
 struct ClockMark {
   std::uint64_t ticks;
   bool discontinuity = false;
+  bool flagOnly = false;  // the discontinuity flag in an adaptation field without a PCR
 };
 
 // A stream of `packets` packets: the tables, then null packets, with the PCR that `clockAt`
@@ -354,6 +355,7 @@ std::vector<std::uint8_t> ClockedStream(std::size_t packets, ClockAt clockAt) {
     if (const std::optional<ClockMark> mark = clockAt(i)) {
       packet = PcrPacket(0x100, mark->ticks);
       if (mark->discontinuity) packet[5] |= 0x80;
+      if (mark->flagOnly) packet[5] = 0x80;
     }
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
@@ -398,6 +400,25 @@ std::vector<ClockCase> ClockCases() {
            100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 10 + n : 500 + n; },
                         [](std::size_t n) { return n == 5; })),
        3000 + 4000, 0},
+      {"a splice back that is also flagged: one new segment, not two",
+       ClockedStream(
+           100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 72000 + n : 5 + n; },
+                        [](std::size_t n) { return n == 5; })),
+       3000 + 4000, 0},
+      {"a discontinuity flagged in a packet without a PCR: the next PCR starts anew",
+       ClockedStream(100,
+                     [](std::size_t i) -> std::optional<ClockMark> {
+                       if (i == 45) return ClockMark{0, false, true};
+                       if (i % 10 != 0) return std::nullopt;
+                       const std::uint64_t n = i / 10;
+                       return ClockMark{(n < 5 ? 10 + n : 500 + n) * kTicksPerSecond};
+                     }),
+       3000 + 4000, 0},
+      {"a jump forward without a flag: one segment, the jump included",
+       ClockedStream(
+           100,
+           every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 10 + n : 500 + n; }, never)),
+       3000 + 491000 + 4000, 0},
       {"a wrap of the clock: one segment",
        ClockedStream(
            100,

@@ -103,7 +103,13 @@ std::string TrackText(ByteReader value) {
   const std::uint16_t number = value.U16BE();
   const std::uint16_t total = value.U16BE();
   if (value.Failed() || number == 0) return {};
-  return std::to_string(number) + (total ? "/" + std::to_string(total) : "");
+  // Appended piece by piece: the one-expression form trips g++ 12's -Wrestrict at -O3.
+  std::string text = std::to_string(number);
+  if (total != 0) {
+    text += '/';
+    text += std::to_string(total);
+  }
+  return text;
 }
 
 // iTunes' binary genre item: an ID3v1 genre, numbered from 1.
@@ -139,7 +145,9 @@ std::string ItemValue(ByteReader item, std::string_view field) {
         if (width == 0 || width > 8) return {};
         const std::uint64_t raw = data.UBE(width);
         if (kind == 22 || !(raw >> (width * 8 - 1))) return std::to_string(raw);
-        return "-" + std::to_string((~raw + 1) & (~std::uint64_t{0} >> (64 - width * 8)));
+        std::string negative(1, '-');
+        negative += std::to_string((~raw + 1) & (~std::uint64_t{0} >> (64 - width * 8)));
+        return negative;
       }
       default:
         return {};

@@ -56,6 +56,9 @@ constexpr int kMaxProbedUnits = 64;
 // PES packets of each stream looked for at the end: the frame shown last is among the last few
 // sent, as a B-frame is sent after the later frame it refers to.
 constexpr std::size_t kLastFramesWanted = 8;
+// Splices in the parts read whose frames widen the time: a real recording has a few; past that
+// (a damaged or hostile clock) the clock alone times them, so the work stays small.
+constexpr std::uint32_t kMaxSplicesTimed = 64;
 
 struct Layout {
   std::size_t packetSize;  // 188, 192 or 204
@@ -538,7 +541,7 @@ class TsScanner {
     }
     const auto segments = static_cast<std::uint32_t>(clock.ended.size());
     std::int64_t margin = Margin(pid, 0, clock.first, segments, lastPcr, true);
-    for (std::uint32_t k = 0; k < segments; ++k) {
+    for (std::uint32_t k = 0; k < std::min(segments, kMaxSplicesTimed); ++k) {
       const std::uint64_t nextPcr = k + 1 < segments ? clock.ended[k + 1].first : clock.start;
       margin += Margin(pid, k + 1, nextPcr, k, clock.ended[k].second, false);
     }

@@ -86,7 +86,13 @@ void ReadHdrSei(Bytes rbsp, VideoParameters& video) {
 }
 
 std::string LevelText(unsigned tenths) {
-  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+  // Appended piece by piece: the one-expression form trips g++ 12's -Wrestrict at -O3.
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += std::to_string(tenths % 10);
+  }
+  return text;
 }
 
 }  // namespace vxa::codec

@@ -365,6 +365,14 @@ void ReadCodecBox(std::uint32_t type, ByteReader box, CodecInfo& codec) {
     case Type("clli"):
       codec::ReadContentLight(box.Rest(), codec.video);
       break;
+    case Type("SmDm"):  // the VP9 binding's mastering display, in its own fixed point
+      if (ReadFullBox(box).version == 0 && !box.Failed())
+        codec::ReadSmpteMasteringDisplay(box.Rest(), codec.video);
+      break;
+    case Type("CoLL"):
+      if (ReadFullBox(box).version == 0 && !box.Failed())
+        codec::ReadContentLight(box.Rest(), codec.video);
+      break;
     case Type("esds"):
       ReadEsds(box, codec);
       break;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Id3.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
 #include "TextCodec.h"
@@ -58,90 +59,6 @@ std::string_view ItemField(std::uint32_t type) {
   return {};
 }
 
-// Genres of ID3v1, which iTunes' binary genre item numbers from 1.
-constexpr const char* kGenres[] = {
-    "Blues",
-    "Classic Rock",
-    "Country",
-    "Dance",
-    "Disco",
-    "Funk",
-    "Grunge",
-    "Hip-Hop",
-    "Jazz",
-    "Metal",
-    "New Age",
-    "Oldies",
-    "Other",
-    "Pop",
-    "R&B",
-    "Rap",
-    "Reggae",
-    "Rock",
-    "Techno",
-    "Industrial",
-    "Alternative",
-    "Ska",
-    "Death Metal",
-    "Pranks",
-    "Soundtrack",
-    "Euro-Techno",
-    "Ambient",
-    "Trip-Hop",
-    "Vocal",
-    "Jazz+Funk",
-    "Fusion",
-    "Trance",
-    "Classical",
-    "Instrumental",
-    "Acid",
-    "House",
-    "Game",
-    "Sound Clip",
-    "Gospel",
-    "Noise",
-    "AlternRock",
-    "Bass",
-    "Soul",
-    "Punk",
-    "Space",
-    "Meditative",
-    "Instrumental Pop",
-    "Instrumental Rock",
-    "Ethnic",
-    "Gothic",
-    "Darkwave",
-    "Techno-Industrial",
-    "Electronic",
-    "Pop-Folk",
-    "Eurodance",
-    "Dream",
-    "Southern Rock",
-    "Comedy",
-    "Cult",
-    "Gangsta",
-    "Top 40",
-    "Christian Rap",
-    "Pop/Funk",
-    "Jungle",
-    "Native American",
-    "Cabaret",
-    "New Wave",
-    "Psychadelic",
-    "Rave",
-    "Showtunes",
-    "Trailer",
-    "Lo-Fi",
-    "Tribal",
-    "Acid Punk",
-    "Acid Jazz",
-    "Polka",
-    "Retro",
-    "Musical",
-    "Rock & Roll",
-    "Hard Rock",
-};
-
 // Mac OS Roman, bytes 0x80 to 0xFF, the encoding of QuickTime text with a Macintosh language.
 constexpr char16_t kMacRoman[128] = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3,
@@ -186,13 +103,20 @@ std::string TrackText(ByteReader value) {
   const std::uint16_t number = value.U16BE();
   const std::uint16_t total = value.U16BE();
   if (value.Failed() || number == 0) return {};
-  return std::to_string(number) + (total ? "/" + std::to_string(total) : "");
+  // Appended piece by piece: the one-expression form trips g++ 12's -Wrestrict at -O3.
+  std::string text = std::to_string(number);
+  if (total != 0) {
+    text += '/';
+    text += std::to_string(total);
+  }
+  return text;
 }
 
+// iTunes' binary genre item: an ID3v1 genre, numbered from 1.
 std::string GenreText(ByteReader value) {
   const std::uint16_t number = value.U16BE();
-  if (value.Failed() || number == 0 || number > std::size(kGenres)) return {};
-  return kGenres[number - 1];
+  if (value.Failed() || number == 0) return {};
+  return std::string(Id3GenreName(number - 1u));
 }
 
 // The value of an item's first 'data' box, as text; binary items by the field they fill.
@@ -221,7 +145,9 @@ std::string ItemValue(ByteReader item, std::string_view field) {
         if (width == 0 || width > 8) return {};
         const std::uint64_t raw = data.UBE(width);
         if (kind == 22 || !(raw >> (width * 8 - 1))) return std::to_string(raw);
-        return "-" + std::to_string((~raw + 1) & (~std::uint64_t{0} >> (64 - width * 8)));
+        std::string negative(1, '-');
+        negative += std::to_string((~raw + 1) & (~std::uint64_t{0} >> (64 - width * 8)));
+        return negative;
       }
       default:
         return {};

@@ -1,8 +1,9 @@
 // MPEG transport stream (188-byte packets; 192-byte with a time code in front in BDAV/M2TS
 // files; 204-byte with parity): the program tables at the start give the programs and their
-// streams; the PCRs near the start and near the end give the duration. Only a window at each end
-// of the file is read. A clock that steps back (a splice, a restarted encoder) or is flagged as
-// discontinuous starts a new segment, and the duration is the sum of the segments.
+// streams; the PCRs near the start and near the end give the time the file runs, and the PTS of
+// the streams' first and last frames widen it to the presentation (MpegTsTiming.h). Only a window
+// at each end of the file is read. A clock that steps back (a splice, a restarted encoder) or is
+// flagged as discontinuous starts a new segment, and the duration is the sum of the segments.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -13,7 +14,9 @@
 #include "CodecFields.h"
 #include "ElementaryStream.h"
 #include "FormatParser.h"
+#include "MpegPes.h"
 #include "MpegTsPsi.h"
+#include "MpegTsTiming.h"
 #include "Signature.h"
 #include "TextCodec.h"
 
@@ -23,11 +26,12 @@ namespace {
 
 using namespace vxa::mpegts;
 
-// Start of the file searched for the tables and first PCRs, read in steps until they are found.
+// Start of the file searched for the tables, first PCRs and first PES packets, read in steps
+// until they are found.
 constexpr std::size_t kStartWindow = 512u << 10;
 constexpr std::size_t kStartStep = 64u << 10;
-// End of the file searched for the last PCRs, backwards in steps: a PCR comes at least every
-// 100 ms, so the last step nearly always holds one.
+// End of the file searched for the last PCRs and PES packets, backwards in steps: a PCR comes at
+// least every 100 ms, so the last step nearly always holds one.
 constexpr std::size_t kEndWindow = 256u << 10;
 constexpr std::size_t kEndStep = 16u << 10;
 // A PCR counts 27 MHz ticks in a 33-bit base times 300, then wraps (after about 26.5 hours).
@@ -49,6 +53,12 @@ constexpr std::size_t kMaxProbedBytes = 16u << 10;
 // PES packets of a stream tried before its parameters are given up: a video stream that starts
 // between key frames has its parameter sets at the next one.
 constexpr int kMaxProbedUnits = 64;
+// PES packets of each stream looked for at the end: the frame shown last is among the last few
+// sent, as a B-frame is sent after the later frame it refers to.
+constexpr std::size_t kLastFramesWanted = 8;
+// Splices in the parts read whose frames widen the time: a real recording has a few; past that
+// (a damaged or hostile clock) the clock alone times them, so the work stays small.
+constexpr std::uint32_t kMaxSplicesTimed = 64;
 
 struct Layout {
   std::size_t packetSize;  // 188, 192 or 204
@@ -131,18 +141,22 @@ struct Clock {
   bool seen = false;
   bool pendingDiscontinuity = false;  // flagged in a packet without a PCR: the next one starts anew
   std::uint64_t finished = 0;
+  std::uint64_t first = 0;  // the first PCR seen
   std::uint64_t start = 0, last = 0;
   std::uint64_t firstAt = 0, lastAt = 0;
+  // The first and last PCR of each segment finished.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ended;
 
   void Observe(std::uint64_t ticks, bool discontinuity, std::uint64_t at) {
     discontinuity = discontinuity || pendingDiscontinuity;
     pendingDiscontinuity = false;
     if (!seen) {
       seen = true;
-      start = last = ticks;
+      first = start = last = ticks;
       firstAt = at;
     } else if (discontinuity || (ticks < last && Forward(last, ticks) > kWrapTolerance)) {
       finished += Forward(start, last);
+      ended.emplace_back(start, last);
       start = last = ticks;
     } else {
       last = ticks;
@@ -181,19 +195,55 @@ std::uint64_t Bridge(const Clock& head, const Clock& tail) {
   return static_cast<std::uint64_t>(std::min(estimate, static_cast<double>(kPcrWrap)));
 }
 
-// Observes the clocks in the whole packets of `data`, which starts at file offset `offset`.
-std::map<std::uint16_t, Clock> ClocksIn(Bytes data, std::size_t at, std::uint64_t offset,
-                                        const Layout& layout) {
+// Where a packet's payload begins (after its adaptation field), or nullopt when it has none.
+std::optional<std::size_t> PayloadStart(Bytes packet) {
+  const int adaptation = (packet[3] >> 4) & 0x3;
+  const std::size_t start = (adaptation & 0x2) != 0 ? 5u + packet[4] : 4u;
+  if ((adaptation & 0x1) == 0 || start >= kTsPacketSize) return std::nullopt;
+  return start;
+}
+
+// The PTS of the PES packet that starts in `payload`, added to the stream's times; an audio
+// stream's first frame header gives the time of one frame. False when it has no PTS.
+bool ObservePes(Bytes payload, StreamTimes& times) {
+  const std::optional<PesHeader> pes = ParsePesHeader(payload);
+  if (!pes || !pes->pts) return false;
+  times.pts.push_back(*pes->pts);
+  if (!times.video && times.frameTicks == 0)
+    times.frameTicks = AudioFrameTicks(pes->payload).value_or(0);
+  return true;
+}
+
+// The clocks and the PES packets' times of the streams in `timed` (video and audio, whose frames
+// give the presentation span) seen in the end of a file.
+struct Tail {
   std::map<std::uint16_t, Clock> clocks;
+  std::map<std::uint16_t, StreamTimes> times;
+};
+
+// Observes the whole packets of `data`, which starts at file offset `offset`.
+Tail TailIn(Bytes data, std::size_t at, std::uint64_t offset, const Layout& layout,
+            const std::map<std::uint16_t, StreamTimes>& timed) {
+  Tail tail;
   while (HasWholePacket(data, at, layout)) {
     if (data[at + layout.syncOffset] != kSync) {
       at = Resync(data, at + 1, layout);
       continue;
     }
-    ObservePacket(data.subspan(at + layout.syncOffset, kTsPacketSize), offset + at, clocks);
+    const Bytes packet = data.subspan(at + layout.syncOffset, kTsPacketSize);
     at += layout.packetSize;
+    if ((packet[1] & 0x80) != 0) continue;  // flagged as damaged
+    ObservePacket(packet, offset + at - layout.packetSize, tail.clocks);
+    const std::uint16_t pid = static_cast<std::uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+    const auto stream = timed.find(pid);
+    const std::optional<std::size_t> payload = PayloadStart(packet);
+    if ((packet[1] & 0x40) == 0 || stream == timed.end() || !payload) continue;
+    StreamTimes& times = tail.times[pid];
+    times.video = stream->second.video;
+    times.frameTicks = stream->second.frameTicks;
+    ObservePes(packet.subspan(*payload), times);
   }
-  return clocks;
+  return tail;
 }
 
 struct StreamFormat {
@@ -411,6 +461,19 @@ class TsScanner {
   // The clock of a PID as seen in the packets near the end of the file.
   void SetTailClock(std::uint16_t pid, const Clock& clock) { tailClocks_[pid] = clock; }
 
+  // The audio and video streams, with what the start of the file told of their frames' times.
+  const std::map<std::uint16_t, StreamTimes>& Timed() const { return times_; }
+  // Presentation times of a stream's PES packets near the end of the file.
+  void AddTailTimes(std::uint16_t pid, const StreamTimes& times) {
+    StreamTimes& tail = tailTimes_[pid];
+    tail.pts.insert(tail.pts.end(), times.pts.begin(), times.pts.end());
+    if (tail.frameTicks == 0) tail.frameTicks = times.frameTicks;
+  }
+  std::size_t TailFrames(std::uint16_t pid) const {
+    const auto tail = tailTimes_.find(pid);
+    return tail == tailTimes_.end() ? 0 : tail->second.pts.size();
+  }
+
   bool TablesComplete() const {
     if (!patSeen_ || !sdtSeen_) return false;
     for (const ProgramEntry& program : programs_) {
@@ -462,15 +525,65 @@ class TsScanner {
   }
 
  private:
+  // The time the clock of `pid` runs, segment by segment, widened to the presentation: from the
+  // first frame shown to the end of the last one, and at each splice read, from the clock's last
+  // PCR to the end of the last frame before it and from the first frame after it to the next PCR.
   std::optional<std::uint64_t> PcrSpanMs(std::uint16_t pid) const {
     const auto head = headClocks_.find(pid);
     if (head == headClocks_.end()) return std::nullopt;
-    std::uint64_t span = head->second.Elapsed();
+    const Clock& clock = head->second;
+    std::uint64_t span = clock.Elapsed();
+    std::uint64_t lastPcr = clock.last;
     const auto tail = tailClocks_.find(pid);
-    if (tail != tailClocks_.end())
-      span += Bridge(head->second, tail->second) + tail->second.Elapsed();
+    if (tail != tailClocks_.end()) {
+      span += Bridge(clock, tail->second) + tail->second.Elapsed();
+      lastPcr = tail->second.last;
+    }
+    const auto segments = static_cast<std::uint32_t>(clock.ended.size());
+    std::int64_t margin = Margin(pid, 0, clock.first, segments, lastPcr, true);
+    for (std::uint32_t k = 0; k < std::min(segments, kMaxSplicesTimed); ++k) {
+      const std::uint64_t nextPcr = k + 1 < segments ? clock.ended[k + 1].first : clock.start;
+      margin += Margin(pid, k + 1, nextPcr, k, clock.ended[k].second, false);
+    }
+    const std::int64_t widened = static_cast<std::int64_t>(span) + margin;
+    if (widened > 0) span = static_cast<std::uint64_t>(widened);
     if (span < kPcrTicksPerMs) return std::nullopt;
     return span / kPcrTicksPerMs;
+  }
+
+  // 27 MHz ticks the presentation adds to the clock at the start of segment `startSegment`
+  // (from its first frame's PTS to `firstPcr`, negative when that frame is shown after it) and at
+  // the end of segment `endSegment` (from `lastPcr` to the end of its last frame), for the
+  // streams timed by the clock of `pid`; with the end of the file's times when `fileEnd`.
+  // 0 when the frames' times are not known at both.
+  std::int64_t Margin(std::uint16_t pid, std::uint32_t startSegment, std::uint64_t firstPcr,
+                      std::uint32_t endSegment, std::uint64_t lastPcr, bool fileEnd) const {
+    std::vector<StreamTimes> starts, ends;
+    for (const auto& [stream, head] : times_) {
+      if (head.clockPid != pid) continue;
+      StreamTimes times = head;
+      if (times.video) times.frameTicks = VideoFrameTicks(stream);
+      starts.push_back(times.InSegment(startSegment));
+      StreamTimes last = times.InSegment(endSegment);
+      if (const auto tail = tailTimes_.find(stream); fileEnd && tail != tailTimes_.end()) {
+        last.pts.insert(last.pts.end(), tail->second.pts.begin(), tail->second.pts.end());
+        if (last.frameTicks == 0) last.frameTicks = tail->second.frameTicks;
+      }
+      ends.push_back(std::move(last));
+    }
+    const auto start = PresentationStart(starts, firstPcr);
+    const auto end = PresentationEnd(ends, lastPcr);
+    if (!start || !end) return 0;
+    const std::int64_t margin = PtsDistance(*start, firstPcr / kPcrTicksPerPts) +
+                                PtsDistance(lastPcr / kPcrTicksPerPts, *end);
+    return margin * static_cast<std::int64_t>(kPcrTicksPerPts);
+  }
+
+  // One frame's time, from the frame rate the stream codes (0 when it codes none).
+  std::uint64_t VideoFrameTicks(std::uint16_t pid) const {
+    const StreamProbe* probe = Probe(pid);
+    if (probe == nullptr || !(probe->video.frameRate > 0)) return 0;
+    return static_cast<std::uint64_t>(90000.0 / probe->video.frameRate + 0.5);
   }
 
   void Packet(Bytes packet, std::uint64_t at) {
@@ -487,6 +600,15 @@ class TsScanner {
       ObservePacket(packet, at, headClocks_);
     }
     if ((adaptation & 0x1) == 0 || payloadStart >= kTsPacketSize) return;
+    if (const auto times = times_.find(pid); unitStart && times != times_.end()) {
+      StreamTimes& stream = times->second;
+      if (ObservePes(packet.subspan(payloadStart), stream)) {
+        const auto clock = headClocks_.find(stream.clockPid);
+        stream.segments.push_back(clock == headClocks_.end()
+                                      ? 0
+                                      : static_cast<std::uint32_t>(clock->second.ended.size()));
+      }
+    }
     if (const auto probe = probes_.find(pid); probe != probes_.end() && !probe->second.done)
       Gather(probe->second, packet.subspan(payloadStart), unitStart);
     const auto assembler = assemblers_.find(pid);
@@ -538,9 +660,14 @@ class TsScanner {
       for (const ProgramEntry& program : programs_)
         if (program.number == map.number && program.pmtPid == pid && maps_.count(map.number) == 0) {
           const bool bluRay = layout_.packetSize == 192 || HasRegistration(map.descriptors, "HDMV");
-          for (const ElementaryStream& stream : map.streams)
-            if (const auto codec = ProbedCodec(DescribeStream(stream, bluRay)))
-              probes_.try_emplace(stream.pid, *codec);
+          for (const ElementaryStream& stream : map.streams) {
+            const StreamFormat format = DescribeStream(stream, bluRay);
+            if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
+            if (format.kind == Kind::Video || format.kind == Kind::Audio) {
+              times_[stream.pid].video = format.kind == Kind::Video;
+              times_[stream.pid].clockPid = map.pcrPid;
+            }
+          }
           maps_.emplace(map.number, std::move(map));  // the first version read is kept
         }
     }
@@ -563,6 +690,7 @@ class TsScanner {
   bool sdtSeen_ = false;
   std::map<std::uint16_t, Clock> headClocks_, tailClocks_;
   std::map<std::uint16_t, StreamProbe> probes_;
+  std::map<std::uint16_t, StreamTimes> times_, tailTimes_;
 };
 
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
@@ -630,16 +758,20 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
 
 bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 
-// The last PCRs of a file longer than what the start scan read, stepping backwards from its end
-// until every clock PID has one. A step without a single packet ends the search: the stream
-// stops before the end of the file (padding, a hole, a file still being written), and a PCR
-// found before that gap would not mark where it ends.
+// The last PCRs and PES packets of a file longer than what the start scan read, stepping
+// backwards from its end until every clock PID has a PCR and every stream seen at the start its
+// last few PES packets. A step without a single packet ends the search: the stream stops before
+// the end of the file (padding, a hole, a file still being written), and a PCR found before that
+// gap would not mark where it ends.
 void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
   std::vector<std::uint16_t> wanted = scanner.ClockPids();
+  std::vector<std::uint16_t> wantedStreams;
+  for (const auto& [pid, times] : scanner.Timed())
+    if (!times.pts.empty()) wantedStreams.push_back(pid);
   const std::uint64_t size = source.Size();
   const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
   std::uint64_t end = size;
-  while (end > floor && !wanted.empty()) {
+  while (end > floor && !(wanted.empty() && wantedStreams.empty())) {
     const std::uint64_t start = end - std::min<std::uint64_t>(end - floor, kEndStep);
     // A packet that begins in this step and ends in the next one is read whole.
     const std::uint64_t overlap = std::min<std::uint64_t>(size - end, layout.packetSize - 1);
@@ -647,14 +779,20 @@ void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, T
         source.Read(start, static_cast<std::size_t>(end - start + overlap));
     const std::size_t first = Resync(step, 0, layout);
     if (!HasWholePacket(step, first, layout)) break;
-    const auto found = ClocksIn(step, first, start, layout);
+    const Tail found = TailIn(step, first, start, layout, scanner.Timed());
     const auto taken = [&](std::uint16_t pid) {
-      const auto clock = found.find(pid);
-      if (clock == found.end()) return false;
+      const auto clock = found.clocks.find(pid);
+      if (clock == found.clocks.end()) return false;
       scanner.SetTailClock(pid, clock->second);
       return true;
     };
     wanted.erase(std::remove_if(wanted.begin(), wanted.end(), taken), wanted.end());
+    for (const auto& [pid, times] : found.times) scanner.AddTailTimes(pid, times);
+    const auto enough = [&](std::uint16_t pid) {
+      return scanner.TailFrames(pid) >= kLastFramesWanted;
+    };
+    wantedStreams.erase(std::remove_if(wantedStreams.begin(), wantedStreams.end(), enough),
+                        wantedStreams.end());
     end = start;
   }
 }

@@ -88,6 +88,7 @@ void FuzzCodecUnit(std::string_view unit, Bytes data) {
   } else if (unit == "HDR") {
     Video(ReadMasteringDisplay, data);
     Video(ReadContentLight, data);
+    Video(ReadSmpteMasteringDisplay, data);
     VideoParameters video;
     ReadHdrSei(data, video);
   } else if (unit == "MPEGVideo") {

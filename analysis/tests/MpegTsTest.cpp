@@ -1,7 +1,8 @@
 // MPEG transport streams: golden tables of every stream and program of every fixture (the
 // ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_programs; the
-// durations, which are the span between the first and last PCR, with a PCR dump of each file),
-// and the bounded windows at the start and end of a long stream.
+// durations are ffprobe's format duration, from the first frame shown to the end of the last
+// one, checked with -show_packets), and the bounded windows at the start and end of a long
+// stream. Streams without PES packets (the hand-built ones) are timed by their PCRs alone.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "Analyser.h"
 #include "ContainerGolden.h"
 #include "MpegTsPsi.h"
+#include "MpegTsTiming.h"
 #include "Source.h"
 
 namespace vxa::test {
@@ -53,7 +55,7 @@ const FieldMap kMp2Audio = {{"ID", "257"},
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 
 const std::vector<GoldenStream> kTwoPrograms = {
-    {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1960"}}},
+    {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2021"}}},
     {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
     {Kind::Video,
      {{"ID", "258"},
@@ -85,14 +87,14 @@ const std::vector<GoldenStream> kTwoPrograms = {
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegts/mpeg2-mp2.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2010"}}},
         {Kind::Video, kMpeg2Video},
         {Kind::Audio, kMp2Audio},
         {Kind::Menu, kMpeg2Program}}},
       {"mpegts/two-programs.ts", kTwoPrograms},
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
       {"mpegts/hevc-dvb.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "960"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1023"}}},
         {Kind::Video, With(kAvc444, {{"ID", "256"},
                                      {"Format", "HEVC"},
                                      {"CodecID", "36"},
@@ -106,7 +108,7 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "960"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "1005"}}},
         {Kind::Video, With(kAvc444, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}})},
         {Kind::Audio, With(kMonoAc3, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}})},
         {Kind::Menu, Program("256", "1", "4113 / 4352", "Service01", "FFmpeg")}}},
@@ -131,16 +133,32 @@ const std::vector<GoldenFile>& Files() {
          Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
       // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
       {"mpegts/cut-mid-packet.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "720"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "770"}}},
         {Kind::Video, kMpeg2Video},
         {Kind::Audio, kMp2Audio},
         {Kind::Menu, kMpeg2Program}}},
-      // Every program map damaged (its CRC fails): the program, without its streams.
+      // Every program map damaged (its CRC fails): the program, without its streams, so the
+      // PCRs alone give the time (ffprobe, which finds the streams without the map: 2010).
       {"mpegts/bad-crc.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
         {Kind::Menu, With(kMpeg2Program, {{"StreamList", ""}})}}},
       // Garbage that is not a whole number of packets: found again at the next sync pair.
       {"mpegts/lost-sync.ts", kTwoPrograms},
+      // Two recordings joined: the second one's clock steps back to where the first one's
+      // began. The time is the sum of the two (ffprobe on each part: 621 and 821 ms), where
+      // ffprobe on the whole file gives 821 ms, the last part's span alone.
+      {"mpegts/splice.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1442"}}},
+        {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
+        {Kind::Audio,
+         {{"ID", "257"},
+          {"Format", "AAC"},
+          {"CodecID", "15"},
+          {"MuxingMode", "ADTS"},
+          {"FormatProfile", "LC"},
+          {"Channels", "1"},
+          {"SamplingRate", "48000"}}},
+        {Kind::Menu, Program("4096", "1", "256 / 257", "Service01", "FFmpeg")}}},
       // A stream loop longer than its section (the list ends before it), a program info loop
       // longer than its section (no streams), a section longer than sections may be (ignored)
       // and a program whose map never comes.
@@ -322,6 +340,7 @@ constexpr std::uint64_t kWrap = (1ull << 33) * 300;
 struct ClockMark {
   std::uint64_t ticks;
   bool discontinuity = false;
+  bool flagOnly = false;  // the discontinuity flag in an adaptation field without a PCR
 };
 
 // A stream of `packets` packets: the tables, then null packets, with the PCR that `clockAt`
@@ -336,6 +355,7 @@ std::vector<std::uint8_t> ClockedStream(std::size_t packets, ClockAt clockAt) {
     if (const std::optional<ClockMark> mark = clockAt(i)) {
       packet = PcrPacket(0x100, mark->ticks);
       if (mark->discontinuity) packet[5] |= 0x80;
+      if (mark->flagOnly) packet[5] = 0x80;
     }
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
@@ -380,6 +400,25 @@ std::vector<ClockCase> ClockCases() {
            100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 10 + n : 500 + n; },
                         [](std::size_t n) { return n == 5; })),
        3000 + 4000, 0},
+      {"a splice back that is also flagged: one new segment, not two",
+       ClockedStream(
+           100, every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 72000 + n : 5 + n; },
+                        [](std::size_t n) { return n == 5; })),
+       3000 + 4000, 0},
+      {"a discontinuity flagged in a packet without a PCR: the next PCR starts anew",
+       ClockedStream(100,
+                     [](std::size_t i) -> std::optional<ClockMark> {
+                       if (i == 45) return ClockMark{0, false, true};
+                       if (i % 10 != 0) return std::nullopt;
+                       const std::uint64_t n = i / 10;
+                       return ClockMark{(n < 5 ? 10 + n : 500 + n) * kTicksPerSecond};
+                     }),
+       3000 + 4000, 0},
+      {"a jump forward without a flag: one segment, the jump included",
+       ClockedStream(
+           100,
+           every10([](std::size_t n) -> std::uint64_t { return n < 5 ? 10 + n : 500 + n; }, never)),
+       3000 + 491000 + 4000, 0},
       {"a wrap of the clock: one segment",
        ClockedStream(
            100,
@@ -415,6 +454,37 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
                          [](const testing::TestParamInfo<ClockCase>& clock) {
                            return "Case" + std::to_string(clock.index);
                          });
+
+// One frame's time (90 kHz) from the header at the start of a PES payload, for each audio
+// syntax a transport stream carries; what is no frame header gives none.
+TEST(MpegTsTiming, AudioFrameTicksFromEachFrameHeader) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> header;
+    std::optional<std::uint64_t> ticks;
+  } cases[] = {
+      {"ADTS AAC, 48 kHz, one raw block", {0xFF, 0xF1, 0x4C, 0x80, 0x2E, 0x7F, 0xFC}, 1920},
+      {"ADTS AAC, two raw blocks", {0xFF, 0xF1, 0x4C, 0x80, 0x2E, 0x7F, 0xFD}, 3840},
+      {"MPEG-1 Layer II, 48 kHz", {0xFF, 0xFD, 0xA4, 0x04}, 2160},
+      {"AC-3, 48 kHz", {0x0B, 0x77, 0x00, 0x00, 0x00, 0x40}, 2880},
+      {"E-AC-3, three blocks at 48 kHz", {0x0B, 0x77, 0x01, 0x7F, 0x24, 0x80}, 1440},
+      {"E-AC-3, reduced rate 24 kHz", {0x0B, 0x77, 0x01, 0x7F, 0xC4, 0x80}, 5760},
+      {"DTS core, 16 blocks at 48 kHz",
+       {0x7F, 0xFE, 0x80, 0x01, 0xFC, 0x3C, 0x3F, 0xF0, 0xB4},
+       960},
+      {"DTS core cut short", {0x7F, 0xFE, 0x80, 0x01, 0xFC}, std::nullopt},
+      {"AC-3 with a reserved rate", {0x0B, 0x77, 0x00, 0x00, 0xC0, 0x40}, std::nullopt},
+      {"no sync word", {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpegts::AudioFrameTicks(c.header), c.ticks) << c.what;
+}
+
+TEST(MpegTsTiming, PtsDistanceTakesTheShortWayRoundTheWrap) {
+  EXPECT_EQ(mpegts::PtsDistance(mpegts::kPtsWrap - 900, 100), 1000);
+  EXPECT_EQ(mpegts::PtsDistance(100, mpegts::kPtsWrap - 900), -1000);
+  EXPECT_EQ(mpegts::PtsDistance(90000, 45000), -45000);
+  EXPECT_EQ(mpegts::PtsDistance(7, 7), 0);
+}
 
 TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   Packet section = Section(0x00, 7, {0x00, 0x01, 0xE1, 0x00});

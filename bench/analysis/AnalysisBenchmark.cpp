@@ -142,6 +142,9 @@ std::vector<SizePair> MakeSizePairs(const fs::path& folder) {
       {"AC-3", "elementary/stereo.ac3"},
       {"H.264", "elementary/avc.h264"},
       {"JPEG", "images/jpeg-420.jpg"},
+      {"HEIF", "heif/still.heic"},
+      {"JPEG XL", "images/jxl-rgb.jxl"},
+      {"PNM", "images/ppm-raw10.ppm"},
   };
   for (const auto& entry : padded) {
     const fs::path fixture = fs::path(VX_FIXTURE_DIR) / entry.fixture;

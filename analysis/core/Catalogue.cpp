@@ -177,8 +177,13 @@ std::vector<SectionInfo> MakeCatalogue() {
            {"Location",
             "Position as ISO 6709 text: +DD.DDDDDD+DDD.DDDDDD, the altitude in metres, /"},
            {"ColorSpace",
-            "Colour space: the embedded ICC profile's description, else EXIF's (sRGB, Adobe RGB, "
-            "Uncalibrated)"},
+            "Colour space: the embedded ICC profile's description, else the coded colour "
+            "description's (HEIF: sRGB, Display P3, BT.2100 PQ, ...), else EXIF's (sRGB, Adobe "
+            "RGB, Uncalibrated)"},
+           {"ColorPrimaries", "Colour primaries of the coded picture (HEIF, AVIF)"},
+           {"TransferCharacteristics", "Transfer characteristics of the coded picture"},
+           {"MatrixCoefficients", "Matrix coefficients of the coded picture"},
+           {"ColorRange", "Limited or Full range of the coded sample values"},
            {"ICCProfile",
             "Description of the embedded ICC profile (PNG: the profile's name when it gives none)"},
            {"ResolutionX", "Horizontal resolution in dots per inch"},

@@ -12,11 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const vxa::Bytes input(data, size);
-  vxa::StreamFields image;
-  vxa::ReadExif(input, image);
+  vxa::StreamFields image, general;
+  vxa::ReadExif(input, image, general);
   constexpr std::string_view prefix("Exif\0\0", 6);
   const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
-  if (found != input.end()) vxa::ReadExif(input.subspan(found - input.begin()), image);
+  if (found != input.end()) vxa::ReadExif(input.subspan(found - input.begin()), image, general);
   vxa::ReadIccDescription(input);
   return 0;
 }

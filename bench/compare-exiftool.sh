@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the console companion and `exiftool -n` on the same images, whole process: median wall time
-# (hyperfine) and the bytes each reads from the image itself (strace: read and pread64 calls on the
-# image's descriptor, from its open to its close). It prints figures; it is not a test.
+# (hyperfine) and the bytes each reads from the image itself (strace: read, pread64 and preadv calls
+# on the image's descriptor, from its open to its close). It prints figures; it is not a test.
 # Needs hyperfine, strace and exiftool (libimage-exiftool-perl).
 # Usage: bench/compare-exiftool.sh [FILE...]   (default: the metadata fixtures, one per format)
 set -euo pipefail
@@ -25,7 +25,7 @@ if [ $# -gt 0 ]; then
 else
   files=()
   for f in jpeg-meta-le.jpg tiff-meta.tif png-meta.png webp-meta.webp jxl-container-exif.jxl \
-           pgm-raw16.pgm; do
+           pgm-raw16.pgm ../heif/exif.heic ../heif/icc.heic ../heif/display-p3.avif; do
     files+=("$fixtures/$f")
   done
 fi
@@ -37,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 bytes_read() {
   local file=$1
   shift
-  strace -f -qq -e trace=openat,read,pread64,close -o "$work/trace" "$@" > /dev/null 2>&1 || true
+  strace -f -qq -e trace=openat,read,pread64,preadv,preadv2,close -o "$work/trace" "$@" > /dev/null 2>&1 || true
   python3 - "$work/trace" "$(realpath "$file")" "$file" <<'PY'
 import re, sys
 trace, absolute, given = sys.argv[1:4]
@@ -47,7 +47,7 @@ for line in open(trace):
     if m and m.group(1) in (absolute, given):
         open_fds.add(m.group(2))
         continue
-    m = re.search(r'(read|pread64)\((\d+),.* = (\d+)$', line)
+    m = re.search(r'(read|pread64|preadv2?)\((\d+),.* = (\d+)$', line)
     if m and m.group(2) in open_fds:
         total += int(m.group(3))
         continue

@@ -55,6 +55,8 @@ std::string WhyUnreadable(const std::string& path) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  // Unbuffered: one byte tells, and a buffered read would take a block of the file for nothing.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   errno = 0;
   const bool failed = std::fgetc(file) == EOF && std::ferror(file);
   const int error = errno;

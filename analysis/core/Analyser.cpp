@@ -55,7 +55,7 @@ void SetOverallBitRate(std::uint64_t size, StreamFields& general) {
 
 MediaReport AnalyseSource(Source& source) {
   MediaReport report;
-  if (const FormatParser* parser = RecogniseFormat(source.Head())) parser->analyse(source, report);
+  if (const FormatParser* parser = RecogniseFormat(source)) parser->analyse(source, report);
   SetOverallBitRate(source.Size(), report.General());
   SetCounts(report);
   return report;

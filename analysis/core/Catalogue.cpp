@@ -51,10 +51,14 @@ std::vector<SectionInfo> MakeCatalogue() {
            {"Comment", "Comment tag"},
            {"Genre", "Genre tag"},
            {"Copyright", "Copyright tag"},
-           {"EncodedDate", "When the file was made, as UTC (\"2024-05-06 07:08:09 UTC\")"},
-           {"TaggedDate", "When the file was last modified, as UTC"},
+           {"EncodedDate",
+            "When the file was made, as UTC (\"2024-05-06 07:08:09 UTC\"); a photo's time taken "
+            "without \" UTC\" when it gives no offset from UTC"},
+           {"TaggedDate",
+            "When the file was last modified, as UTC; a photo's without \" UTC\" when it gives no "
+            "offset from UTC"},
            {"Location", "Where it was recorded, as ISO 6709 (\"+48.8584+002.2945/\")"},
-           {"RecordingDevice", "Make and model of the recording device"},
+           {"RecordingDevice", "Make and model of the recording device or camera"},
            {"WritingApplication", "Application that wrote the file"},
            {"WritingLibrary", "Library that wrote the file (the muxer)"},
        })});
@@ -177,8 +181,13 @@ std::vector<SectionInfo> MakeCatalogue() {
            {"Location",
             "Position as ISO 6709 text: +DD.DDDDDD+DDD.DDDDDD, the altitude in metres, /"},
            {"ColorSpace",
-            "Colour space: the embedded ICC profile's description, else EXIF's (sRGB, Adobe RGB, "
-            "Uncalibrated)"},
+            "Colour space: the embedded ICC profile's description, else the coded colour "
+            "description's (HEIF: sRGB, Display P3, BT.2100 PQ, ...), else EXIF's (sRGB, Adobe "
+            "RGB, Uncalibrated)"},
+           {"ColorPrimaries", "Colour primaries of the coded picture (HEIF, AVIF)"},
+           {"TransferCharacteristics", "Transfer characteristics of the coded picture"},
+           {"MatrixCoefficients", "Matrix coefficients of the coded picture"},
+           {"ColorRange", "Limited or Full range of the coded sample values"},
            {"ICCProfile",
             "Description of the embedded ICC profile (PNG: the profile's name when it gives none)"},
            {"ResolutionX", "Horizontal resolution in dots per inch"},

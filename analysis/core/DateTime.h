@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vxa {
 
@@ -13,5 +14,10 @@ inline constexpr std::int64_t kSeconds1970To2001 = 978307200;   // Matroska
 
 // Whole seconds since 1970-01-01 UTC as "YYYY-MM-DD HH:MM:SS UTC"; empty outside years 1 to 9999.
 std::string UtcText(std::int64_t unixSeconds);
+
+// "YYYY-MM-DD HH:MM:SS" (or with ':' between the date's parts, as EXIF writes it) at the offset
+// from UTC "+HH:MM" (or "-HH:MM", "Z") as UTC text; empty when either does not read as one or the
+// fields are out of their ranges.
+std::string LocalTimeAsUtc(std::string_view localTime, std::string_view offset);
 
 }  // namespace vxa

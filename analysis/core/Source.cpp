@@ -16,25 +16,54 @@
 
 namespace vxa {
 
-Bytes Source::Head() {
-  if (!headRead_) {
-    headRead_ = true;
-    head_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadSize)));
-    head_.resize(Fetch(0, head_.data(), head_.size()));
+void Source::AllocateHead() {
+  if (head_) return;
+  headEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadSize));
+  head_ = std::make_unique<std::uint8_t[]>(headEnd_);
+}
+
+Bytes Source::Prefix(std::size_t count) {
+  AllocateHead();
+  count = std::min(count, headEnd_);
+  LoadHead(0, count);
+  return Bytes(head_.get(), std::min(count, headEnd_));
+}
+
+void Source::LoadHead(std::size_t offset, std::size_t end) {
+  std::size_t page = offset / kHeadPageSize;
+  while (page * kHeadPageSize < std::min(end, headEnd_)) {
+    if (headPages_ & (1u << page)) {
+      ++page;
+      continue;
+    }
+    // A run of pages not read yet, up to the first one read or the end of the range.
+    std::size_t last = page + 1;
+    while (last * kHeadPageSize < end && last < kHeadPages && !(headPages_ & (1u << last))) ++last;
+    const std::size_t start = page * kHeadPageSize;
+    const std::size_t length = std::min(last * kHeadPageSize, headEnd_) - start;
+    const std::size_t got = Fetch(start, head_.get() + start, length);
+    for (std::size_t p = page; p < last; ++p) headPages_ |= 1u << p;
+    if (got < length) headEnd_ = start + got;  // the file ends early, or a read failed
+    page = last;
   }
-  return head_;
 }
 
 std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) {
   if (offset >= size_ || count == 0) return {};
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
   std::vector<std::uint8_t> bytes(count);
-  // What the cached head holds is copied; only the rest is taken from the file.
-  const Bytes head = Head();
+  // What lies in the head is copied from it (its pages read first if need be); only the rest is
+  // taken from the file.
   std::size_t cached = 0;
-  if (offset < head.size()) {
-    cached = std::min(count, head.size() - static_cast<std::size_t>(offset));
-    std::memcpy(bytes.data(), head.data() + offset, cached);
+  if (offset < kHeadSize) {
+    AllocateHead();
+    const std::size_t start = static_cast<std::size_t>(offset);
+    const std::size_t end = start + std::min(count, kHeadSize - start);
+    LoadHead(start, end);
+    if (start < headEnd_) {
+      cached = std::min(end, headEnd_) - start;
+      std::memcpy(bytes.data(), head_.get() + start, cached);
+    }
   }
   if (cached < count)
     bytes.resize(cached + Fetch(offset + cached, bytes.data() + cached, count - cached));

@@ -17,8 +17,11 @@ namespace vxa {
 // near it: the largest reads are the sample-size and timing tables of long MP4 files, summed up to
 // a million entries each (4 to 8 MiB a table).
 inline constexpr std::size_t kMaxBytesPerFile = 256u << 20;
-// The start of the file, read once and kept: recognisers and most headers live there.
+// The start of the file, kept once read: recognisers and most headers live there. It is read a
+// page at a time as it is touched, so a format whose headers take a few hundred bytes reads one
+// page, not the whole head.
 inline constexpr std::size_t kHeadSize = 64u << 10;
+inline constexpr std::size_t kHeadPageSize = 4u << 10;
 
 class Source {
  public:
@@ -28,7 +31,10 @@ class Source {
 
   std::uint64_t Size() const { return size_; }
   // The first bytes of the file (up to kHeadSize, fewer for a smaller file).
-  Bytes Head();
+  Bytes Head() { return Prefix(kHeadSize); }
+  // The first `count` bytes (at most kHeadSize; fewer for a smaller file), reading only the pages
+  // of the head they lie on. What Head() and Prefix() return stays valid as long as the source.
+  Bytes Prefix(std::size_t count);
   // Up to `count` bytes from `offset`: fewer at the end of the data or once the cap is reached.
   std::vector<std::uint8_t> Read(std::uint64_t offset, std::size_t count);
   // Bytes taken from the file so far, and whether a read was cut short by the safety cap.
@@ -42,10 +48,20 @@ class Source {
 
  private:
   std::size_t Fetch(std::uint64_t offset, std::uint8_t* target, std::size_t count);
+  void AllocateHead();
+  // Reads the pages of the head that bytes [offset, end) lie on and are not read yet, each run of
+  // them in one call; a short read ends the head there.
+  void LoadHead(std::size_t offset, std::size_t end);
+
+  static constexpr std::size_t kHeadPages = kHeadSize / kHeadPageSize;
+  static_assert(kHeadPages <= 32, "one bit per page in headPages_");
 
   std::uint64_t size_;
-  std::vector<std::uint8_t> head_;
-  bool headRead_ = false;
+  // The head's bytes, allocated once (so that what Prefix returned stays in place) and filled a
+  // page at a time; headEnd_ is where it ends, the file's size or a short read.
+  std::unique_ptr<std::uint8_t[]> head_;
+  std::size_t headEnd_ = 0;
+  std::uint32_t headPages_ = 0;  // bit n: page n is read
   std::size_t bytesRead_ = 0;
   bool capReached_ = false;
 };

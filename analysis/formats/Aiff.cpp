@@ -194,6 +194,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAiffFormat{"AIFF", Recognise, Analyse};
+extern const FormatParser kAiffFormat{"AIFF", Recognise, Analyse, 12};
 
 }  // namespace vxa

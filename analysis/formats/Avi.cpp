@@ -459,6 +459,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAviFormat{"AVI", Recognise, Analyse};
+extern const FormatParser kAviFormat{"AVI", Recognise, Analyse, 12};
 
 }  // namespace vxa

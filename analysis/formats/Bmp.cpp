@@ -100,7 +100,7 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("Format", "BMP");
 
   Header header;
-  if (!ReadHeader(source.Head(), header)) return;
+  if (!ReadHeader(source.Prefix(kFileHeaderSize + kMaxHeaderSize), header)) return;
   image.Set("Width", std::to_string(header.width));
   image.Set("Height", std::to_string(std::llabs(header.height)));
   if (header.bitCount != 0) image.Set("BitDepth", std::to_string(header.bitCount));
@@ -114,6 +114,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kBmpFormat{"BMP", Recognise, Analyse};
+extern const FormatParser kBmpFormat{"BMP", Recognise, Analyse, 18};
 
 }  // namespace vxa

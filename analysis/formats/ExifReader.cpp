@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFields.h"
+#include "DateTime.h"
 #include "IccProfile.h"
 #include "ImageMetadata.h"
 #include "Signature.h"
@@ -26,8 +28,6 @@ constexpr std::size_t kMaxDirectories = 4;
 constexpr std::size_t kMaxEntriesPerDirectory = 1024;
 // Names, dates and descriptions are a line or a paragraph; longer values are cut here.
 constexpr std::size_t kMaxTextBytes = 4096;
-// Altitudes beyond this many metres (a tenth of the way to the Moon) are not put in a location.
-constexpr double kMaxAltitude = 1e7;
 
 enum class Directory { Ifd0, Exif, Gps, Interoperability };
 
@@ -81,6 +81,7 @@ enum Ifd0Tag : std::uint16_t {
   kYResolution = 0x011B,
   kResolutionUnit = 0x0128,
   kSoftware = 0x0131,
+  kDateTime = 0x0132,
   kArtist = 0x013B,
   kCopyright = 0x8298,
   kExifPointer = 0x8769,
@@ -95,7 +96,9 @@ enum ExifTag : std::uint16_t {
   kIso = 0x8827,
   kDateTimeOriginal = 0x9003,
   kDateTimeDigitized = 0x9004,
+  kOffsetTime = 0x9010,
   kOffsetTimeOriginal = 0x9011,
+  kOffsetTimeDigitized = 0x9012,
   kFlash = 0x9209,
   kFocalLength = 0x920A,
   kColorSpace = 0xA001,
@@ -125,7 +128,8 @@ struct Entry {
 // reference and its value (GPS, resolution and its unit) may come in any order.
 struct Gathered {
   std::string make, model, lens, software, artist, copyright, description, xpTitle, xpAuthor;
-  std::string dateOriginal, dateDigitized, offsetOriginal;
+  std::string dateTime, dateOriginal, dateDigitized;
+  std::string offsetTime, offsetOriginal, offsetDigitized;
   std::optional<double> orientation, exposure, fNumber, iso, focal, focal35, flash, colorSpace;
   std::optional<double> xResolution, yResolution, resolutionUnit;
   std::string latitudeRef, longitudeRef, interoperabilityIndex;
@@ -366,6 +370,9 @@ class Walker {
       case kSoftware:
         v.software = Text(block_, entry);
         break;
+      case kDateTime:
+        v.dateTime = Text(block_, entry);
+        break;
       case kArtist:
         v.artist = Text(block_, entry);
         break;
@@ -405,8 +412,14 @@ class Walker {
       case kDateTimeDigitized:
         v.dateDigitized = Text(block_, entry);
         break;
+      case kOffsetTime:
+        v.offsetTime = Text(block_, entry);
+        break;
       case kOffsetTimeOriginal:
         v.offsetOriginal = Text(block_, entry);
+        break;
+      case kOffsetTimeDigitized:
+        v.offsetDigitized = Text(block_, entry);
         break;
       case kFlash:
         v.flash = Number(block_, entry);
@@ -457,22 +470,6 @@ class Walker {
   std::vector<std::uint64_t> visited_;
   Gathered values_;
 };
-
-// EXIF's orientation values, named as photo tools name them.
-const char* OrientationName(double value) {
-  static const char* const names[] = {
-      "Horizontal (normal)",
-      "Mirror horizontal",
-      "Rotate 180",
-      "Mirror vertical",
-      "Mirror horizontal and rotate 270 CW",
-      "Rotate 90 CW",
-      "Mirror horizontal and rotate 90 CW",
-      "Rotate 270 CW",
-  };
-  if (value < 1 || value > 8 || value != std::floor(value)) return nullptr;
-  return names[static_cast<int>(value) - 1];
-}
 
 // EXIF's flash values: bit 0 fired, bits 1-2 strobe return, bits 3-4 mode, bit 5 no flash
 // function, bit 6 red-eye reduction; the combinations cameras write, named as photo tools do.
@@ -544,28 +541,37 @@ void SetNumber(StreamFields& image, const char* name, const std::optional<double
   if (value) image.Set(name, TrimmedDecimal(*value, decimals));
 }
 
-// ISO 6709: latitude with two integer digits, longitude with three, then the altitude, and '/'.
-std::string Iso6709(double latitude, double longitude, const std::optional<double>& altitude) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%+010.6f%+011.6f", latitude, longitude);
-  std::string location = text;
-  if (altitude && std::fabs(*altitude) < kMaxAltitude) {
-    std::snprintf(text, sizeof text, "%+.3f", *altitude);
-    location += text;
-  }
-  return location + "/";
+// A date for General: as UTC when its offset from UTC is known, else the camera's local time as
+// it stands (without " UTC"); nothing for a date that does not read as one.
+std::string GeneralDate(const std::string& exifDate, const std::string& offset) {
+  const std::string local = DateText(exifDate, {});
+  if (local.empty() || LocalTimeAsUtc(local, "Z").empty()) return {};
+  const std::string utc = LocalTimeAsUtc(local, offset);
+  return utc.empty() ? local : utc;
 }
 
-void Report(const Gathered& v, StreamFields& image) {
+// The camera, the times and the place in General too, as a recording gives them there.
+void ReportGeneral(const Gathered& v, const std::string& location, StreamFields& general) {
+  SetText(general, "RecordingDevice", DeviceName(v.make, v.model));
+  const bool original = !DateText(v.dateOriginal, {}).empty();
+  SetText(general, "EncodedDate",
+          original ? GeneralDate(v.dateOriginal, v.offsetOriginal)
+                   : GeneralDate(v.dateDigitized, v.offsetDigitized));
+  SetText(general, "TaggedDate", GeneralDate(v.dateTime, v.offsetTime));
+  SetText(general, "WritingApplication", v.software);
+  SetText(general, "Location", location);
+}
+
+void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
   SetText(image, "CameraMake", v.make);
   SetText(image, "CameraModel", v.model);
   SetText(image, "LensModel", v.lens);
   SetText(image, "Software", v.software);
   const std::string taken = DateText(v.dateOriginal, v.offsetOriginal);
-  SetText(image, "DateTaken", taken.empty() ? DateText(v.dateDigitized, {}) : taken);
-  if (v.orientation)
-    if (const char* orientation = OrientationName(*v.orientation))
-      image.Set("Orientation", orientation);
+  SetText(image, "DateTaken", taken.empty() ? DateText(v.dateDigitized, v.offsetDigitized) : taken);
+  if (v.orientation && *v.orientation >= 1 && *v.orientation <= 8 &&
+      *v.orientation == std::floor(*v.orientation))
+    image.Set("Orientation", OrientationName(static_cast<int>(*v.orientation)));
   SetNumber(image, "ExposureTime", v.exposure, 10);
   SetNumber(image, "FNumber", v.fNumber, 4);
   SetNumber(image, "ISO", v.iso, 0);
@@ -580,8 +586,10 @@ void Report(const Gathered& v, StreamFields& image) {
   SetNumber(image, "GPSLatitude", latitude, 7);
   SetNumber(image, "GPSLongitude", longitude, 7);
   SetNumber(image, "GPSAltitude", altitude, 3);
+  std::string location;
   if (latitude && longitude && std::fabs(*latitude) <= 90 && std::fabs(*longitude) <= 180)
-    image.Set("Location", Iso6709(*latitude, *longitude, altitude));
+    location = Iso6709(*latitude, *longitude, altitude);
+  SetText(image, "Location", location);
 
   SetIccProfile(image, v.iccDescription);
   if (v.colorSpace == 1.0) {
@@ -604,24 +612,26 @@ void Report(const Gathered& v, StreamFields& image) {
   SetText(image, "Author", v.artist.empty() ? v.xpAuthor : v.artist);
   SetText(image, "Description", v.description);
   SetText(image, "Copyright", v.copyright);
+  ReportGeneral(v, location, general);
 }
 
 }  // namespace
 
-bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image) {
+bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
+              StreamFields& general) {
   Block block(source, start, length);
   std::uint32_t firstDirectory = 0;
   if (!block.ReadHeader(firstDirectory)) return false;
   Walker walker(block);
   walker.Visit(firstDirectory, Directory::Ifd0);
-  Report(walker.Values(), image);
+  Report(walker.Values(), image, general);
   return true;
 }
 
-bool ReadExif(Bytes block, StreamFields& image) {
+bool ReadExif(Bytes block, StreamFields& image, StreamFields& general) {
   if (HasAt(block, 0, std::string_view("Exif\0\0", 6))) block = block.subspan(6);
   MemorySource source(block);
-  return ReadExif(source, 0, block.size(), image);
+  return ReadExif(source, 0, block.size(), image, general);
 }
 
 }  // namespace vxa

@@ -15,11 +15,14 @@ namespace vxa {
 // Reads the TIFF structure (byte-order mark, 42, offset of IFD0) that starts at `start` of `source`
 // and spans `length` bytes; the offsets inside it count from `start`, and values outside the span
 // are not read. Sets the Image fields it finds (CameraMake, DateTaken, GPSLatitude, ...) in
-// `image`; a malformed block gives the fields read before the fault. False when there is no TIFF
-// header at `start`.
-bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image);
+// `image`, and the camera, times and place in `general` (RecordingDevice, EncodedDate from the
+// time taken, TaggedDate from the time last changed, WritingApplication, Location) as recordings
+// give them; a malformed block gives the fields read before the fault. False when there is no
+// TIFF header at `start`.
+bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
+              StreamFields& general);
 
 // The same for a block in memory, which may start with the "Exif\0\0" prefix of JPEG's APP1.
-bool ReadExif(Bytes block, StreamFields& image);
+bool ReadExif(Bytes block, StreamFields& image, StreamFields& general);
 
 }  // namespace vxa

@@ -1,6 +1,7 @@
 // One file format: recognise it by its first bytes, then read its headers into the report.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct FormatParser {
   // Reads the headers through `source` and fills the report. Malformed data gives partial
   // values; it is never an error.
   void (*analyse)(Source& source, MediaReport& report);
+  // The most bytes of the head `recognise` looks at, whatever they hold; 0 when it may look at
+  // the whole head (a search, a tag of any size before the signature).
+  std::size_t signatureSize = 0;
 };
 
 extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
@@ -29,5 +33,8 @@ const std::vector<const FormatParser*>& AllFormats();
 
 // The first format that recognises the head, or null.
 const FormatParser* RecogniseFormat(Bytes head);
+// The same for the file's head, of which each format is shown its signature's bytes: the head
+// is read only as far as the formats tried need.
+const FormatParser* RecogniseFormat(Source& source);
 
 }  // namespace vxa

@@ -24,4 +24,12 @@ const FormatParser* RecogniseFormat(Bytes head) {
   return nullptr;
 }
 
+const FormatParser* RecogniseFormat(Source& source) {
+  for (const FormatParser* format : AllFormats()) {
+    const std::size_t needed = format->signatureSize != 0 ? format->signatureSize : kHeadSize;
+    if (format->recognise(source.Prefix(needed))) return format;
+  }
+  return nullptr;
+}
+
 }  // namespace vxa

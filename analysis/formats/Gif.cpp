@@ -143,7 +143,7 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "GIF");
 
-  ByteReader reader(source.Head());
+  ByteReader reader(source.Prefix(kHeaderSize + kScreenDescriptorSize));
   reader.Skip(kHeaderSize);
   const std::uint16_t width = reader.U16LE();
   const std::uint16_t height = reader.U16LE();
@@ -167,6 +167,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kGifFormat{"GIF", Recognise, Analyse};
+extern const FormatParser kGifFormat{"GIF", Recognise, Analyse, 6};
 
 }  // namespace vxa

@@ -3,17 +3,22 @@
 // the top-level meta box. Each image meant to be shown is an Image stream, the primary one
 // first: tiles of a grid, auxiliary images (alpha, depth) and thumbnails are parts of another
 // image, not images of their own. Choices made here: Width and Height are the stored size
-// (ispe, or a grid's output size), before the rotation and mirroring the image asks for; the
-// coding of a grid is that of its first tile.
+// (ispe, or a grid's output size), before the rotation and mirroring the image asks for, which
+// Orientation words as EXIF does; the coding and colour of a grid are those of its first tile
+// unless the grid has its own.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Av1.h"
 #include "ExifReader.h"
 #include "FormatParser.h"
 #include "HeifItems.h"
 #include "Hevc.h"
+#include "IccProfile.h"
+#include "ImageMetadata.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
 #include "Signature.h"
@@ -60,9 +65,10 @@ bool Recognise(Bytes head) {
   return IsHeifBrand(ByteReader(head.subspan(8)).U32BE());
 }
 
-// The brands of the file type box, the major one first.
-std::vector<std::uint32_t> FileBrands(Bytes head) {
-  ByteReader reader(head);
+// The brands of the file type box (in the head), the major one first.
+std::vector<std::uint32_t> FileBrands(Source& source) {
+  const std::uint32_t declared = ByteReader(source.Prefix(4)).U32BE();
+  ByteReader reader(source.Prefix(declared));
   const std::uint32_t size = reader.U32BE();
   reader.Skip(4);
   std::vector<std::uint32_t> brands;
@@ -181,71 +187,106 @@ struct Picture {
   std::string chromaSubsampling;
   bool monochrome = false;
   bool alpha = false;
+  // colr: the coded colour description (nclx) and an ICC profile's description; a file may have
+  // both. Without nclx, the coded stream's own description.
+  std::optional<codec::ColourDescription> colour;
+  std::optional<codec::ColourDescription> streamColour;
+  std::string iccDescription;
+  int orientation = 0;  // EXIF's code for the irot and imir transformations; 0 without them
 };
 
-const char* ChromaText(unsigned chromaFormat) {
-  constexpr const char* kNames[] = {"4:0:0", "4:2:0", "4:2:2", "4:4:4"};
-  return kNames[chromaFormat & 3];
+// True when the stream's colour description says anything (a code point or the range).
+bool Described(const codec::ColourDescription& colour) {
+  constexpr unsigned kUnspecified = 2;
+  return colour.primaries != kUnspecified || colour.transfer != kUnspecified ||
+         colour.matrix != kUnspecified || colour.fullRange.has_value();
 }
 
-// The HEVC configuration's profile and bit depth as a video track's; its chroma format.
-// (The profile bytes are read here until a shared HEVC configuration unit gives them.)
-void ReadHevcProperty(Bytes payload, Picture& picture) {
-  codec::VideoParameters video;
-  codec::ReadHevcConfiguration(payload, video);
+// The profile, chroma and bit depth of a configuration record (hvcC, av1C), read by the codec's
+// unit as for a video track; pixi's bit depth, when there is one, stands.
+void ApplyConfiguration(const codec::VideoParameters& video, Picture& picture) {
   picture.profile = video.profile;
   if (picture.bitDepth == 0) picture.bitDepth = video.bitDepth;
-  ByteReader reader(payload);
-  reader.Skip(16);
-  const unsigned chroma = reader.U8() & 3;
-  if (reader.Failed()) return;
-  picture.chromaSubsampling = ChromaText(chroma);
-  picture.monochrome = chroma == 0;
+  picture.chromaSubsampling = video.chroma;
+  picture.monochrome = video.chroma == "4:0:0";
+  if (Described(video.colour) && !picture.streamColour) picture.streamColour = video.colour;
 }
 
-// The AV1 configuration: profile and level, bit depth and chroma subsampling.
-// (Read here until a shared AV1 configuration unit gives them.)
-void ReadAv1Property(Bytes payload, Picture& picture) {
+// colr: 'nclx' carries CICP code points (16 bits each, values past 255 are reserved) and the
+// full-range flag; 'prof' an ICC profile, 'rICC' a restricted one. The first of each counts.
+void ReadColourProperty(Bytes payload, Picture& picture) {
   ByteReader reader(payload);
-  reader.Skip(1);  // marker and version
-  const unsigned first = reader.U8();
-  const unsigned second = reader.U8();
+  const std::uint32_t type = reader.U32BE();
   if (reader.Failed()) return;
-  constexpr const char* kProfiles[] = {"Main", "High", "Professional"};
-  const unsigned profile = first >> 5;
-  const unsigned level = first & 31;
-  if (profile < std::size(kProfiles)) {
-    picture.profile = kProfiles[profile];
-    // Level index 31 is "no level"; the others are major.minor from 2.0.
-    if (level != 31)
-      picture.profile += "@L" + std::to_string(2 + level / 4) + "." + std::to_string(level % 4);
+  if (type == Type("nclx") && !picture.colour) {
+    const auto code = [](unsigned value) {
+      return static_cast<std::uint8_t>(value > 255 ? 2 : value);
+    };
+    codec::ColourDescription colour;
+    colour.primaries = code(reader.U16BE());
+    colour.transfer = code(reader.U16BE());
+    colour.matrix = code(reader.U16BE());
+    colour.fullRange = (reader.U8() & 0x80) != 0;
+    if (!reader.Failed()) picture.colour = colour;
+  } else if ((type == Type("prof") || type == Type("rICC")) && picture.iccDescription.empty()) {
+    picture.iccDescription = ReadIccDescription(reader.Rest());
   }
-  const bool high = (second & 0x40) != 0, twelve = (second & 0x20) != 0;
-  if (picture.bitDepth == 0) picture.bitDepth = high ? (twelve && profile == 2 ? 12 : 10) : 8;
-  picture.monochrome = (second & 0x10) != 0;
-  const bool halfAcross = (second & 0x08) != 0, halfDown = (second & 0x04) != 0;
-  picture.chromaSubsampling = picture.monochrome ? "4:0:0"
-                              : halfAcross       ? (halfDown ? "4:2:0" : "4:2:2")
-                                                 : "4:4:4";
 }
 
-// The coding properties of an item that holds coded data.
-void ReadCoding(const ItemBoxes& boxes, const Item& item, Picture& picture) {
-  if (const char* format = CodingFormat(item.type)) picture.format = format;
-  if (const Property* pixi = FindProperty(boxes, item, Type("pixi")); pixi && !picture.bitDepth) {
-    ByteReader reader(pixi->payload);
-    reader.Skip(4);  // version and flags
-    const unsigned channels = reader.U8();
-    const unsigned depth = reader.U8();
-    if (!reader.Failed() && channels != 0) {
-      picture.channels = channels;
-      picture.bitDepth = depth;
+// irot turns the picture anticlockwise in quarter turns; imir mirrors it about a vertical axis
+// (left to right, axis 0) or a horizontal one (top to bottom, axis 1). Each applies to what the
+// ones before it in association order made. The result as EXIF's orientation code.
+int TransformOrientation(const std::vector<const Property*>& properties) {
+  // The transformation so far: mirrored left to right first (or not), then turned clockwise.
+  bool mirrored = false;
+  unsigned clockwise = 0;
+  bool any = false;
+  for (const Property* property : properties) {
+    ByteReader reader(property->payload);
+    const std::uint8_t value = reader.U8();
+    if (reader.Failed()) continue;
+    if (property->type == Type("irot")) {
+      clockwise = (clockwise + 4 - (value & 3)) % 4;
+      any = true;
+    } else if (property->type == Type("imir")) {
+      // A left-right mirror after a turn is the mirror first and the opposite turn; a
+      // top-bottom mirror is a left-right one and a half turn.
+      const bool topToBottom = (value & 1) != 0;
+      mirrored = !mirrored;
+      clockwise = ((topToBottom ? 2 : 0) + 4 - clockwise) % 4;
+      any = true;
     }
   }
-  if (const Property* hvcC = FindProperty(boxes, item, Type("hvcC")))
-    ReadHevcProperty(hvcC->payload, picture);
-  if (const Property* av1C = FindProperty(boxes, item, Type("av1C")))
-    ReadAv1Property(av1C->payload, picture);
+  if (!any) return 0;
+  constexpr int kTurned[] = {1, 6, 3, 8};    // normal, 90 CW, 180, 270 CW
+  constexpr int kMirrored[] = {2, 7, 4, 5};  // the same, mirrored left to right first
+  return mirrored ? kMirrored[clockwise] : kTurned[clockwise];
+}
+
+// The coding and colour properties of an item that holds coded data, or of a derived image.
+void ReadCoding(const ItemBoxes& boxes, const Item& item, Picture& picture) {
+  if (const char* format = CodingFormat(item.type)) picture.format = format;
+  for (const Property* property : Properties(boxes, item)) {
+    if (property->type == Type("pixi") && picture.bitDepth == 0) {
+      ByteReader reader(property->payload);
+      reader.Skip(4);  // version and flags
+      const unsigned channels = reader.U8();
+      const unsigned depth = reader.U8();
+      if (!reader.Failed() && channels != 0) {
+        picture.channels = channels;
+        picture.bitDepth = depth;
+      }
+    } else if (property->type == Type("colr")) {
+      ReadColourProperty(property->payload, picture);
+    }
+  }
+  codec::VideoParameters video;
+  if (const Property* hvcC = FindProperty(boxes, item, Type("hvcC"));
+      hvcC && codec::ReadHevcConfiguration(hvcC->payload, video))
+    ApplyConfiguration(video, picture);
+  if (const Property* av1C = FindProperty(boxes, item, Type("av1C"));
+      av1C && codec::ReadAv1Configuration(av1C->payload, video))
+    ApplyConfiguration(video, picture);
 }
 
 void ReadSpatialExtent(const ItemBoxes& boxes, const Item& item, Picture& picture) {
@@ -301,6 +342,7 @@ Picture DescribeImage(Source& source, const ItemBoxes& boxes, const Item& image)
   Picture picture;
   ReadSpatialExtent(boxes, image, picture);
   ReadCoding(boxes, image, picture);
+  picture.orientation = TransformOrientation(Properties(boxes, image));
   // A derived image (grid, identity, overlay) is coded as its first coded input is.
   if (CodingFormat(image.type) == nullptr) {
     for (std::uint32_t id : image.derivedFrom) {
@@ -338,8 +380,9 @@ std::string Number(std::uint64_t value) {
   return value == 0 ? std::string() : std::to_string(value);
 }
 
-void ReportImage(const Picture& picture, MediaReport& report) {
-  StreamFields& fields = report.Add(Kind::Image);
+// After the primary image's EXIF: the image's own properties describe what is shown, and so
+// replace EXIF's orientation and colour space.
+void ReportImage(const Picture& picture, StreamFields& fields) {
   fields.Set("Format", picture.format);
   fields.Set("FormatProfile", picture.profile);
   fields.Set("Width", Number(picture.width));
@@ -348,6 +391,10 @@ void ReportImage(const Picture& picture, MediaReport& report) {
   fields.Set("ChromaSubsampling", picture.chromaSubsampling);
   if (!picture.format.empty()) fields.Set("ColorType", picture.monochrome ? "Y" : "YUV");
   fields.Set("Alpha", picture.alpha ? "Yes" : "No");
+  if (picture.orientation != 0) fields.Set("Orientation", OrientationName(picture.orientation));
+  if (picture.colour || picture.streamColour)
+    SetCodedColour(fields, picture.colour ? *picture.colour : *picture.streamColour);
+  SetIccProfile(fields, picture.iccDescription);
 }
 
 // The Exif block of the primary image (an Exif item describing it), from its TIFF header on.
@@ -369,18 +416,22 @@ std::vector<std::uint8_t> ReadExifBlock(Source& source, const ItemBoxes& boxes) 
 void Analyse(Source& source, MediaReport& report) {
   // Brands, and the tracks of an image sequence, as for any ISO base media file.
   kIsoMediaFormat.analyse(source, report);
-  report.General().Set("Format", IsAvif(FileBrands(source.Head())) ? "AVIF" : "HEIF");
+  report.General().Set("Format", IsAvif(FileBrands(source)) ? "AVIF" : "HEIF");
   const std::vector<std::uint8_t> meta = ReadTopLevelMeta(source);
   const ItemBoxes boxes = ReadItemBoxes(meta);
-  const std::vector<const Item*> shown = ShownImages(boxes);
-  for (const Item* image : shown) ReportImage(DescribeImage(source, boxes, *image), report);
-  // The camera, time and place of the primary image, the first stream.
   const std::vector<std::uint8_t> exif = ReadExifBlock(source, boxes);
-  if (!exif.empty() && report.Count(Kind::Image) > 0) ReadExif(exif, *report.Find(Kind::Image, 0));
+  bool primary = true;
+  for (const Item* image : ShownImages(boxes)) {
+    StreamFields& fields = report.Add(Kind::Image);
+    // The camera, time and place of the primary image, the first stream.
+    if (primary && !exif.empty()) ReadExif(exif, fields, report.General());
+    primary = false;
+    ReportImage(DescribeImage(source, boxes, *image), fields);
+  }
 }
 
 }  // namespace
 
-extern const FormatParser kHeifFormat{"HEIF", Recognise, Analyse};
+extern const FormatParser kHeifFormat{"HEIF", Recognise, Analyse, 12};
 
 }  // namespace vxa

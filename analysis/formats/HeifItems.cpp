@@ -195,4 +195,11 @@ const Property* FindProperty(const ItemBoxes& boxes, const Item& item, std::uint
   return nullptr;
 }
 
+std::vector<const Property*> Properties(const ItemBoxes& boxes, const Item& item) {
+  std::vector<const Property*> properties;
+  for (std::uint16_t index : item.properties)
+    if (index <= boxes.properties.size()) properties.push_back(&boxes.properties[index - 1]);
+  return properties;
+}
+
 }  // namespace vxa::heif

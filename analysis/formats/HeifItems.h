@@ -62,5 +62,8 @@ ItemBoxes ReadItemBoxes(Bytes meta);
 const Item* FindItem(const ItemBoxes& boxes, std::uint32_t id);
 // The item's first property of the type, or null.
 const Property* FindProperty(const ItemBoxes& boxes, const Item& item, std::uint32_t type);
+// The item's properties in association order, which is the order transformations apply in;
+// indices past the end of ipco are left out.
+std::vector<const Property*> Properties(const ItemBoxes& boxes, const Item& item);
 
 }  // namespace vxa::heif

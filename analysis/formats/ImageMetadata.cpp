@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CodecFields.h"
+
 namespace vxa {
 
 std::string TrimmedDecimal(double value, int decimals) {
@@ -34,6 +36,42 @@ void SetIccProfile(StreamFields& image, const std::string& description) {
 
 void SetColorSpaceUnlessProfiled(StreamFields& image, const std::string& name) {
   if (!image.Has("ICCProfile")) image.Set("ColorSpace", name);
+}
+
+void SetCodedColour(StreamFields& image, const codec::ColourDescription& colour) {
+  const std::string primaries = codec::ColourPrimariesName(colour.primaries);
+  const std::string transfer = codec::TransferName(colour.transfer);
+  if (!primaries.empty()) image.Set("ColorPrimaries", primaries);
+  if (!transfer.empty()) image.Set("TransferCharacteristics", transfer);
+  if (const std::string matrix = codec::MatrixName(colour.matrix); !matrix.empty())
+    image.Set("MatrixCoefficients", matrix);
+  if (colour.fullRange) image.Set("ColorRange", *colour.fullRange ? "Full" : "Limited");
+  // The primaries name the space; the transfer only where it sets the space apart.
+  constexpr unsigned kBt709 = 1, kBt2020 = 9, kDisplayP3 = 12;
+  constexpr unsigned kSrgbTransfer = 13, kPq = 16, kHlg = 18;
+  std::string space = primaries;
+  if (colour.transfer == kSrgbTransfer && colour.primaries == kBt709)
+    space = "sRGB";
+  else if (colour.transfer == kSrgbTransfer && colour.primaries == kDisplayP3)
+    space = "Display P3";
+  else if (colour.primaries == kBt2020 && (colour.transfer == kPq || colour.transfer == kHlg))
+    space = "BT.2100 " + transfer;
+  if (!space.empty()) SetColorSpaceUnlessProfiled(image, space);
+}
+
+const char* OrientationName(int code) {
+  static const char* const names[] = {
+      "Horizontal (normal)",
+      "Mirror horizontal",
+      "Rotate 180",
+      "Mirror vertical",
+      "Mirror horizontal and rotate 270 CW",
+      "Rotate 90 CW",
+      "Mirror horizontal and rotate 90 CW",
+      "Rotate 270 CW",
+  };
+  if (code < 1 || code > 8) return nullptr;
+  return names[code - 1];
 }
 
 }  // namespace vxa

@@ -1,9 +1,11 @@
 // Image fields that several still-image readers fill alike: resolution in dots per inch, the ICC
-// profile and the colour-space line, and numbers written without trailing zeros.
+// profile, the coded colour description and the colour-space line, the orientation's wording, and
+// numbers written without trailing zeros.
 #pragma once
 
 #include <string>
 
+#include "CodecParameters.h"
 #include "MediaReport.h"
 
 namespace vxa {
@@ -21,8 +23,16 @@ void SetResolution(StreamFields& image, double xDpi, double yDpi);
 // ICCProfile, the profile's description, which also names the colour space.
 void SetIccProfile(StreamFields& image, const std::string& description);
 
+// ColorPrimaries, TransferCharacteristics, MatrixCoefficients and ColorRange of a coded colour
+// description (HEIF's nclx), named as for video; and the colour space they make (sRGB, Display
+// P3, BT.2100 PQ, ...) unless an ICC profile already named it.
+void SetCodedColour(StreamFields& image, const codec::ColourDescription& colour);
+
 // ColorSpace from a source weaker than an embedded profile (EXIF's ColorSpace tag): set unless an
 // ICC profile already named the colour space.
 void SetColorSpaceUnlessProfiled(StreamFields& image, const std::string& name);
+
+// EXIF's orientation codes 1 to 8 as photo tools word them ("Rotate 90 CW"); null for others.
+const char* OrientationName(int code);
 
 }  // namespace vxa

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFields.h"
 #include "Catalogue.h"
 #include "CodecFields.h"
 #include "DateTime.h"
@@ -573,14 +574,6 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   codec::ReportVideoParameters(codec.video, fields);
 }
 
-// Maker and model as one name, the maker once: "Apple" and "iPhone 12" give "Apple iPhone 12",
-// "Canon" and "Canon EOS R" give "Canon EOS R".
-std::string DeviceName(const std::string& make, const std::string& model) {
-  if (make.empty() || model.empty()) return make.empty() ? model : make;
-  if (model.size() >= make.size() && model.compare(0, make.size(), make) == 0) return model;
-  return make + " " + model;
-}
-
 void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport& report) {
   StreamFields& general = report.General();
   general.Set("Format", IsQuickTime(movie) ? "QuickTime" : "MPEG-4");
@@ -659,6 +652,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kIsoMediaFormat{"MPEG-4", Recognise, Analyse};
+extern const FormatParser kIsoMediaFormat{"MPEG-4", Recognise, Analyse, 8};
 
 }  // namespace vxa

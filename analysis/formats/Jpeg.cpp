@@ -250,12 +250,14 @@ const char* ChromaSubsamplingName(const Frame& frame) {
 }
 
 // JFIF's density first; the Exif block's resolution, when it gives one, takes its place.
-void ReportMetadata(Source& source, const Markers& markers, StreamFields& image) {
+void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
+                    StreamFields& general) {
   if (markers.density && (markers.density->units == 1 || markers.density->units == 2)) {
     const double scale = markers.density->units == 2 ? kCentimetresPerInch : 1;
     SetResolution(image, markers.density->x * scale, markers.density->y * scale);
   }
-  if (markers.exifOffset != 0) ReadExif(source, markers.exifOffset, markers.exifLength, image);
+  if (markers.exifOffset != 0)
+    ReadExif(source, markers.exifOffset, markers.exifLength, image, general);
   const std::vector<std::uint8_t> profile = AssembleIccProfile(source, markers.iccChunks);
   if (!profile.empty()) SetIccProfile(image, ReadIccDescription(profile));
 }
@@ -266,7 +268,7 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("Format", "JPEG");
 
   const Markers markers = WalkMarkers(source);
-  ReportMetadata(source, markers, image);
+  ReportMetadata(source, markers, image, report.General());
   if (!markers.found) return;
   const Frame& frame = markers.frame;
   image.Set("Width", std::to_string(frame.width));
@@ -286,6 +288,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kJpegFormat{"JPEG", Recognise, Analyse};
+extern const FormatParser kJpegFormat{"JPEG", Recognise, Analyse, 3};
 
 }  // namespace vxa

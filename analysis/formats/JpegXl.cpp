@@ -9,6 +9,7 @@
 
 #include "ExifReader.h"
 #include "FormatParser.h"
+#include "ImageMetadata.h"
 #include "Signature.h"
 
 namespace vxa {
@@ -259,24 +260,14 @@ Container WalkBoxes(Source& source) {
 }
 
 // The Exif box: the offset of the TIFF header within what follows, then the EXIF block.
-void ReadExifBox(Source& source, const Container& container, StreamFields& image) {
+void ReadExifBox(Source& source, const Container& container, StreamFields& image,
+                 StreamFields& general) {
   const std::vector<std::uint8_t> start = source.Read(container.exifOffset, 4);
   ByteReader reader(start);
   const std::uint32_t skip = reader.U32BE();
   if (reader.Failed() || container.exifLength - 4 < skip) return;
-  ReadExif(source, container.exifOffset + 4 + skip, container.exifLength - 4 - skip, image);
-}
-
-const char* OrientationName(std::uint32_t orientation) {
-  static const char* const names[] = {"Horizontal (normal)",
-                                      "Mirror horizontal",
-                                      "Rotate 180",
-                                      "Mirror vertical",
-                                      "Mirror horizontal and rotate 270 CW",
-                                      "Rotate 90 CW",
-                                      "Mirror horizontal and rotate 90 CW",
-                                      "Rotate 270 CW"};
-  return names[(orientation - 1) & 7];
+  ReadExif(source, container.exifOffset + 4 + skip, container.exifLength - 4 - skip, image,
+           general);
 }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -291,7 +282,7 @@ void Analyse(Source& source, MediaReport& report) {
   } else {
     const Container container = WalkBoxes(source);
     header = ReadCodestreamHeader(container.codestreamStart);
-    if (container.exifOffset != 0) ReadExifBox(source, container, image);
+    if (container.exifOffset != 0) ReadExifBox(source, container, image, report.General());
   }
   if (!header) return;
   image.Set("Width", std::to_string(header->size.width));
@@ -300,7 +291,8 @@ void Analyse(Source& source, MediaReport& report) {
   if (header->extraChannelsKnown) image.Set("Alpha", header->alpha ? "Yes" : "No");
   image.Set("Animated", header->animated ? "Yes" : "No");
   // The codestream's orientation is the one decoders apply, over EXIF's when both are given.
-  if (header->orientation != 1) image.Set("Orientation", OrientationName(header->orientation));
+  if (header->orientation != 1)
+    image.Set("Orientation", OrientationName(static_cast<int>(header->orientation)));
   if (header->colourSpace == 0u) image.Set("ColorType", header->alpha ? "RGBA" : "RGB");
   if (header->colourSpace == 1u)
     image.Set("ColorType", header->alpha ? "Greyscale with alpha" : "Greyscale");

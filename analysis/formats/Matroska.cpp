@@ -394,6 +394,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMatroskaFormat{"Matroska", Recognise, Analyse};
+extern const FormatParser kMatroskaFormat{"Matroska", Recognise, Analyse, 4};
 
 }  // namespace vxa

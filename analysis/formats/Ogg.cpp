@@ -304,6 +304,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kOggFormat{"Ogg", Recognise, Analyse};
+extern const FormatParser kOggFormat{"Ogg", Recognise, Analyse, 4};
 
 }  // namespace vxa

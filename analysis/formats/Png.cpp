@@ -250,7 +250,8 @@ void ReadPhysicalDimensions(Bytes data, StreamFields& fields) {
 }
 
 // eXIf: a TIFF structure, read in place; some writers keep JPEG's "Exif\0\0" before it.
-void ReadExifChunk(Source& source, const Metadata& metadata, StreamFields& image) {
+void ReadExifChunk(Source& source, const Metadata& metadata, StreamFields& image,
+                   StreamFields& general) {
   std::uint64_t offset = metadata.exifOffset;
   std::uint32_t length = metadata.exifLength;
   const std::vector<std::uint8_t> start = source.Read(offset, 6);
@@ -258,22 +259,27 @@ void ReadExifChunk(Source& source, const Metadata& metadata, StreamFields& image
     offset += 6;
     length -= 6;
   }
-  ReadExif(source, offset, length, image);
+  ReadExif(source, offset, length, image, general);
 }
 
-void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& image) {
+void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& image,
+                    StreamFields& general) {
   if (metadata.exifFound)
-    ReadExifChunk(source, metadata, image);
+    ReadExifChunk(source, metadata, image, general);
   else if (!metadata.rawProfileExif.empty())
-    ReadExif(metadata.rawProfileExif, image);
+    ReadExif(metadata.rawProfileExif, image, general);
   for (const auto& [name, value] : metadata.text.All())
     if (!image.Has(name)) image.Set(name, value);
+  // The Software text names the writing application as EXIF's Software does.
+  if (const std::string* software = image.Find("Software");
+      software && !general.Has("WritingApplication"))
+    general.Set("WritingApplication", *software);
   for (const auto& [name, value] : metadata.physical.All()) image.Set(name, value);
 }
 
 // Walks the chunks after IHDR to IEND: the structure before the image data, the metadata
 // wherever it is.
-Extras ReadChunks(Source& source, StreamFields& image) {
+Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
   Extras extras;
   Metadata metadata;
   bool beforeImageData = true;
@@ -312,7 +318,7 @@ Extras ReadChunks(Source& source, StreamFields& image) {
     }
     offset += kChunkHeaderSize + std::uint64_t{length} + kChunkCrcSize;
   }
-  ReportMetadata(source, metadata, image);
+  ReportMetadata(source, metadata, image, general);
   return extras;
 }
 
@@ -322,7 +328,7 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("Format", "PNG");
 
   Header header;
-  if (!ReadHeader(source.Head(), header)) return;
+  if (!ReadHeader(source.Prefix(kSignatureSize + kChunkHeaderSize + kIhdrSize), header)) return;
   image.Set("Width", std::to_string(header.width));
   image.Set("Height", std::to_string(header.height));
   image.Set("BitDepth", std::to_string(header.bitDepth));
@@ -331,7 +337,7 @@ void Analyse(Source& source, MediaReport& report) {
   if (header.interlace <= 1)
     image.Set("Interlacement", header.interlace == 1 ? "Interlaced" : "Progressive");
 
-  const Extras extras = ReadChunks(source, image);
+  const Extras extras = ReadChunks(source, image, report.General());
   const bool alphaChannel = header.colorType == 4 || header.colorType == 6;
   image.Set("Alpha", alphaChannel || extras.transparency ? "Yes" : "No");
   image.Set("Animated", extras.frames > 1 ? "Yes" : "No");
@@ -340,6 +346,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kPngFormat{"PNG", Recognise, Analyse};
+extern const FormatParser kPngFormat{"PNG", Recognise, Analyse, 8};
 
 }  // namespace vxa

@@ -12,6 +12,7 @@ namespace vxa {
 
 namespace {
 
+constexpr std::size_t kHeaderSize = 8;  // byte order, 42, offset of the first directory
 constexpr std::size_t kEntrySize = 12;
 // Real directories hold a few dozen entries; the count field allows 65535. Entries past what the
 // file holds are not read.
@@ -216,7 +217,7 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "TIFF");
 
-  const Bytes head = source.Head();
+  const Bytes head = source.Prefix(kHeaderSize);
   const bool bigEndian = HasAt(head, 0, "MM");
   OrderedReader header(head, bigEndian);
   header.Raw().Skip(4);
@@ -241,11 +242,11 @@ void Analyse(Source& source, MediaReport& report) {
     image.Set("Components", std::to_string(directory.samplesPerPixel));
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);
   if (directory.complete) image.Set("Alpha", directory.alpha ? "Yes" : "No");
-  ReadExif(source, 0, source.Size(), image);
+  ReadExif(source, 0, source.Size(), image, report.General());
 }
 
 }  // namespace
 
-extern const FormatParser kTiffFormat{"TIFF", Recognise, Analyse};
+extern const FormatParser kTiffFormat{"TIFF", Recognise, Analyse, 4};
 
 }  // namespace vxa

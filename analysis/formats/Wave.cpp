@@ -215,6 +215,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kWaveFormat{"Wave", Recognise, Analyse};
+extern const FormatParser kWaveFormat{"Wave", Recognise, Analyse, 12};
 
 }  // namespace vxa

@@ -100,7 +100,7 @@ void ReadFrame(Bytes payload, Image& image) {
 
 Image WalkChunks(Source& source) {
   Image image;
-  ByteReader riff(source.Head());
+  ByteReader riff(source.Prefix(kRiffHeaderSize));
   riff.Skip(4);
   const std::uint64_t riffEnd = std::uint64_t{riff.U32LE()} + 8;
   const std::uint64_t end = std::min(riffEnd, source.Size());
@@ -139,14 +139,15 @@ Image WalkChunks(Source& source) {
 }
 
 // The EXIF payload is a TIFF structure; some writers keep JPEG's "Exif\0\0" before it.
-void ReportMetadata(Source& source, const Image& image, StreamFields& fields) {
+void ReportMetadata(Source& source, const Image& image, StreamFields& fields,
+                    StreamFields& general) {
   if (image.iccLength != 0)
     SetIccProfile(fields, ReadIccDescription(source, image.iccOffset, image.iccLength));
   if (image.exifLength == 0) return;
   const std::vector<std::uint8_t> start = source.Read(image.exifOffset, 6);
   const std::size_t prefix = HasAt(start, 0, std::string_view("Exif\0\0", 6)) ? 6 : 0;
   if (image.exifLength >= prefix)
-    ReadExif(source, image.exifOffset + prefix, image.exifLength - prefix, fields);
+    ReadExif(source, image.exifOffset + prefix, image.exifLength - prefix, fields, general);
 }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -155,7 +156,7 @@ void Analyse(Source& source, MediaReport& report) {
   fields.Set("Format", "WebP");
 
   const Image image = WalkChunks(source);
-  ReportMetadata(source, image, fields);
+  ReportMetadata(source, image, fields, report.General());
   const Bitstream& first = image.first;
   if (image.extended) {
     fields.Set("Width", std::to_string(image.canvasWidth));
@@ -184,6 +185,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kWebPFormat{"WebP", Recognise, Analyse};
+extern const FormatParser kWebPFormat{"WebP", Recognise, Analyse, 12};
 
 }  // namespace vxa

@@ -47,11 +47,11 @@ void FuzzFormat(std::string_view name, Bytes input) {
 // The EXIF reader from the input's start and from the first "Exif\0\0" it holds (so the JPEG
 // fixtures seed it), and the ICC profile reader.
 void FuzzExifAndIcc(std::string_view, Bytes input) {
-  StreamFields image;
-  ReadExif(input, image);
+  StreamFields image, general;
+  ReadExif(input, image, general);
   constexpr std::string_view prefix("Exif\0\0", 6);
   const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
-  if (found != input.end()) ReadExif(input.subspan(found - input.begin()), image);
+  if (found != input.end()) ReadExif(input.subspan(found - input.begin()), image, general);
   ReadIccDescription(input);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,18 @@ FieldMap HeicGeneral() {
   return {{"Format", "HEIF"}, {"CodecID", "heic"}, {"CompatibleBrands", "mif1/heic/miaf"}};
 }
 
+// x265 signals BT.601 coefficients over the full range in the stream (there is no colr box).
 const FieldMap kStillImage = {
-    {"Format", "HEVC"},   {"FormatProfile", "Main Still@L1@Main"},
-    {"Width", "64"},      {"Height", "48"},
-    {"BitDepth", "8"},    {"ChromaSubsampling", "4:2:0"},
-    {"ColorType", "YUV"}, {"Alpha", "No"},
+    {"Format", "HEVC"},
+    {"FormatProfile", "Main Still@L1@Main"},
+    {"Width", "64"},
+    {"Height", "48"},
+    {"BitDepth", "8"},
+    {"ChromaSubsampling", "4:2:0"},
+    {"ColorType", "YUV"},
+    {"Alpha", "No"},
+    {"MatrixCoefficients", "BT.601"},
+    {"ColorRange", "Full"},
 };
 
 class HeifGolden : public testing::TestWithParam<GoldenFile> {};
@@ -32,9 +40,18 @@ TEST_P(HeifGolden, Fields) { ExpectGolden(GetParam()); }
 
 const FieldMap kAvifGeneral = {
     {"Format", "AVIF"}, {"CodecID", "avif"}, {"CompatibleBrands", "avif/mif1/miaf"}};
+// heif-enc's nclx: primaries and transfer unspecified, BT.601 coefficients, full range.
 const FieldMap kAvifImage = {
-    {"Format", "AV1"}, {"FormatProfile", "Main@L2.0"}, {"Width", "64"},      {"Height", "48"},
-    {"BitDepth", "8"}, {"ChromaSubsampling", "4:2:0"}, {"ColorType", "YUV"}, {"Alpha", "No"},
+    {"Format", "AV1"},
+    {"FormatProfile", "Main@L2.0"},
+    {"Width", "64"},
+    {"Height", "48"},
+    {"BitDepth", "8"},
+    {"ChromaSubsampling", "4:2:0"},
+    {"ColorType", "YUV"},
+    {"Alpha", "No"},
+    {"MatrixCoefficients", "BT.601"},
+    {"ColorRange", "Full"},
 };
 // 10 bits (a 16-bit source), coded in the format range extensions profile.
 const FieldMap kAlphaImage = With(kStillImage, {{"FormatProfile", "Format Range@L1@Main"},
@@ -60,13 +77,16 @@ const std::vector<GoldenFile>& Cases() {
                                          {"Height", "32"},
                                          {"BitDepth", "10"},
                                          {"ChromaSubsampling", "4:0:0"},
-                                         {"ColorType", "Y"}})}}},
+                                         {"ColorType", "Y"},
+                                         {"MatrixCoefficients", ""}})}}},
       // With an Exif item (from the JPEG it was made of); exiftool -n: Make, Model,
       // DateTimeOriginal, ColorSpace 65535.
       {"heif/exif.heic",
-       {{Kind::General, HeicGeneral()},
+       {{Kind::General, With(HeicGeneral(), {{"RecordingDevice", "FixtureMake Fixture Model"},
+                                             {"EncodedDate", "2024-05-06 07:08:09"}})},
         {Kind::Image, With(kStillImage, {{"Width", "32"},
                                          {"Height", "32"},
+                                         {"MatrixCoefficients", ""},
                                          {"CameraMake", "FixtureMake"},
                                          {"CameraModel", "Fixture Model"},
                                          {"DateTaken", "2024-05-06 07:08:09"},
@@ -77,7 +97,44 @@ const std::vector<GoldenFile>& Cases() {
          With(HeicGeneral(), {{"CompatibleBrands", "mif1/heic/miaf/mif1/heic/miaf"}})},
         {Kind::Image, kStillImage},
         {Kind::Image, kAlphaImage}}},
+      // irot angle 1 (exiftool -n: Rotation 90, anticlockwise); irot 3 then imir axis 0.
+      {"heif/rotate-90ccw.heic",
+       {{Kind::General, HeicGeneral()},
+        {Kind::Image, With(kStillImage, {{"Orientation", "Rotate 270 CW"}})}}},
+      {"heif/rotate-mirror.heic",
+       {{Kind::General, HeicGeneral()},
+        {Kind::Image,
+         With(kStillImage, {{"Orientation", "Mirror horizontal and rotate 270 CW"}})}}},
+      // The ICC profile (colr prof; exiftool: ProfileDescription) and the EXIF of png-meta.png,
+      // 16 bits coded in 10.
+      {"heif/icc.heic",
+       {{Kind::General, With(HeicGeneral(), {{"CompatibleBrands", "mif1/heic"},
+                                             {"RecordingDevice", "Google Pixel 7"},
+                                             {"EncodedDate", "2024-02-29 12:00:00"},
+                                             {"Location", "+51.500700-000.124600/"}})},
+        {Kind::Image, With(kStillImage, {{"FormatProfile", "Format Range@L1@Main"},
+                                         {"Width", "45"},
+                                         {"Height", "29"},
+                                         {"BitDepth", "10"},
+                                         {"ResolutionX", "72"},
+                                         {"ResolutionY", "72"},
+                                         {"CameraMake", "Google"},
+                                         {"CameraModel", "Pixel 7"},
+                                         {"DateTaken", "2024-02-29 12:00:00"},
+                                         {"Orientation", "Horizontal (normal)"},
+                                         {"GPSLatitude", "51.5007"},
+                                         {"GPSLongitude", "-0.1246"},
+                                         {"Location", "+51.500700-000.124600/"},
+                                         {"ICCProfile", "Fixture RGB v2"},
+                                         {"ColorSpace", "Fixture RGB v2"}})}}},
       {"heif/still.avif", {{Kind::General, kAvifGeneral}, {Kind::Image, kAvifImage}}},
+      // nclx (exiftool -n: ColorPrimaries 12, TransferCharacteristics 13, MatrixCoefficients 6).
+      {"heif/display-p3.avif",
+       {{Kind::General, kAvifGeneral},
+        {Kind::Image, With(kAvifImage, {{"ColorPrimaries", "Display P3"},
+                                        {"TransferCharacteristics", "sRGB/sYCC"},
+                                        {"ColorRange", "Limited"},
+                                        {"ColorSpace", "Display P3"}})}}},
       // The alpha plane named by the CICP auxiliary type.
       {"heif/alpha.avif",
        {{Kind::General, kAvifGeneral}, {Kind::Image, With(kAvifImage, {{"Alpha", "Yes"}})}}},
@@ -129,6 +186,142 @@ class Writer {
  private:
   std::vector<std::uint8_t> out_;
 };
+
+// A HEIF file of one HEVC image, 64x48, with `properties` after its ispe, all associated with it
+// in their order.
+std::vector<std::uint8_t> OneImageFile(const std::vector<Writer>& properties) {
+  Writer ipco;
+  ipco.FullBox("ispe", 0, 0, Writer().Put(64, 4).Put(48, 4));
+  Writer associations;
+  associations.Put(1, 2).Put(1 + properties.size(), 1).Put(0x81, 1);
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    ipco.Append(properties[i]);
+    associations.Put(0x80 | (i + 2), 1);
+  }
+  Writer meta;
+  meta.FullBox("pitm", 0, 0, Writer().Put(1, 2))
+      .FullBox("iinf", 0, 0,
+               Writer().Put(1, 2).FullBox("infe", 2, 0,
+                                          Writer().Put(1, 2).Put(0, 2).Text("hvc1").Put(0, 1)))
+      .Box("iprp", Writer()
+                       .Box("ipco", ipco)
+                       .FullBox("ipma", 0, 0, Writer().Put(1, 4).Append(associations)));
+  Writer file;
+  file.Box("ftyp", Writer().Text("heic").Put(0, 4).Text("mif1heic")).FullBox("meta", 0, 0, meta);
+  return file.Bytes();
+}
+
+MediaReport AnalyseBytes(const std::vector<std::uint8_t>& bytes) {
+  MemorySource source(bytes);
+  return AnalyseSource(source);
+}
+
+Writer Rotation(unsigned quarterTurnsAnticlockwise) {
+  return Writer().Box("irot", Writer().Put(quarterTurnsAnticlockwise, 1));
+}
+Writer Mirror(unsigned axis) { return Writer().Box("imir", Writer().Put(axis, 1)); }
+
+// irot and imir apply in association order, each to what the ones before made; the result is
+// worded as EXIF's orientation (irot counts anticlockwise, EXIF's names clockwise).
+TEST(HeifTransforms, OrientationOfEachSequence) {
+  const struct {
+    std::vector<Writer> properties;
+    const char* orientation;
+  } cases[] = {
+      {{}, ""},
+      {{Rotation(0)}, "Horizontal (normal)"},
+      {{Rotation(1)}, "Rotate 270 CW"},
+      {{Rotation(2)}, "Rotate 180"},
+      {{Rotation(3)}, "Rotate 90 CW"},
+      {{Mirror(0)}, "Mirror horizontal"},
+      {{Mirror(1)}, "Mirror vertical"},
+      {{Rotation(1), Mirror(0)}, "Mirror horizontal and rotate 90 CW"},
+      {{Mirror(0), Rotation(1)}, "Mirror horizontal and rotate 270 CW"},
+      {{Rotation(3), Mirror(1)}, "Mirror horizontal and rotate 90 CW"},
+      {{Mirror(0), Mirror(1)}, "Rotate 180"},
+      {{Mirror(1), Mirror(1)}, "Horizontal (normal)"},
+      {{Rotation(1), Rotation(2)}, "Rotate 90 CW"},
+      // Reserved bits are not part of the angle or the axis; an empty property says nothing.
+      {{Rotation(0xFD)}, "Rotate 270 CW"},
+      {{Mirror(0xFE), Writer().Box("irot", Writer())}, "Mirror horizontal"},
+  };
+  for (const auto& c : cases) {
+    const MediaReport report = AnalyseBytes(OneImageFile(c.properties));
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Width"), "64");
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Orientation"), c.orientation)
+        << c.properties.size() << " properties, expected " << c.orientation;
+  }
+}
+
+Writer Nclx(unsigned primaries, unsigned transfer, unsigned matrix, unsigned fullRange) {
+  return Writer().Box("colr", Writer()
+                                  .Text("nclx")
+                                  .Put(primaries, 2)
+                                  .Put(transfer, 2)
+                                  .Put(matrix, 2)
+                                  .Put(fullRange << 7, 1));
+}
+
+// nclx's code points named as for video, the colour space they make; an ICC profile names the
+// space over them; code points past 8 bits are reserved, not cut to 8 bits.
+TEST(HeifColour, CodedDescriptionAndProfile) {
+  // The smallest profile with a v2 description: header, a table of one tag, the tag.
+  Writer profile;
+  {
+    Writer tag;
+    tag.Text("desc").Put(0, 4).Put(9, 4).Text("Tiny RGB").Put(0, 1);
+    const std::size_t tagOffset = 128 + 4 + 12;
+    Writer header;
+    header.Put(tagOffset + tag.Bytes().size(), 4).Put(0, 4).Put(0x02100000, 4);
+    header.Text("mntrRGB XYZ ").Text(std::string(12, '\0')).Text("acsp");
+    header.Text(std::string(128 - 40, '\0'));
+    header.Put(1, 4).Text("desc").Put(tagOffset, 4).Put(tag.Bytes().size(), 4).Append(tag);
+    profile.Box("colr", Writer().Text("prof").Append(header));
+  }
+  const struct {
+    std::vector<Writer> properties;
+    std::map<std::string, std::string> fields;
+  } cases[] = {
+      {{Nclx(1, 13, 0, 1)},
+       {{"ColorPrimaries", "BT.709"},
+        {"TransferCharacteristics", "sRGB/sYCC"},
+        {"MatrixCoefficients", "Identity"},
+        {"ColorRange", "Full"},
+        {"ColorSpace", "sRGB"}}},
+      {{Nclx(9, 16, 9, 0)},
+       {{"ColorPrimaries", "BT.2020"},
+        {"TransferCharacteristics", "PQ"},
+        {"MatrixCoefficients", "BT.2020 non-constant"},
+        {"ColorRange", "Limited"},
+        {"ColorSpace", "BT.2100 PQ"}}},
+      {{Nclx(257, 258, 262, 1)}, {{"ColorRange", "Full"}}},
+      // The first nclx counts; a cut one says nothing.
+      {{Nclx(12, 13, 6, 1), Nclx(1, 1, 1, 0)},
+       {{"ColorPrimaries", "Display P3"},
+        {"TransferCharacteristics", "sRGB/sYCC"},
+        {"MatrixCoefficients", "BT.601"},
+        {"ColorRange", "Full"},
+        {"ColorSpace", "Display P3"}}},
+      {{Writer().Box("colr", Writer().Text("nclx").Put(1, 2))}, {}},
+      {{profile, Nclx(1, 13, 6, 1)},
+       {{"ColorPrimaries", "BT.709"},
+        {"TransferCharacteristics", "sRGB/sYCC"},
+        {"MatrixCoefficients", "BT.601"},
+        {"ColorRange", "Full"},
+        {"ICCProfile", "Tiny RGB"},
+        {"ColorSpace", "Tiny RGB"}}},
+  };
+  for (const auto& c : cases) {
+    const MediaReport report = AnalyseBytes(OneImageFile(c.properties));
+    for (const char* name : {"ColorPrimaries", "TransferCharacteristics", "MatrixCoefficients",
+                             "ColorRange", "ICCProfile", "ColorSpace"}) {
+      const auto found = c.fields.find(name);
+      EXPECT_EQ(FieldOf(report, Kind::Image, 0, name),
+                found == c.fields.end() ? std::string() : found->second)
+          << name << " of case " << (&c - cases);
+    }
+  }
+}
 
 // iloc in each version with each field width: the extents as read, base offset included.
 TEST(HeifItems, LocationsOfEveryLayout) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,74 @@ TEST(Source, AReadStraddlingTheHeadTakesOnlyTheRestFromTheFile) {
   const auto bytes = source.Read(from, 300);
   ASSERT_EQ(bytes.size(), 300u);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + from));
-  EXPECT_EQ(source.BytesRead(), vxa::kHeadSize + 200);
+  EXPECT_EQ(source.BytesRead(), vxa::kHeadPageSize + 200) << "the head's last page, the rest";
+}
+
+// A file in memory whose reads are counted, and which may end early (a file cut while read).
+class CountedSource final : public vxa::Source {
+ public:
+  CountedSource(const std::vector<std::uint8_t>& bytes, std::size_t readable)
+      : Source(bytes.size()), bytes_(bytes), readable_(readable) {}
+  int calls = 0;
+
+ private:
+  std::size_t ReadRaw(std::uint64_t offset, std::uint8_t* target, std::size_t count) override {
+    ++calls;
+    if (offset >= readable_) return 0;
+    count = std::min<std::size_t>(count, readable_ - static_cast<std::size_t>(offset));
+    std::memcpy(target, bytes_.data() + offset, count);
+    return count;
+  }
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t readable_;
+};
+
+std::vector<std::uint8_t> Numbered(std::size_t size) {
+  std::vector<std::uint8_t> file(size);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  return file;
+}
+
+// The head is read a page at a time as it is touched, each run of missing pages in one call,
+// and what it handed out stays in place while more of it is read.
+TEST(Source, ReadsTheHeadOnlyWhereItIsTouched) {
+  const std::vector<std::uint8_t> file = Numbered(vxa::kHeadSize * 3);
+  CountedSource source(file, file.size());
+  const vxa::Bytes signature = source.Prefix(12);
+  ASSERT_EQ(signature.size(), 12u);
+  EXPECT_EQ(source.BytesRead(), vxa::kHeadPageSize);
+  const std::uint8_t* const start = signature.data();
+
+  // A read in the fourth page, then one across the second to the fifth: the second and third in
+  // one call, the fourth already there, the fifth in another.
+  const std::size_t page = vxa::kHeadPageSize;
+  EXPECT_EQ(source.Read(3 * page + 10, 20).size(), 20u);
+  EXPECT_EQ(source.BytesRead(), 2 * page);
+  const std::vector<std::uint8_t> across = source.Read(page + 5, 3 * page);
+  ASSERT_EQ(across.size(), 3 * page);
+  EXPECT_TRUE(std::equal(across.begin(), across.end(), file.begin() + page + 5));
+  EXPECT_EQ(source.BytesRead(), 5 * page);
+  EXPECT_EQ(source.calls, 4);
+
+  const vxa::Bytes head = source.Head();
+  ASSERT_EQ(head.size(), vxa::kHeadSize);
+  EXPECT_EQ(head.data(), start);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), file.begin()));
+  EXPECT_EQ(source.BytesRead(), vxa::kHeadSize) << "no page twice";
+  EXPECT_EQ(source.calls, 5) << "the pages after the fifth in one call";
+}
+
+// A file shorter than its size said (cut while read): the head ends where the reads stop.
+TEST(Source, AHeadCutShortEndsWhereTheFileDoes) {
+  const std::vector<std::uint8_t> file = Numbered(vxa::kHeadSize);
+  const std::size_t readable = 2 * vxa::kHeadPageSize + 100;
+  CountedSource source(file, readable);
+  EXPECT_EQ(source.Prefix(10).size(), 10u);
+  EXPECT_EQ(source.Head().size(), readable);
+  EXPECT_EQ(source.Read(readable - 10, 50).size(), 10u);
+  EXPECT_TRUE(source.Read(readable + 10, 5).empty());
+  EXPECT_EQ(source.Prefix(vxa::kHeadSize).size(), readable);
 }
 
 TEST(Source, ReadsAtAndPastTheEndGiveWhatIsThere) {

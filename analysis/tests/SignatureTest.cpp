@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "FixtureSupport.h"
 #include "FormatParser.h"
 
 namespace {
@@ -64,6 +67,35 @@ TEST(RecogniseFormat, TransportStreamNeedsThreeSyncBytesAPacketApart) {
   EXPECT_EQ(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
   packets[376] = 0;
   EXPECT_NE(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
+}
+
+// Each format that declares how many bytes its signature takes decides on those bytes as on the
+// whole head, for every fixture and for heads cut anywhere in the signature; so recognising a
+// file from its head read only as far as needed picks what the whole head picks.
+TEST(RecogniseFormat, DeclaredSignaturesDecideOnTheirBytesAlone) {
+  std::vector<std::string> heads;
+  const std::filesystem::path root = vxa::test::FixturePath("");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::string head = vxa::test::ReadFixture(entry.path().lexically_relative(root).string());
+    head.resize(std::min(head.size(), vxa::kHeadSize));
+    for (std::size_t cut = 0; cut < 24 && cut < head.size(); ++cut)
+      heads.push_back(head.substr(0, cut));
+    heads.push_back(std::move(head));
+  }
+  ASSERT_GT(heads.size(), 100u);
+  for (const std::string& head : heads) {
+    const vxa::Bytes whole = AsBytes(head);
+    for (const vxa::FormatParser* format : vxa::AllFormats()) {
+      if (format->signatureSize == 0) continue;
+      const vxa::Bytes signature = whole.first(std::min(whole.size(), format->signatureSize));
+      EXPECT_EQ(format->recognise(signature), format->recognise(whole))
+          << format->name << " " << testing::PrintToString(head.substr(0, 16));
+    }
+    vxa::MemorySource source(whole);
+    EXPECT_EQ(vxa::RecogniseFormat(source), vxa::RecogniseFormat(whole))
+        << testing::PrintToString(head.substr(0, 16));
+  }
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ parts=("$@")
 
 echo "== Checking the Debian packages the benchmarks need"
 scripts/install-deps.sh
-echo "== Configuring the native benchmark build (build/bench, Release)"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "== Configuring the native benchmark build (build/bench, Release at -O2, as the packages are)"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 
 for part in "${parts[@]}"; do
   case $part in

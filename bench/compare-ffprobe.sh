@@ -25,6 +25,7 @@ else
   files=()
   for f in isomedia/avc-aac-faststart.mp4 matroska/h264-aac-opus-srt.mkv avi/mjpeg-pcm.avi \
            mpegts/mpeg2-mp2.ts mpegps/dvd-ac3-lpcm.vob flv/h264-aac.flv asf/wmv2-wmav2.wmv \
+           elementary/aac-lc.aac elementary/stereo.ac3 elementary/stereo.dts elementary/avc.h264 \
            audio/cbr-noxing.mp3 audio/tags.flac audio/vorbis.ogg \
            audio/pcm16-stereo-info.wav images/png-rgb8.png images/jpeg-420.jpg; do
     [ -f "$fixtures/$f" ] && files+=("$fixtures/$f")

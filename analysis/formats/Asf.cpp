@@ -350,6 +350,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAsfFormat{"ASF", Recognise, Analyse};
+extern const FormatParser kAsfFormat{"ASF", Recognise, Analyse, sizeof(Guid)};
 
 }  // namespace vxa

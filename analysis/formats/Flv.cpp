@@ -412,6 +412,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kFlvFormat{"FLV", Recognise, Analyse};
+extern const FormatParser kFlvFormat{"FLV", Recognise, Analyse, kFileHeaderSize};
 
 }  // namespace vxa

@@ -300,6 +300,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kJpegXlFormat{"JPEG XL", Recognise, Analyse};
+extern const FormatParser kJpegXlFormat{"JPEG XL", Recognise, Analyse, kContainerSignature.size()};
 
 }  // namespace vxa

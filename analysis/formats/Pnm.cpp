@@ -24,8 +24,11 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// "P", the kind's digit, and whitespace.
+constexpr std::size_t kSignatureSize = 3;
+
 bool Recognise(Bytes head) {
-  return head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
+  return head.size() >= kSignatureSize && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
          IsSpace(static_cast<char>(head[2]));
 }
 
@@ -211,6 +214,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kPnmFormat{"PNM", Recognise, Analyse};
+extern const FormatParser kPnmFormat{"PNM", Recognise, Analyse, kSignatureSize};
 
 }  // namespace vxa

@@ -275,10 +275,9 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "JPEG XL");
 
-  const Bytes head = source.Head();
   std::optional<Header> header;
-  if (HasAt(head, 0, kCodestreamSignature)) {
-    header = ReadCodestreamHeader(head.first(std::min(head.size(), kHeaderPeek)));
+  if (HasAt(source.Prefix(kCodestreamSignature.size()), 0, kCodestreamSignature)) {
+    header = ReadCodestreamHeader(source.Prefix(kHeaderPeek));
   } else {
     const Container container = WalkBoxes(source);
     header = ReadCodestreamHeader(container.codestreamStart);

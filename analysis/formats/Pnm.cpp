@@ -185,20 +185,26 @@ std::optional<ColourModel> ColourModelOf(char kind, const std::string& tupleType
   return std::nullopt;
 }
 
+std::optional<Header> ReadHeader(char kind, Bytes bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return kind == '7' ? ReadPamHeader(text) : ReadClassicHeader(kind, text);
+}
+
 void Analyse(Source& source, MediaReport& report) {
-  const Bytes head = source.Head();
-  const char kind = static_cast<char>(head[1]);
+  const Bytes signature = source.Prefix(kSignatureSize);
+  if (!Recognise(signature)) return;
+  const char kind = static_cast<char>(signature[1]);
   const char* format = FormatName(kind);
   report.General().Set("Format", format);
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", format);
   if (kind != '7') image.Set("FormatProfile", kind <= '3' ? "Plain" : "Raw");
 
-  const Bytes headerBytes = head.first(std::min(head.size(), kMaxHeaderSize));
-  const std::string_view text(reinterpret_cast<const char*>(headerBytes.data()),
-                              headerBytes.size());
-  const std::optional<Header> header =
-      kind == '7' ? ReadPamHeader(text) : ReadClassicHeader(kind, text);
+  // A header takes a few dozen bytes, so the first page nearly always holds it; only one that
+  // long comments stretch past it needs the rest of what a header may take.
+  std::optional<Header> header = ReadHeader(kind, source.Prefix(kHeadPageSize));
+  if (!header && source.Size() > kHeadPageSize)
+    header = ReadHeader(kind, source.Prefix(kMaxHeaderSize));
   if (!header) return;
   image.Set("Width", std::to_string(header->width));
   image.Set("Height", std::to_string(header->height));

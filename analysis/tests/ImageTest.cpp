@@ -747,6 +747,27 @@ TEST(ImageEdges, PngDimensionsAtTheEdgesOfTheirRange) {
   }
 }
 
+// A Netpbm header is read from the first page of the file; one whose comments run past that page
+// is read on into the rest of what a header may take. Either way the pixels are not read.
+TEST(ImageEdges, NetpbmHeaderReadsOnlyTheBytesItNeeds) {
+  const struct {
+    std::size_t commentBytes;
+    std::size_t mostBytesRead;
+  } cases[] = {
+      {0, kHeadPageSize},
+      {kHeadPageSize + 100, 16u << 10},  // past the first page, within a header's longest
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "P5\n# " + std::string(c.commentBytes, 'c') + "\n640 480\n255\n";
+    bytes.resize(bytes.size() + 640 * 480, '\x7f');
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Width"), "640") << c.commentBytes;
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Height"), "480") << c.commentBytes;
+    EXPECT_LE(source.BytesRead(), c.mostBytesRead) << c.commentBytes;
+  }
+}
+
 // A GIF whose frames run past the frame walk's read cap (64 MiB): its size is known, its frame
 // count is not guessed from the frames counted before the cap.
 TEST(ImageEdges, GifFrameCountIsNotGuessedPastTheWalksReadCap) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,20 +32,44 @@ void ReadHdrSei(Bytes rbsp, VideoParameters& video);
 // The H.264/HEVC level as written in a profile: "3", "3.1" from tenths.
 std::string LevelText(unsigned tenths);
 
+// Where the next 00 00 01 at or after `from` begins, or the stream's size when none does. The
+// search runs on the 01s (memchr), so long runs of zeros or of slice data cost little.
+inline std::size_t NextStartCode(Bytes stream, std::size_t from) {
+  for (std::size_t one = from + 2; one < stream.size(); ++one) {
+    const void* found = std::memchr(stream.data() + one, 1, stream.size() - one);
+    if (found == nullptr) break;
+    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - stream.data());
+    if (stream[one - 1] == 0 && stream[one - 2] == 0) return one - 2;
+  }
+  return stream.size();
+}
+
+// The end of [begin, end) of `stream` without its trailing zeros, 64 bytes at a time through a
+// long run of them (the zeros that fill the rest of a stream's last block, say).
+inline std::size_t EndOfNonZero(Bytes stream, std::size_t begin, std::size_t end) {
+  constexpr std::size_t kWords = 8;
+  std::uint64_t words[kWords];
+  while (end - begin >= sizeof words) {
+    std::memcpy(words, stream.data() + end - sizeof words, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) any |= word;
+    if (any != 0) break;
+    end -= sizeof words;
+  }
+  while (end > begin && stream[end - 1] == 0) --end;
+  return end;
+}
+
 template <typename Visit>
 void ForEachAnnexBNal(Bytes stream, Visit&& visit) {
-  std::size_t at = 0;
-  const auto startCode = [&](std::size_t i) {
-    return i + 3 <= stream.size() && stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1;
-  };
-  while (at < stream.size() && !startCode(at)) ++at;
+  std::size_t at = NextStartCode(stream, 0);
   while (at < stream.size()) {
     const std::size_t begin = at + 3;
-    std::size_t end = begin;
-    while (end < stream.size() && !startCode(end)) ++end;
-    // A zero before the next start code belongs to it (a four-byte start code, or trailing zeros).
-    std::size_t last = end;
-    while (last > begin && end < stream.size() && stream[last - 1] == 0) --last;
+    const std::size_t end = NextStartCode(stream, begin);
+    // Zeros at a unit's end are no part of it: the first byte of a four-byte start code, or
+    // trailing_zero_8bits before the next start code or the end of the stream (a unit's own data
+    // ends in its stop bit, a one).
+    const std::size_t last = EndOfNonZero(stream, begin, end);
     if (last > begin) visit(stream.subspan(begin, last - begin));
     at = end;
   }

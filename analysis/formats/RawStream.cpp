@@ -148,9 +148,11 @@ Walk WalkFrames(Source& source, StreamCodec codec, std::uint64_t start, std::uin
           static_cast<std::size_t>(std::min<std::uint64_t>(at - blockStart, block.size()));
       block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(done));
       blockStart = at;  // past the block's end only after a frame longer than the block
+      // What the head holds is taken first, so a stream that ends within it reads nothing more.
       const std::uint64_t from = blockStart + block.size();
-      const std::vector<std::uint8_t> more = source.Read(
-          from, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkBlock, end - from)));
+      const std::uint64_t want = from + kWalkLookahead < kHeadSize ? kHeadSize - from : kWalkBlock;
+      const std::vector<std::uint8_t> more =
+          source.Read(from, static_cast<std::size_t>(std::min<std::uint64_t>(want, end - from)));
       if (more.empty()) break;
       block.insert(block.end(), more.begin(), more.end());
     }

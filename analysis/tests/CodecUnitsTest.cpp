@@ -13,6 +13,7 @@
 #include "CodecFields.h"
 #include "Dts.h"
 #include "ElementaryStream.h"
+#include "NalUnits.h"
 
 namespace vxa::codec {
 namespace {
@@ -298,6 +299,42 @@ TEST(CodecUnits, AudioSyncFrameSizes) {
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::Avc, adts, frame));
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::Dts, ByteList(ac3.begin(), ac3.end()), frame));
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::AacAdts, ByteList(adts.begin(), adts.end() - 1), frame));
+}
+
+// Annex B splitting: three- and four-byte start codes, bytes before the first one, and the zeros
+// that end a unit (a start code's first byte, trailing_zero_8bits, a zero-filled end of stream)
+// left out of it; a 01 after a single zero is no start code.
+TEST(CodecUnits, AnnexBStreamSplitsIntoItsUnits) {
+  const struct {
+    const char* what;
+    ByteList stream;
+    std::vector<ByteList> units;
+  } cases[] = {
+      {"three- and four-byte start codes",
+       {0, 0, 1, 0x67, 0x42, 0, 0, 0, 1, 0x68, 0xCE, 0, 0, 1, 0x65, 0x88},
+       {{0x67, 0x42}, {0x68, 0xCE}, {0x65, 0x88}}},
+      {"junk before the first start code, a lone 00 01 inside a unit",
+       {0xAB, 0, 0, 1, 0x06, 0, 1, 0x80},
+       {{0x06, 0, 1, 0x80}}},
+      {"trailing zeros before the next start code and at the end",
+       {0, 0, 1, 0x67, 0x80, 0, 0, 0, 0, 0, 1, 0x68, 0x80, 0, 0, 0},
+       {{0x67, 0x80}, {0x68, 0x80}}},
+      {"a stream that ends in a long run of zeros",
+       [] {
+         ByteList bytes = {0, 0, 1, 0x67, 0x80, 0x01};
+         bytes.resize(bytes.size() + 1000, 0);
+         return bytes;
+       }(),
+       {{0x67, 0x80, 0x01}}},
+      {"no start code", {0, 1, 0x67, 0, 0}, {}},
+      {"a start code and nothing after it", {0x67, 0, 0, 1}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ByteList> units;
+    ForEachAnnexBNal(Bytes(c.stream),
+                     [&](Bytes nal) { units.emplace_back(nal.begin(), nal.end()); });
+    EXPECT_EQ(units, c.units) << c.what;
+  }
 }
 
 TEST(CodecUnits, ColourNames) {

@@ -57,6 +57,7 @@ void ReadItemLocations(ByteReader box, std::vector<Item>& items) {
   if (!ValidFieldSize(offsetSize) || !ValidFieldSize(lengthSize) || !ValidFieldSize(baseSize) ||
       !ValidFieldSize(indexSize))
     return;
+  const std::size_t extentSize = indexSize + offsetSize + lengthSize;
   const std::uint32_t count = full.version < 2 ? box.U16BE() : box.U32BE();
   for (std::uint32_t i = 0; i < count && !box.Failed(); ++i) {
     const std::uint32_t id = ItemId(box, full.version == 2);
@@ -64,16 +65,20 @@ void ReadItemLocations(ByteReader box, std::vector<Item>& items) {
     box.Skip(2);  // data reference index: 0 = this file
     const std::uint64_t base = box.UBE(baseSize);
     const std::uint16_t extentCount = box.U16BE();
+    const std::size_t kept = std::min<std::size_t>(extentCount, kMaxExtents);
     std::vector<Extent> extents;
-    for (std::uint16_t e = 0; e < extentCount && !box.Failed(); ++e) {
+    for (std::size_t e = 0; e < kept && !box.Failed(); ++e) {
       box.Skip(indexSize);
       Extent extent;
       const std::uint64_t offset = box.UBE(offsetSize);
       extent.length = box.UBE(lengthSize);
       // An offset that wraps past 64 bits points nowhere.
       extent.offset = base > ~offset ? ~std::uint64_t{0} : base + offset;
-      if (extents.size() < kMaxExtents) extents.push_back(extent);
+      extents.push_back(extent);
     }
+    // The extents past those kept are stepped over at once: with fields of no bytes, 65535 of
+    // them take no room, and a few thousand such items would otherwise cost 10^8 steps.
+    box.Skip((extentCount - kept) * extentSize);
     Item* item = Lookup(items, id);
     if (box.Failed() || item == nullptr || item->located) continue;
     item->located = true;

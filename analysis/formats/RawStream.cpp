@@ -1,9 +1,10 @@
 // Raw elementary stream files: AAC in ADTS, AC-3, E-AC-3 and DTS sync frames (after any ID3v2
-// tags, as streaming recorders and HLS packed audio write them), and H.264 and HEVC Annex B byte
-// streams. Recognised by their syntax, never by the file name: audio by a run of well-formed sync
-// frames, each where the one before says it ends; video by a start code at the beginning and a
-// sequence parameter set that parses. The codec units read the parameters; audio frames are
-// walked from the start for the duration, video has none that its structure gives cheaply.
+// tags, as streaming recorders and HLS packed audio write them), MPEG-1 and MPEG-2 video (as DVD
+// authoring tools demux it), and H.264 and HEVC Annex B byte streams. Recognised by their syntax,
+// never by the file name: audio by a run of well-formed sync frames, each where the one before
+// says it ends; video by a start code at the beginning and a sequence header or parameter set
+// that its codec unit reads. The codec units read the parameters; audio frames are walked from
+// the start for the duration, video has none that its structure gives cheaply.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "AudioTags.h"
 #include "AudioTiming.h"
+#include "CodecFields.h"
 #include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "Id3.h"
@@ -44,6 +46,10 @@ constexpr std::size_t kWalkBlock = 128u << 10;
 constexpr std::size_t kWalkLookahead = 48u << 10;
 
 constexpr StreamCodec kAudioCodecs[] = {StreamCodec::AacAdts, StreamCodec::Ac3, StreamCodec::Dts};
+
+// The start code of an MPEG-1 or MPEG-2 video sequence header (00 00 01 B3), which a raw stream
+// starts with; a program stream starts with a pack (00 00 01 BA) instead.
+constexpr std::uint8_t kMpegSequenceHeader = 0xB3;
 
 struct Detected {
   StreamCodec codec;
@@ -83,8 +89,9 @@ bool FramesChain(StreamCodec codec, Bytes head, std::size_t offset, bool wholeFi
   return true;
 }
 
-// The H.264 or HEVC byte stream that starts the file (after any zero bytes, a start code), told
-// by its first NAL unit's header and confirmed by a sequence parameter set that parses.
+// The video stream that starts the file (after any zero bytes, a start code): MPEG-1 or MPEG-2
+// video by its sequence header, H.264 or HEVC by the header of its first NAL unit; each confirmed
+// by its codec unit reading the sequence header or parameter set that follows.
 std::optional<Detected> DetectVideo(Bytes head) {
   std::size_t zeros = 0;
   while (zeros < head.size() && head[zeros] == 0) ++zeros;
@@ -92,9 +99,13 @@ std::optional<Detected> DetectVideo(Bytes head) {
   const std::size_t start = zeros - 2;  // at the three-byte start code
   const std::uint8_t first = head[zeros + 1];
   const std::uint8_t second = head[zeros + 2];
-  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
   const Bytes stream = head.subspan(start);
   codec::VideoParameters video;
+  if (first == kMpegSequenceHeader)
+    return codec::ReadVideoStream(StreamCodec::MpegVideo, stream, video)
+               ? std::optional<Detected>(Detected{StreamCodec::MpegVideo, start})
+               : std::nullopt;
+  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
   // HEVC: a parameter set, delimiter or SEI (types 32 to 40) of layer 0, temporal id plus 1 not 0.
   const unsigned hevcType = first >> 1;
   if ((first & 0x01) == 0 && (second & 0xF8) == 0 && (second & 0x07) != 0 && hevcType >= 32 &&
@@ -186,6 +197,8 @@ std::string GeneralFormat(StreamCodec codec, const StreamFields& stream) {
       return "AVC";
     case StreamCodec::Hevc:
       return "HEVC";
+    case StreamCodec::MpegVideo:
+      return "MPEG Video";
     default: {
       const std::string* format = stream.Find("Format");
       return format != nullptr ? *format : std::string();
@@ -205,6 +218,8 @@ std::string CarriedFormat(StreamCodec codec) {
       return "AVC";
     case StreamCodec::Hevc:
       return "HEVC";
+    case StreamCodec::MpegVideo:
+      return "MPEG Video";
     default:
       return {};
   }
@@ -259,10 +274,16 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
 }
 
 void ReportVideo(Source& source, const Detected& detected, MediaReport& report) {
-  StreamFields& video = report.Add(Kind::Video);
-  video.Set("Format", CarriedFormat(detected.codec));
-  report.General().Set("Format", GeneralFormat(detected.codec, video));
-  codec::ReportElementaryStream(detected.codec, source.Head().subspan(detected.offset), video);
+  StreamFields& general = report.General();
+  StreamFields& fields = report.Add(Kind::Video);
+  fields.Set("Format", CarriedFormat(detected.codec));
+  general.Set("Format", GeneralFormat(detected.codec, fields));
+  codec::VideoParameters video;
+  if (!codec::ReadVideoStream(detected.codec, source.Head().subspan(detected.offset), video))
+    return;
+  codec::ReportVideoParameters(video, fields);
+  if (video.mpegVersion != 0)
+    general.Set("FormatVersion", "Version " + std::to_string(video.mpegVersion));
 }
 
 void Analyse(Source& source, MediaReport& report) {

@@ -36,6 +36,19 @@ const FieldMap kAvc64x48 = {{"Format", "AVC"},
                             {"BitDepth", "8"},
                             {"ScanType", "Progressive"}};
 
+// MPEG-2 video at 4:2:2 (ffprobe: profile 4:2:2, level 5 (Main), 30000/1001). Its header states
+// no bit rate (all ones, ffprobe: N/A).
+const FieldMap kMpeg2Video422 = {{"Format", "MPEG Video"},
+                                 {"FormatProfile", "4:2:2@Main"},
+                                 {"Width", "64"},
+                                 {"Height", "48"},
+                                 {"DisplayAspectRatio", "1.333"},
+                                 {"FrameRate", "29.970"},
+                                 {"ChromaSubsampling", "4:2:2"},
+                                 {"BitDepth", "8"},
+                                 {"ScanType", "Progressive"}};
+const FieldMap kMpeg2General = {{"Format", "MPEG Video"}, {"FormatVersion", "Version 2"}};
+
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       // ADTS is variable-rate: every frame is counted (ffprobe: 534.108 ms from its bit rate
@@ -83,6 +96,32 @@ const std::vector<GoldenFile>& Files() {
       {"elementary/avc.h264", {{Kind::General, {{"Format", "AVC"}}}, {Kind::Video, kAvc64x48}}},
       {"elementary/leading-zeros.h264",
        {{Kind::General, {{"Format", "AVC"}}}, {Kind::Video, kAvc64x48}}},
+      // DVD video: interlaced (ffprobe: field order tt), 16:9, Main@Main; the header's rate is the
+      // peak of a variable rate (ffprobe reports none for MPEG-2).
+      {"elementary/mpeg2-dvd.m2v",
+       {{Kind::General, kMpeg2General},
+        {Kind::Video, With(kMpeg2Video422, {{"FormatProfile", "Main@Main"},
+                                            {"Width", "720"},
+                                            {"Height", "576"},
+                                            {"DisplayAspectRatio", "1.778"},
+                                            {"FrameRate", "25.000"},
+                                            {"ChromaSubsampling", "4:2:0"},
+                                            {"BitRate", "9800000"},
+                                            {"ScanType", "Interlaced"}})}}},
+      {"elementary/mpeg2-422.m2v", {{Kind::General, kMpeg2General}, {Kind::Video, kMpeg2Video422}}},
+      {"elementary/leading-zeros.m2v",
+       {{Kind::General, kMpeg2General}, {Kind::Video, kMpeg2Video422}}},
+      // MPEG-1 at a constant 1150 kbit/s, CCIR 601 625-line pixels (ffprobe: SAR 178:163, DAR
+      // 1958:1467, 1.335).
+      {"elementary/mpeg1-vcd.m1v",
+       {{Kind::General, {{"Format", "MPEG Video"}, {"FormatVersion", "Version 1"}}},
+        {Kind::Video, With(kMpeg2Video422, {{"FormatProfile", ""},
+                                            {"Width", "352"},
+                                            {"Height", "288"},
+                                            {"DisplayAspectRatio", "1.335"},
+                                            {"FrameRate", "25.000"},
+                                            {"ChromaSubsampling", "4:2:0"},
+                                            {"BitRate", "1150000"}})}}},
       // ffprobe: Main, level 30 (general_level_idc, 30 times the level), tv range.
       {"elementary/hevc.hevc",
        {{Kind::General, {{"Format", "HEVC"}}},
@@ -123,7 +162,9 @@ TEST(RawStream, IsRecognisedByItsSyntaxNotItsName) {
 }
 
 // Files that only start like a stream are never taken: the first frame of each audio fixture
-// followed by noise. Nor is any fixture of another format, MP3 behind ID3v2 tags included.
+// followed by noise, and MPEG video whose sequence header has a forbidden aspect ratio or frame
+// rate code, or lacks its marker bit. Nor is any fixture of another format, MP3 behind ID3v2
+// tags and MPEG program streams included.
 TEST(RawStream, TakesNoOtherFile) {
   std::vector<std::uint8_t> noise(32u << 10);
   std::uint32_t state = 12345;
@@ -136,6 +177,15 @@ TEST(RawStream, TakesNoOtherFile) {
     std::vector<std::uint8_t> file(bytes.begin(), bytes.begin() + 200);  // within the first frame
     file.insert(file.end(), noise.begin(), noise.end());
     EXPECT_EQ(RecogniseFormat(file), nullptr) << fixture;
+  }
+  const std::string video = ReadFixture("elementary/mpeg2-dvd.m2v");
+  ASSERT_GT(video.size(), 12u);
+  // Bytes 7 to 10 of the header: aspect ratio and frame rate codes, 18 bits of bit rate, marker.
+  for (const auto& [at, mask] : {std::pair<std::size_t, int>{7, 0x0F}, {7, 0xF0}, {10, 0x20}}) {
+    std::string broken = video;
+    broken[at] = static_cast<char>(broken[at] & ~mask);
+    const Bytes bytes(reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size());
+    EXPECT_EQ(RecogniseFormat(bytes), nullptr) << at << " " << mask;
   }
   std::size_t others = 0;
   const std::filesystem::path root = FixturePath("");

@@ -25,6 +25,11 @@ const FieldMap kAacMono = {{"Format", "AAC"},           {"FormatProfile", "LC"},
                            {"MuxingMode", "ADTS"},      {"Channels", "1"},
                            {"SamplingRate", "22050"},   {"BitRate", "26500"},
                            {"BitRateMode", "Variable"}, {"Duration", "557"}};
+const FieldMap kDtsStereo = {{"Format", "DTS"},           {"Channels", "2"},
+                             {"SamplingRate", "48000"},   {"BitRate", "768000"},
+                             {"BitRateMode", "Constant"}, {"Duration", "309"}};
+const FieldMap kDtsCd =
+    With(kDtsStereo, {{"SamplingRate", "44100"}, {"BitRate", "1280000"}, {"Duration", "70"}});
 // The frame rate and the pixels' shape from the VUI (ffprobe: 25/1, 4:3).
 const FieldMap kAvc64x48 = {{"Format", "AVC"},
                             {"FormatProfile", "Constrained Baseline@L1"},
@@ -77,14 +82,17 @@ const std::vector<GoldenFile>& Files() {
        {{Kind::General, {{"Format", "E-AC-3"}, {"Duration", "512"}}},
         {Kind::Audio, With(kAc3Stereo, {{"Format", "E-AC-3"}})}}},
       {"elementary/stereo.dts",
-       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}},
-        {Kind::Audio,
-         {{"Format", "DTS"},
-          {"Channels", "2"},
-          {"SamplingRate", "48000"},
-          {"BitRate", "768000"},
-          {"BitRateMode", "Constant"},
-          {"Duration", "309"}}}}},
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}}, {Kind::Audio, kDtsStereo}}},
+      // The same stream in 16-bit little-endian words.
+      {"elementary/stereo-16le.dts",
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}}, {Kind::Audio, kDtsStereo}}},
+      // A DTS audio CD's stream, 14 bits in each 16-bit word, either byte order: six frames of 512
+      // samples are 69.7 ms (ffprobe: 76.8 ms, the bytes at the header's rate, as if each word
+      // carried 16 bits).
+      {"elementary/cd-14be.dts",
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}}}, {Kind::Audio, kDtsCd}}},
+      {"elementary/cd-14le.dts",
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}}}, {Kind::Audio, kDtsCd}}},
       // Cut in its sixth frame: a constant rate gives the time of the bytes there are.
       {"elementary/bad-cut.ac3",
        {{Kind::General, {{"Format", "AC-3"}, {"Duration", "168"}}},
@@ -170,8 +178,10 @@ TEST(RawStream, TakesNoOtherFile) {
   std::uint32_t state = 12345;
   for (std::uint8_t& b : noise)
     b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
-  for (const char* fixture : {"elementary/stereo.ac3", "elementary/aac-lc.aac",
-                              "elementary/stereo.dts", "elementary/stereo.eac3"}) {
+  for (const char* fixture :
+       {"elementary/stereo.ac3", "elementary/aac-lc.aac", "elementary/stereo.dts",
+        "elementary/stereo.eac3", "elementary/stereo-16le.dts", "elementary/cd-14be.dts",
+        "elementary/cd-14le.dts"}) {
     const std::string bytes = ReadFixture(fixture);
     ASSERT_GT(bytes.size(), 200u) << fixture;
     std::vector<std::uint8_t> file(bytes.begin(), bytes.begin() + 200);  // within the first frame

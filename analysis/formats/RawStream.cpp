@@ -34,8 +34,6 @@ constexpr std::size_t kMinFramesToEnd = 2;
 constexpr std::size_t kMinFrameSize = 7;
 // The longest sync frame header read (a DTS core header).
 constexpr std::size_t kMaxHeaderBytes = 16;
-// Some files carry several ID3v2 tags one after the other.
-constexpr std::size_t kMaxLeadingTags = 4;
 // Audio walked frame by frame from its start: all of a file up to this size (about four minutes
 // of AAC at 128 kbit/s), for its exact duration; the first this many bytes of a longer one, for
 // the rate that a constant-rate stream keeps to its end.
@@ -53,7 +51,7 @@ constexpr std::uint8_t kMpegSequenceHeader = 0xB3;
 
 struct Detected {
   StreamCodec codec;
-  std::size_t offset = 0;  // where the stream starts: after the tags, or its first start code
+  std::size_t offset = 0;  // where the stream starts in the bytes looked at: its first start code
 };
 
 // The frame at `at` of `data`, when one starts there and is not cut short before its next header
@@ -118,23 +116,17 @@ std::optional<Detected> DetectVideo(Bytes head) {
   return std::nullopt;
 }
 
-std::optional<Detected> Detect(Bytes head) {
-  std::size_t offset = 0;
-  for (std::size_t n = 0; n < kMaxLeadingTags; ++n) {
-    const std::uint64_t tag = Id3v2TagSize(head.subspan(offset));
-    if (tag == 0) break;
-    if (head.size() - offset < tag) return std::nullopt;  // the stream lies past the head
-    offset += static_cast<std::size_t>(tag);
-  }
-  // The head is the whole file when it is shorter than a head can be.
-  const bool wholeFile = head.size() < kHeadSize;
+// The stream that `bytes` start with: the head, or as many bytes after the file's ID3v2 tags.
+std::optional<Detected> Detect(Bytes bytes) {
+  // The bytes run to the end of the file when they are fewer than a head.
+  const bool wholeFile = bytes.size() < kHeadSize;
   for (const StreamCodec codec : kAudioCodecs)
-    if (FramesChain(codec, head, offset, wholeFile)) return Detected{codec, offset};
-  if (offset != 0) return std::nullopt;
-  return DetectVideo(head);
+    if (FramesChain(codec, bytes, 0, wholeFile)) return Detected{codec, 0};
+  return DetectVideo(bytes);
 }
 
-bool Recognise(Bytes head) { return Detect(head).has_value(); }
+// Shown the bytes after any ID3v2 tags (the parser is declared to follow them).
+bool Recognise(Bytes bytes) { return Detect(bytes).has_value(); }
 
 // What walking the audio frames from the start found.
 struct Walk {
@@ -236,9 +228,10 @@ double AudioSeconds(const Walk& walk, std::uint64_t audioBytes) {
   return walk.reachedEnd ? static_cast<double>(walk.samples) / rate : 0;
 }
 
-void ReportAudio(Source& source, const Detected& detected, MediaReport& report) {
+// The audio stream that starts at `start` of the file with the bytes `first`.
+void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes first,
+                 MediaReport& report) {
   StreamFields& general = report.General();
-  const std::uint64_t start = detected.offset;
   std::vector<AudioTags> leadingTags;
   for (std::uint64_t at = 0; at < start;) {
     AudioTags tags;
@@ -253,18 +246,15 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
   trailingTag.FillMissing(general);
 
   StreamFields& audio = report.Add(Kind::Audio);
-  audio.Set("Format", CarriedFormat(detected.codec));
-  if (detected.codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
-  // The recogniser found the first frames within the head.
-  const Bytes head = source.Head();
+  audio.Set("Format", CarriedFormat(codec));
+  if (codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
   codec::ReportElementaryStream(
-      detected.codec,
-      head.subspan(detected.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                        head.size() - detected.offset, end - start))),
+      codec,
+      first.first(static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), end - start))),
       audio);
-  general.Set("Format", GeneralFormat(detected.codec, audio));
+  general.Set("Format", GeneralFormat(codec, audio));
 
-  const Walk walk = WalkFrames(source, detected.codec, start, end);
+  const Walk walk = WalkFrames(source, codec, start, end);
   const double seconds = AudioSeconds(walk, end - start);
   audio.Set("BitRateMode", walk.constantRate ? "Constant" : "Variable");
   if (!audio.Has("BitRate") && seconds > 0 && walk.bytes > 0)
@@ -273,30 +263,37 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
   SetFileDuration(general, seconds, source.Size());
 }
 
-void ReportVideo(Source& source, const Detected& detected, MediaReport& report) {
+// The video stream whose first bytes are `first`.
+void ReportVideo(StreamCodec codec, Bytes first, MediaReport& report) {
   StreamFields& general = report.General();
   StreamFields& fields = report.Add(Kind::Video);
-  fields.Set("Format", CarriedFormat(detected.codec));
-  general.Set("Format", GeneralFormat(detected.codec, fields));
+  fields.Set("Format", CarriedFormat(codec));
+  general.Set("Format", GeneralFormat(codec, fields));
   codec::VideoParameters video;
-  if (!codec::ReadVideoStream(detected.codec, source.Head().subspan(detected.offset), video))
-    return;
+  if (!codec::ReadVideoStream(codec, first, video)) return;
   codec::ReportVideoParameters(video, fields);
   if (video.mpegVersion != 0)
     general.Set("FormatVersion", "Version " + std::to_string(video.mpegVersion));
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  const auto detected = Detect(source.Head());
+  // The stream follows any ID3v2 tags, which cover art may make far larger than the head.
+  const std::uint64_t tags = LeadingId3v2Size(source);
+  std::vector<std::uint8_t> afterTags;
+  if (tags != 0) afterTags = source.Read(tags, kHeadSize);
+  const Bytes bytes = tags != 0 ? Bytes(afterTags) : source.Head();
+  const auto detected = Detect(bytes);
   if (!detected) return;
+  const Bytes first = bytes.subspan(detected->offset);
   if (codec::IsVideo(detected->codec))
-    ReportVideo(source, *detected, report);
+    ReportVideo(detected->codec, first, report);
   else
-    ReportAudio(source, *detected, report);
+    ReportAudio(source, detected->codec, tags + detected->offset, first, report);
 }
 
 }  // namespace
 
-extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse};
+extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse,
+                                           /*signatureSize=*/0, /*afterId3v2Tags=*/true};
 
 }  // namespace vxa

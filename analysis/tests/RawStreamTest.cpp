@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Analyser.h"
+#include "Catalogue.h"
 #include "ContainerGolden.h"
 #include "FormatParser.h"
 #include "Source.h"
@@ -210,6 +211,63 @@ TEST(RawStream, TakesNoOtherFile) {
     ++others;
   }
   EXPECT_GT(others, 100u);
+}
+
+// An ID3v2 tag with cover art larger than the head: `pictureBytes` of picture and a title.
+std::string Id3v2WithPicture(std::size_t pictureBytes) {
+  const auto frame = [](const std::string& id, const std::string& body) {
+    const auto size = static_cast<std::uint32_t>(body.size());
+    return id +
+           std::string{static_cast<char>(size >> 24),
+                       static_cast<char>(size >> 16),
+                       static_cast<char>(size >> 8),
+                       static_cast<char>(size),
+                       0,
+                       0} +
+           body;
+  };
+  std::string picture(pictureBytes, '\0');
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7);
+  const std::string body = frame("TIT2", std::string(1, '\0') + "Cover Story") +
+                           frame("APIC", std::string("\0image/jpeg\0\x03\0", 14) + picture);
+  const auto size = static_cast<std::uint32_t>(body.size());
+  return std::string("ID3\x03\0\0", 6) +
+         std::string{static_cast<char>(size >> 21 & 0x7F), static_cast<char>(size >> 14 & 0x7F),
+                     static_cast<char>(size >> 7 & 0x7F), static_cast<char>(size & 0x7F)} +
+         body;
+}
+
+// Behind a 200 KiB tag with a picture (podcasts with cover art), a stream is reported as it is
+// without the tag, with the tag's title (ffprobe agrees: ADTS, LC, 22050 Hz, mono, 557 ms; AC-3,
+// 48000 Hz, stereo, 96 kbit/s, 512 ms). MP3 behind the same tag stays MPEG audio's.
+TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
+  const std::string tag = Id3v2WithPicture(200u << 10);
+  ASSERT_GT(tag.size(), kHeadSize);
+  for (const char* fixture : {"elementary/aac-mono.aac", "elementary/stereo.ac3"}) {
+    const std::string stream = ReadFixture(fixture);
+    ASSERT_FALSE(stream.empty()) << fixture;
+    const std::string file = tag + stream;
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    const FormatParser* parser = RecogniseFormat(source);
+    ASSERT_NE(parser, nullptr) << fixture;
+    EXPECT_EQ(parser->name, "Elementary Stream") << fixture;
+    const MediaReport tagged = AnalyseSource(source);
+    const MediaReport plain = AnalyseFixture(fixture);
+    EXPECT_EQ(FieldOf(tagged, Kind::General, 0, "Title"), "Cover Story") << fixture;
+    for (const char* name : {"Format", "Duration"})
+      EXPECT_EQ(FieldOf(tagged, Kind::General, 0, name), FieldOf(plain, Kind::General, 0, name))
+          << fixture << " " << name;
+    ASSERT_EQ(tagged.Count(Kind::Audio), 1u) << fixture;
+    for (const FieldInfo& field : CatalogueSection(Kind::Audio).fields)
+      EXPECT_EQ(FieldOf(tagged, Kind::Audio, 0, field.name),
+                FieldOf(plain, Kind::Audio, 0, field.name))
+          << fixture << " " << field.name;
+  }
+  const std::string mp3 = tag + ReadFixture("audio/cbr-noxing.mp3");
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(mp3.data()), mp3.size()));
+  const FormatParser* parser = RecogniseFormat(source);
+  ASSERT_NE(parser, nullptr);
+  EXPECT_EQ(parser->name, "MPEG Audio");
 }
 
 // A long constant-rate stream is walked for its first frames only, and its duration carried to

@@ -127,6 +127,7 @@ void ReportVideoParameters(const VideoParameters& video, StreamFields& fields) {
   SetNumber(fields, "Height", video.height);
   SetText(fields, "ChromaSubsampling", video.chroma);
   SetNumber(fields, "BitDepth", video.bitDepth);
+  if (!fields.Has("BitRate")) SetNumber(fields, "BitRate", video.bitRate);
   SetText(fields, "ScanType", ScanText(video.scan));
   if (video.frameRate > 0 && std::isfinite(video.frameRate) && !fields.Has("FrameRate"))
     fields.Set("FrameRate", Decimal(video.frameRate, 3));

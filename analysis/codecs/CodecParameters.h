@@ -53,6 +53,11 @@ struct VideoParameters {
   double displayAspect = 0;
   std::uint32_t sampleAspectWidth = 0;
   std::uint32_t sampleAspectHeight = 0;
+  // The rate the stream's own header states, bit/s (MPEG video's: the most a variable rate
+  // reaches).
+  std::uint32_t bitRate = 0;
+  // MPEG video: 1 or 2, as a sequence extension follows the sequence header or not.
+  unsigned mpegVersion = 0;
   ColourDescription colour;
   MasteringDisplay mastering;
   ContentLight light;

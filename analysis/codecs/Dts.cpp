@@ -1,5 +1,9 @@
 #include "Dts.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "BitReader.h"
 
 namespace vxa::codec {
@@ -7,6 +11,7 @@ namespace vxa::codec {
 namespace {
 
 constexpr std::uint32_t kSync = 0x7FFE8001;
+// The core header's bytes in the plain order that ParseCore reads: its fields end in the 11th.
 constexpr std::size_t kHeaderBytes = 12;
 constexpr std::size_t kMinFrameBytes = 96;
 // Sampling frequency codes; 0 is invalid.
@@ -26,6 +31,51 @@ constexpr unsigned kLosslessRateCode = 31;
 constexpr std::uint32_t kSamplesPerBlock = 32;
 // The substream that DTS-HD puts after each core frame (ETSI TS 102 114, clause 7).
 constexpr std::uint32_t kExtensionSync = 0x64582025;
+
+// How a stream lays the core's bits in bytes: in 16-bit words, big- or little-endian, each word
+// carrying 16 bits or (as on DTS audio CDs, where the stream passes for PCM) only its low 14.
+enum class Framing { Big16, Little16, Big14, Little14 };
+
+// The framing that the sync word at the start of `at` is written in.
+std::optional<Framing> FramingAt(Bytes at) {
+  if (at.size() < 6) return std::nullopt;
+  const auto is = [&at](std::array<std::uint8_t, 4> bytes) {
+    return at[0] == bytes[0] && at[1] == bytes[1] && at[2] == bytes[2] && at[3] == bytes[3];
+  };
+  if (is({0x7F, 0xFE, 0x80, 0x01})) return Framing::Big16;
+  if (is({0xFE, 0x7F, 0x01, 0x80})) return Framing::Little16;
+  // The 14-bit sync word runs on into the next word's bits: 07 Fx and Fx 07.
+  if (is({0x1F, 0xFF, 0xE8, 0x00}) && at[4] == 0x07 && (at[5] & 0xF0) == 0xF0)
+    return Framing::Big14;
+  if (is({0xFF, 0x1F, 0x00, 0xE8}) && (at[4] & 0xF0) == 0xF0 && at[5] == 0x07)
+    return Framing::Little14;
+  return std::nullopt;
+}
+
+// The first bytes of `at` turned from `framing` into the plain order (16-bit big-endian), as
+// many of kHeaderBytes as it holds, in `plain`.
+Bytes PlainHeader(Bytes at, Framing framing, std::array<std::uint8_t, kHeaderBytes>& plain) {
+  if (framing == Framing::Big16) return at.first(std::min(at.size(), kHeaderBytes));
+  const bool little = framing == Framing::Little16 || framing == Framing::Little14;
+  const unsigned wordBits = framing == Framing::Little16 ? 16 : 14;
+  std::size_t count = 0;
+  std::uint32_t pending = 0;  // bits not yet written, the last `pendingBits` of it
+  unsigned pendingBits = 0;
+  for (std::size_t i = 0; i + 2 <= at.size() && count < kHeaderBytes; i += 2) {
+    const unsigned word = little ? at[i] | at[i + 1] << 8 : at[i] << 8 | at[i + 1];
+    pending = (pending << wordBits | (word & ((1u << wordBits) - 1))) & 0xFFFFFFu;
+    pendingBits += wordBits;
+    for (; pendingBits >= 8 && count < kHeaderBytes; pendingBits -= 8)
+      plain[count++] = static_cast<std::uint8_t>(pending >> (pendingBits - 8));
+  }
+  return Bytes(plain.data(), count);
+}
+
+// The bytes that `plainBytes` of the core take in `framing`: 14-bit words fill whole words.
+std::size_t FramedSize(std::size_t plainBytes, Framing framing) {
+  if (framing == Framing::Big16 || framing == Framing::Little16) return plainBytes;
+  return (plainBytes * 8 + 13) / 14 * 2;
+}
 
 struct CoreFrame {
   std::size_t size = 0;
@@ -56,6 +106,17 @@ bool ParseCore(Bytes at, CoreFrame& frame) {
   return true;
 }
 
+// The core header at the start of `at`, in any framing; the frame's size as it lies in `at`.
+bool ParseFramedCore(Bytes at, CoreFrame& frame, Framing& framing) {
+  const auto found = FramingAt(at);
+  if (!found) return false;
+  std::array<std::uint8_t, kHeaderBytes> plain;
+  if (!ParseCore(PlainHeader(at, *found, plain), frame)) return false;
+  frame.size = FramedSize(frame.size, *found);
+  framing = *found;
+  return true;
+}
+
 // The size of the DTS-HD extension substream at the start of `at`, or 0 when there is none.
 std::size_t ExtensionSize(Bytes at) {
   BitReader bits(at);
@@ -71,9 +132,12 @@ std::size_t ExtensionSize(Bytes at) {
 
 bool ReadDtsSyncFrame(Bytes at, AudioFrame& frame) {
   CoreFrame core;
-  if (!ParseCore(at, core)) return false;
+  Framing framing = Framing::Big16;
+  if (!ParseFramedCore(at, core, framing)) return false;
   frame.size = core.size;
-  if (core.size < at.size()) frame.size += ExtensionSize(at.subspan(core.size));
+  // DTS-HD puts its extension substream after plain 16-bit big-endian cores only.
+  if (framing == Framing::Big16 && core.size < at.size())
+    frame.size += ExtensionSize(at.subspan(core.size));
   frame.samples = core.samples;
   frame.samplingRate = core.samplingRate;
   frame.constantRate = core.constantRate;
@@ -82,12 +146,15 @@ bool ReadDtsSyncFrame(Bytes at, AudioFrame& frame) {
 
 bool ReadDtsFrame(Bytes stream, AudioParameters& audio) {
   for (std::size_t at = 0; at + kHeaderBytes <= stream.size(); ++at) {
-    if (stream[at] != 0x7F || stream[at + 1] != 0xFE) continue;
     CoreFrame frame;
-    if (!ParseCore(stream.subspan(at), frame)) continue;
+    Framing framing = Framing::Big16;
+    if (!ParseFramedCore(stream.subspan(at), frame, framing)) continue;
     CoreFrame next;
-    const bool confirmed = at == 0 || (frame.size <= stream.size() - at &&
-                                       ParseCore(stream.subspan(at + frame.size), next));
+    Framing nextFraming = Framing::Big16;
+    const bool confirmed =
+        at == 0 || (frame.size <= stream.size() - at &&
+                    ParseFramedCore(stream.subspan(at + frame.size), next, nextFraming) &&
+                    nextFraming == framing);
     if (!confirmed) continue;
     audio.samplingRate = frame.samplingRate;
     if (frame.bitRate != 0) audio.bitRate = frame.bitRate;

@@ -1,5 +1,6 @@
 #include "MpegVideo.h"
 
+#include <cstdint>
 #include <string>
 
 #include "BitReader.h"
@@ -15,6 +16,14 @@ constexpr unsigned kDisplayExtension = 2;
 // Start codes looked at after the sequence header for its extensions: they come right after it,
 // before the first group of pictures.
 constexpr int kMaxStartCodesAfterHeader = 8;
+
+// The sequence header's bit rate counts 400 bit/s; all 18 bits set mark a variable rate.
+constexpr std::uint64_t kBitRateUnit = 400;
+constexpr std::uint32_t kVariableBitRate = 0x3FFFF;
+
+// MPEG-1 pixel aspect ratio codes: the pixel's height over its width; 0 where reserved.
+constexpr double kPixelShapes[16] = {0,      1.0,    0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
+                                     0.9157, 0.9815, 1.0255, 1.0695, 1.0950, 1.1575, 1.2015, 0};
 
 constexpr double kFrameRates[] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
                                   50, 60000.0 / 1001, 60};
@@ -95,7 +104,11 @@ bool ReadMpegVideoSequence(Bytes stream, VideoParameters& video) {
   std::uint32_t height = header.Bits(12);
   const unsigned aspect = header.Bits(4);
   const unsigned rateCode = header.Bits(4);
-  if (header.Failed() || width == 0 || height == 0) return false;
+  std::uint32_t bitRate = header.Bits(18);
+  const bool marker = header.Flag();
+  // A forbidden code or a missing marker bit: bytes that only look like a sequence header.
+  if (header.Failed() || width == 0 || height == 0 || aspect == 0 || rateCode == 0 || !marker)
+    return false;
 
   VideoParameters found = video;
   double rate = rateCode < std::size(kFrameRates) ? kFrameRates[rateCode] : 0;
@@ -116,7 +129,8 @@ bool ReadMpegVideoSequence(Bytes stream, VideoParameters& video) {
       const unsigned chroma = extension.Bits(2);
       width |= extension.Bits(2) << 12;
       height |= extension.Bits(2) << 12;
-      extension.Skip(12 + 1 + 8 + 1);  // bit rate, marker, buffer size, low delay
+      const std::uint32_t bitRateHigh = extension.Bits(12);
+      extension.Skip(1 + 8 + 1);  // marker, buffer size, low delay
       const unsigned rateN = extension.Bits(2);
       const unsigned rateD = extension.Bits(5);
       if (extension.Failed()) break;
@@ -126,6 +140,7 @@ bool ReadMpegVideoSequence(Bytes stream, VideoParameters& video) {
       constexpr const char* kChroma[] = {"", "4:2:0", "4:2:2", "4:4:4"};
       found.chroma = kChroma[chroma];
       rate = rate * (rateN + 1) / (rateD + 1);
+      bitRate |= bitRateHigh << 18;
     } else if (id == kDisplayExtension) {
       extension.Skip(3);       // video_format
       if (extension.Flag()) {  // colour_description
@@ -144,12 +159,20 @@ bool ReadMpegVideoSequence(Bytes stream, VideoParameters& video) {
   found.width = width;
   found.height = height;
   found.frameRate = rate;
-  // MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' (of which only square is common).
+  found.mpegVersion = mpeg2 ? 2 : 1;
+  // The all-ones rate (with no high bits) is MPEG-1's mark of a variable rate, and what MPEG-2
+  // encoders write when they state none.
+  const std::uint64_t bitsPerSecond = std::uint64_t{bitRate} * kBitRateUnit;
+  if (bitRate != kVariableBitRate && bitsPerSecond <= UINT32_MAX)
+    found.bitRate = static_cast<std::uint32_t>(bitsPerSecond);
+  // MPEG-2 codes the display's aspect ratio; MPEG-1 the pixels' height over their width.
   static constexpr double kRatios[] = {0, 0, 4.0 / 3, 16.0 / 9, 2.21};
   if (aspect == 1)
     found.displayAspect = static_cast<double>(width) / height;
   else if (mpeg2 && aspect < std::size(kRatios))
     found.displayAspect = kRatios[aspect];
+  else if (!mpeg2 && kPixelShapes[aspect] > 0)
+    found.displayAspect = static_cast<double>(width) / height / kPixelShapes[aspect];
   video = found;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "FormatParser.h"
 
+#include "Id3.h"
+
 namespace vxa {
 
 const std::vector<const FormatParser*>& AllFormats() {
@@ -21,16 +23,27 @@ const std::vector<const FormatParser*>& AllFormats() {
 }
 
 const FormatParser* RecogniseFormat(Bytes head) {
+  const std::uint64_t tags = LeadingId3v2Size(head);
+  const Bytes afterTags =
+      tags < head.size() ? head.subspan(static_cast<std::size_t>(tags)) : Bytes();
   for (const FormatParser* format : AllFormats())
-    if (format->recognise(head)) return format;
+    if (format->recognise(format->afterId3v2Tags ? afterTags : head)) return format;
   return nullptr;
 }
 
-const FormatParser* RecogniseFormat(Source& source) {
-  for (const FormatParser* format : AllFormats()) {
-    const std::size_t needed = format->signatureSize != 0 ? format->signatureSize : kHeadSize;
-    if (format->recognise(source.Prefix(needed))) return format;
+bool RecognisesFile(const FormatParser& format, Source& source) {
+  const std::size_t needed = format.signatureSize != 0 ? format.signatureSize : kHeadSize;
+  if (format.afterId3v2Tags) {
+    // A tag with cover art may take far more than the head: what follows is read from the file.
+    const std::uint64_t tags = LeadingId3v2Size(source);
+    if (tags != 0) return format.recognise(source.Read(tags, needed));
   }
+  return format.recognise(source.Prefix(needed));
+}
+
+const FormatParser* RecogniseFormat(Source& source) {
+  for (const FormatParser* format : AllFormats())
+    if (RecognisesFile(*format, source)) return format;
   return nullptr;
 }
 

@@ -1,9 +1,10 @@
 // Raw elementary stream files: AAC in ADTS, AC-3, E-AC-3 and DTS sync frames (after any ID3v2
-// tags, as streaming recorders and HLS packed audio write them), and H.264 and HEVC Annex B byte
-// streams. Recognised by their syntax, never by the file name: audio by a run of well-formed sync
-// frames, each where the one before says it ends; video by a start code at the beginning and a
-// sequence parameter set that parses. The codec units read the parameters; audio frames are
-// walked from the start for the duration, video has none that its structure gives cheaply.
+// tags, as streaming recorders and HLS packed audio write them), MPEG-1 and MPEG-2 video (as DVD
+// authoring tools demux it), and H.264 and HEVC Annex B byte streams. Recognised by their syntax,
+// never by the file name: audio by a run of well-formed sync frames, each where the one before
+// says it ends; video by a start code at the beginning and a sequence header or parameter set
+// that its codec unit reads. The codec units read the parameters; audio frames are walked from
+// the start for the duration, video has none that its structure gives cheaply.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "AudioTags.h"
 #include "AudioTiming.h"
+#include "CodecFields.h"
 #include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "Id3.h"
@@ -32,8 +34,6 @@ constexpr std::size_t kMinFramesToEnd = 2;
 constexpr std::size_t kMinFrameSize = 7;
 // The longest sync frame header read (a DTS core header).
 constexpr std::size_t kMaxHeaderBytes = 16;
-// Some files carry several ID3v2 tags one after the other.
-constexpr std::size_t kMaxLeadingTags = 4;
 // Audio walked frame by frame from its start: all of a file up to this size (about four minutes
 // of AAC at 128 kbit/s), for its exact duration; the first this many bytes of a longer one, for
 // the rate that a constant-rate stream keeps to its end.
@@ -45,9 +45,13 @@ constexpr std::size_t kWalkLookahead = 48u << 10;
 
 constexpr StreamCodec kAudioCodecs[] = {StreamCodec::AacAdts, StreamCodec::Ac3, StreamCodec::Dts};
 
+// The start code of an MPEG-1 or MPEG-2 video sequence header (00 00 01 B3), which a raw stream
+// starts with; a program stream starts with a pack (00 00 01 BA) instead.
+constexpr std::uint8_t kMpegSequenceHeader = 0xB3;
+
 struct Detected {
   StreamCodec codec;
-  std::size_t offset = 0;  // where the stream starts: after the tags, or its first start code
+  std::size_t offset = 0;  // where the stream starts in the bytes looked at: its first start code
 };
 
 // The frame at `at` of `data`, when one starts there and is not cut short before its next header
@@ -83,8 +87,9 @@ bool FramesChain(StreamCodec codec, Bytes head, std::size_t offset, bool wholeFi
   return true;
 }
 
-// The H.264 or HEVC byte stream that starts the file (after any zero bytes, a start code), told
-// by its first NAL unit's header and confirmed by a sequence parameter set that parses.
+// The video stream that starts the file (after any zero bytes, a start code): MPEG-1 or MPEG-2
+// video by its sequence header, H.264 or HEVC by the header of its first NAL unit; each confirmed
+// by its codec unit reading the sequence header or parameter set that follows.
 std::optional<Detected> DetectVideo(Bytes head) {
   std::size_t zeros = 0;
   while (zeros < head.size() && head[zeros] == 0) ++zeros;
@@ -92,9 +97,13 @@ std::optional<Detected> DetectVideo(Bytes head) {
   const std::size_t start = zeros - 2;  // at the three-byte start code
   const std::uint8_t first = head[zeros + 1];
   const std::uint8_t second = head[zeros + 2];
-  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
   const Bytes stream = head.subspan(start);
   codec::VideoParameters video;
+  if (first == kMpegSequenceHeader)
+    return codec::ReadVideoStream(StreamCodec::MpegVideo, stream, video)
+               ? std::optional<Detected>(Detected{StreamCodec::MpegVideo, start})
+               : std::nullopt;
+  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
   // HEVC: a parameter set, delimiter or SEI (types 32 to 40) of layer 0, temporal id plus 1 not 0.
   const unsigned hevcType = first >> 1;
   if ((first & 0x01) == 0 && (second & 0xF8) == 0 && (second & 0x07) != 0 && hevcType >= 32 &&
@@ -107,23 +116,17 @@ std::optional<Detected> DetectVideo(Bytes head) {
   return std::nullopt;
 }
 
-std::optional<Detected> Detect(Bytes head) {
-  std::size_t offset = 0;
-  for (std::size_t n = 0; n < kMaxLeadingTags; ++n) {
-    const std::uint64_t tag = Id3v2TagSize(head.subspan(offset));
-    if (tag == 0) break;
-    if (head.size() - offset < tag) return std::nullopt;  // the stream lies past the head
-    offset += static_cast<std::size_t>(tag);
-  }
-  // The head is the whole file when it is shorter than a head can be.
-  const bool wholeFile = head.size() < kHeadSize;
+// The stream that `bytes` start with: the head, or as many bytes after the file's ID3v2 tags.
+std::optional<Detected> Detect(Bytes bytes) {
+  // The bytes run to the end of the file when they are fewer than a head.
+  const bool wholeFile = bytes.size() < kHeadSize;
   for (const StreamCodec codec : kAudioCodecs)
-    if (FramesChain(codec, head, offset, wholeFile)) return Detected{codec, offset};
-  if (offset != 0) return std::nullopt;
-  return DetectVideo(head);
+    if (FramesChain(codec, bytes, 0, wholeFile)) return Detected{codec, 0};
+  return DetectVideo(bytes);
 }
 
-bool Recognise(Bytes head) { return Detect(head).has_value(); }
+// Shown the bytes after any ID3v2 tags (the parser is declared to follow them).
+bool Recognise(Bytes bytes) { return Detect(bytes).has_value(); }
 
 // What walking the audio frames from the start found.
 struct Walk {
@@ -188,6 +191,8 @@ std::string GeneralFormat(StreamCodec codec, const StreamFields& stream) {
       return "AVC";
     case StreamCodec::Hevc:
       return "HEVC";
+    case StreamCodec::MpegVideo:
+      return "MPEG Video";
     default: {
       const std::string* format = stream.Find("Format");
       return format != nullptr ? *format : std::string();
@@ -207,6 +212,8 @@ std::string CarriedFormat(StreamCodec codec) {
       return "AVC";
     case StreamCodec::Hevc:
       return "HEVC";
+    case StreamCodec::MpegVideo:
+      return "MPEG Video";
     default:
       return {};
   }
@@ -223,9 +230,10 @@ double AudioSeconds(const Walk& walk, std::uint64_t audioBytes) {
   return walk.reachedEnd ? static_cast<double>(walk.samples) / rate : 0;
 }
 
-void ReportAudio(Source& source, const Detected& detected, MediaReport& report) {
+// The audio stream that starts at `start` of the file with the bytes `first`.
+void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes first,
+                 MediaReport& report) {
   StreamFields& general = report.General();
-  const std::uint64_t start = detected.offset;
   std::vector<AudioTags> leadingTags;
   for (std::uint64_t at = 0; at < start;) {
     AudioTags tags;
@@ -240,18 +248,15 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
   trailingTag.FillMissing(general);
 
   StreamFields& audio = report.Add(Kind::Audio);
-  audio.Set("Format", CarriedFormat(detected.codec));
-  if (detected.codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
-  // The recogniser found the first frames within the head.
-  const Bytes head = source.Head();
+  audio.Set("Format", CarriedFormat(codec));
+  if (codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
   codec::ReportElementaryStream(
-      detected.codec,
-      head.subspan(detected.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                        head.size() - detected.offset, end - start))),
+      codec,
+      first.first(static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), end - start))),
       audio);
-  general.Set("Format", GeneralFormat(detected.codec, audio));
+  general.Set("Format", GeneralFormat(codec, audio));
 
-  const Walk walk = WalkFrames(source, detected.codec, start, end);
+  const Walk walk = WalkFrames(source, codec, start, end);
   const double seconds = AudioSeconds(walk, end - start);
   audio.Set("BitRateMode", walk.constantRate ? "Constant" : "Variable");
   if (!audio.Has("BitRate") && seconds > 0 && walk.bytes > 0)
@@ -260,24 +265,37 @@ void ReportAudio(Source& source, const Detected& detected, MediaReport& report) 
   SetFileDuration(general, seconds, source.Size());
 }
 
-void ReportVideo(Source& source, const Detected& detected, MediaReport& report) {
-  StreamFields& video = report.Add(Kind::Video);
-  video.Set("Format", CarriedFormat(detected.codec));
-  report.General().Set("Format", GeneralFormat(detected.codec, video));
-  codec::ReportElementaryStream(detected.codec, source.Head().subspan(detected.offset), video);
+// The video stream whose first bytes are `first`.
+void ReportVideo(StreamCodec codec, Bytes first, MediaReport& report) {
+  StreamFields& general = report.General();
+  StreamFields& fields = report.Add(Kind::Video);
+  fields.Set("Format", CarriedFormat(codec));
+  general.Set("Format", GeneralFormat(codec, fields));
+  codec::VideoParameters video;
+  if (!codec::ReadVideoStream(codec, first, video)) return;
+  codec::ReportVideoParameters(video, fields);
+  if (video.mpegVersion != 0)
+    general.Set("FormatVersion", "Version " + std::to_string(video.mpegVersion));
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  const auto detected = Detect(source.Head());
+  // The stream follows any ID3v2 tags, which cover art may make far larger than the head.
+  const std::uint64_t tags = LeadingId3v2Size(source);
+  std::vector<std::uint8_t> afterTags;
+  if (tags != 0) afterTags = source.Read(tags, kHeadSize);
+  const Bytes bytes = tags != 0 ? Bytes(afterTags) : source.Head();
+  const auto detected = Detect(bytes);
   if (!detected) return;
+  const Bytes first = bytes.subspan(detected->offset);
   if (codec::IsVideo(detected->codec))
-    ReportVideo(source, *detected, report);
+    ReportVideo(detected->codec, first, report);
   else
-    ReportAudio(source, *detected, report);
+    ReportAudio(source, detected->codec, tags + detected->offset, first, report);
 }
 
 }  // namespace
 
-extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse};
+extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse,
+                                           /*signatureSize=*/0, /*afterId3v2Tags=*/true};
 
 }  // namespace vxa

@@ -36,7 +36,7 @@ void FuzzFormat(std::string_view name, Bytes input) {
   for (const FormatParser* format : AllFormats()) {
     if (format->name != name) continue;
     MemorySource source(input);
-    if (!format->recognise(source.Head())) return;
+    if (!RecognisesFile(*format, source)) return;
     MediaReport report;
     format->analyse(source, report);
     return;

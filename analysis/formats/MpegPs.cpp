@@ -127,7 +127,8 @@ struct PsStream {
 
 // The header bytes a DVD sub-stream carries after its id in every packet.
 std::size_t SubStreamHeaderSize(std::uint8_t subId) {
-  if (subId >= 0x80 && subId <= 0x8F) return 3;  // AC-3, DTS: frame count, first frame pointer
+  // AC-3, DTS, and HD DVD's AC-3 and E-AC-3: frame count, first frame pointer.
+  if ((subId >= 0x80 && subId <= 0x8F) || (subId >= 0xC0 && subId <= 0xCF)) return 3;
   if (subId >= 0xA0 && subId <= 0xA7) return 6;  // LPCM: as above, then the sample format
   return 0;                                      // subpictures and others
 }
@@ -214,6 +215,8 @@ StreamType SubStreamType(std::uint8_t subId) {
   if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
   if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
   if (subId >= 0xA0 && subId <= 0xA7) return {Kind::Audio, "PCM"};
+  // HD DVD: AC-3 or E-AC-3, which the AC-3 unit tells from the frames' bitstream ID.
+  if (subId >= 0xC0 && subId <= 0xCF) return {Kind::Audio, "AC-3"};
   return {};
 }
 

@@ -169,6 +169,13 @@ const std::vector<GoldenFile>& Files() {
           {"SamplingRate", "48000"},
           {"BitRate", "64000"},
           {"Duration", "757"}}}}},
+      // HD DVD's E-AC-3 in sub-stream 0xC0, read by the AC-3 unit (ffprobe: eac3, stereo, 48 kHz,
+      // 96 kb/s; packets from 1.000 s to 1.512 s).
+      {"mpegps/hddvd-eac3.evo",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "512"}}},
+        {Kind::Audio,
+         With(kDvdAc3, {{"ID", "189-192"}, {"Format", "E-AC-3"}, {"Duration", "512"}})}}},
       // 2 KiB of bytes that are no packet: found again at the next pack.
       {"mpegps/bad-garbage.mpg",
        {{Kind::General, kMpeg2General},

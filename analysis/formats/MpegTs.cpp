@@ -230,13 +230,13 @@ bool ObservePes(Bytes payload, StreamTimes& times) {
   const std::optional<PesHeader> pes = ParsePesHeader(payload);
   if (!pes || !pes->pts) return false;
   times.pts.push_back(*pes->pts);
-  if (!times.video && times.frameTicks == 0)
+  if (!times.video && !times.text && times.frameTicks == 0)
     times.frameTicks = AudioFrameTicks(pes->payload).value_or(0);
   return true;
 }
 
 // The clocks and the PES packets' times of the streams in `timed` (video and audio, whose frames
-// give the presentation span) seen in the end of a file.
+// give the presentation span, and text) seen in the end of a file.
 struct Tail {
   std::map<std::uint16_t, Clock> clocks;
   std::map<std::uint16_t, StreamTimes> times;
@@ -261,6 +261,7 @@ Tail TailIn(Bytes data, std::size_t at, std::uint64_t offset, const Layout& layo
     if ((packet[1] & 0x40) == 0 || stream == timed.end() || !payload) continue;
     StreamTimes& times = tail.times[pid];
     times.video = stream->second.video;
+    times.text = stream->second.text;
     times.frameTicks = stream->second.frameTicks;
     ObservePes(packet.subspan(*payload), times);
   }
@@ -482,7 +483,7 @@ class TsScanner {
   // The clock of a PID as seen in the packets near the end of the file.
   void SetTailClock(std::uint16_t pid, const Clock& clock) { tailClocks_[pid] = clock; }
 
-  // The audio and video streams, with what the start of the file told of their frames' times.
+  // The audio, video and text streams, with what the start of the file told of their times.
   const std::map<std::uint16_t, StreamTimes>& Timed() const { return times_; }
   // Presentation times of a stream's PES packets near the end of the file.
   void AddTailTimes(std::uint16_t pid, const StreamTimes& times) {
@@ -527,9 +528,10 @@ class TsScanner {
   void SetEndRead(EndRead read) { endRead_ = read; }
 
   // The span of a stream's presentation, from its first frame shown to the end of its last one
-  // (its last PES packet's time and one frame's time), when its clock runs on one time base from
-  // its first frame to its last in the parts read and the part between them runs on too.
-  // Nullopt otherwise, or when the end of the stream was not read or its frame time is unknown.
+  // (its last PES packet's time and one frame's time; a subtitle's own time is not coded, so
+  // text ends at its last PES packet's), when its clock runs on one time base from its first
+  // frame to its last in the parts read and the part between them runs on too. Nullopt
+  // otherwise, or when the end of the stream was not read or its frame time is unknown.
   std::optional<std::uint64_t> StreamDurationMs(std::uint16_t pid) const {
     const auto found = times_.find(pid);
     if (found == times_.end() || found->second.pts.empty()) return std::nullopt;
@@ -564,7 +566,7 @@ class TsScanner {
         return std::nullopt;
       }
     }
-    if (!head.video && last.frameTicks == 0) return std::nullopt;
+    if (!head.video && !head.text && last.frameTicks == 0) return std::nullopt;
     const auto start = PresentationStart({head}, first.start);
     const auto end = PresentationEnd({last}, lastPcr);
     if (!start || !end) return std::nullopt;
@@ -642,7 +644,7 @@ class TsScanner {
                       std::uint32_t endSegment, std::uint64_t lastPcr, bool fileEnd) const {
     std::vector<StreamTimes> starts, ends;
     for (const auto& [stream, head] : times_) {
-      if (head.clockPid != pid) continue;
+      if (head.clockPid != pid || head.text) continue;
       StreamTimes times = head;
       if (times.video) times.frameTicks = VideoFrameTicks(stream);
       starts.push_back(times.InSegment(startSegment));
@@ -745,8 +747,9 @@ class TsScanner {
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format = DescribeStream(stream, bluRay);
             if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
-            if (format.kind == Kind::Video || format.kind == Kind::Audio) {
+            if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
+              times_[stream.pid].text = format.kind == Kind::Text;
               times_[stream.pid].clockPid = map.pcrPid;
             }
           }
@@ -851,8 +854,9 @@ bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
   std::vector<std::uint16_t> wanted = scanner.ClockPids();
   std::vector<std::uint16_t> wantedStreams;
+  // Subtitles come seconds apart: their last packets are taken where the steps read find them.
   for (const auto& [pid, times] : scanner.Timed())
-    if (!times.pts.empty()) wantedStreams.push_back(pid);
+    if (!times.pts.empty() && !times.text) wantedStreams.push_back(pid);
   const std::uint64_t size = source.Size();
   if (size < scanned || size - scanned < layout.packetSize) return;  // a cut packet at most
   const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));

@@ -178,6 +178,23 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "1"},
           {"SamplingRate", "48000"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257", "Service01", "FFmpeg")}}},
+      // Subtitles and teletext with their own PES packets, timed from their first to their last
+      // (ffprobe: 2000 and 2800), not taking part in the file's time, which the clock gives.
+      {"mpegts/subtitles.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3000"}}},
+        {Kind::Text,
+         {{"ID", "257"},
+          {"Format", "DVB Subtitle"},
+          {"CodecID", "6"},
+          {"Language", "eng"},
+          {"Duration", "2000"}}},
+        {Kind::Text,
+         {{"ID", "258"},
+          {"Format", "Teletext"},
+          {"CodecID", "6"},
+          {"Language", "eng"},
+          {"Duration", "2800"}}},
+        {Kind::Menu, Program("4096", "1", "257 / 258", "Subtitles", "Maker")}}},
       // A stream loop longer than its section (the list ends before it), a program info loop
       // longer than its section (no streams), a section longer than sections may be (ignored)
       // and a program whose map never comes.

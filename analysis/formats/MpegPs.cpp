@@ -521,22 +521,8 @@ struct StreamRates {
   double frameSeconds = 0;
 };
 
-// The first MPEG audio frame header of the payload that a second one confirms.
-std::optional<MpegFrameHeader> FirstMpegAudioFrame(Bytes payload) {
-  for (std::size_t at = 0; at + kMpegHeaderSize <= payload.size(); ++at) {
-    if (payload[at] != 0xFF) continue;
-    const auto header = ParseMpegFrameHeader(payload.subspan(at));
-    if (!header) continue;
-    const std::size_t next = at + header->frameLength;
-    if (next + kMpegHeaderSize > payload.size()) return header;
-    const auto following = ParseMpegFrameHeader(payload.subspan(next));
-    if (following && SameMpegStream(*header, *following)) return header;
-  }
-  return std::nullopt;
-}
-
 StreamRates ReportMpegAudio(const PsStream& stream, StreamFields& audio) {
-  const auto header = FirstMpegAudioFrame(stream.payload);
+  const auto header = FirstConfirmedMpegFrame(stream.payload);
   if (!header) return {};
   audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
   audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));

@@ -14,6 +14,7 @@
 #include "CodecFields.h"
 #include "ElementaryStream.h"
 #include "FormatParser.h"
+#include "MpegAudioFrame.h"
 #include "MpegPes.h"
 #include "MpegTsPsi.h"
 #include "MpegTsTiming.h"
@@ -424,16 +425,18 @@ bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_v
 
 // The start of one elementary stream, gathered from the payloads of its PES packets until its
 // codec unit finds the parameters in one: each PES packet is tried from its start (where the
-// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it.
+// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it. MPEG
+// audio (no codec unit: `codec` empty) gives its frame header.
 struct StreamProbe {
-  explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
-  codec::StreamCodec codec;
+  explicit StreamProbe(std::optional<codec::StreamCodec> carried) : codec(carried) {}
+  std::optional<codec::StreamCodec> codec;
   std::vector<std::uint8_t> bytes;
   bool collecting = false;
   bool done = false;
   int tried = 0;
   codec::VideoParameters video;
   codec::AudioParameters audio;
+  std::optional<MpegFrameHeader> mpegAudio;
 
   // Still worth reading on for: a PES packet under way, or tried and not yet given up.
   bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
@@ -441,8 +444,13 @@ struct StreamProbe {
   void TryRead() {
     if (done || bytes.empty()) return;
     ++tried;
-    done = codec::IsVideo(codec) ? codec::ReadVideoStream(codec, bytes, video)
-                                 : codec::ReadAudioStream(codec, bytes, audio);
+    if (!codec) {
+      mpegAudio = FirstConfirmedMpegFrame(bytes);
+      done = mpegAudio.has_value();
+    } else {
+      done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
+                                    : codec::ReadAudioStream(*codec, bytes, audio);
+    }
     bytes.clear();
     collecting = false;
   }
@@ -747,6 +755,7 @@ class TsScanner {
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format = DescribeStream(stream, bluRay);
             if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
+            if (format.format == "MPEG Audio") probes_.try_emplace(stream.pid, std::nullopt);
             if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
               times_[stream.pid].text = format.kind == Kind::Text;
@@ -778,6 +787,16 @@ class TsScanner {
   std::map<std::uint16_t, StreamTimes> times_, tailTimes_;
   EndRead endRead_ = EndRead::None;
 };
+
+// What an MPEG audio stream's frame header tells.
+void ReportMpegAudio(const MpegFrameHeader& header, StreamFields& audio) {
+  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
+  audio.Set("Channels", std::to_string(header.Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
+  audio.Set("SamplingRate", std::to_string(header.samplingRate));
+  audio.Set("BitRate", std::to_string(header.bitRate));
+}
 
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
@@ -836,8 +855,12 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
       if (const auto ms = scanner.StreamDurationMs(stream.pid))
         fields.Set("Duration", std::to_string(*ms));
       if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
-        if (format.kind == Kind::Video) codec::ReportVideoParameters(probe->video, fields);
-        if (format.kind == Kind::Audio) codec::ReportAudioParameters(probe->audio, fields);
+        if (probe->mpegAudio)
+          ReportMpegAudio(*probe->mpegAudio, fields);
+        else if (format.kind == Kind::Video)
+          codec::ReportVideoParameters(probe->video, fields);
+        else if (format.kind == Kind::Audio)
+          codec::ReportAudioParameters(probe->audio, fields);
       }
     }
     menu.Set("StreamList", list);

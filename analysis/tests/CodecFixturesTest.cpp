@@ -320,9 +320,8 @@ const std::vector<GoldenFile>& Files() {
           {"ServiceName", "Service01"},
           {"ServiceProvider", "FFmpeg"},
           {"StreamList", "256 / 257"}}}}},
-      // MPEG-2 4:2:2 and AC-3 5.1; the DTS stream (type 0x82 without a registration descriptor) is
-      // not
-      // listed: that type is DTS only in BDAV files.
+      // MPEG-2 4:2:2 and AC-3 5.1; the DTS stream (type 0x82 without a registration descriptor)
+      // is not listed: that type is DTS only in BDAV files.
       {"codecs/mpeg2-ac3-dts.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "224"}}},
         {Kind::Video,

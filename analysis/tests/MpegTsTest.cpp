@@ -48,10 +48,16 @@ const FieldMap kAvc444 = {{"FormatProfile", "High 4:4:4 Predictive@L1"},
                           {"ChromaSubsampling", "4:4:4"}};
 const FieldMap kMonoAc3 = {
     {"Channels", "1"}, {"ChannelLayout", "FC"}, {"SamplingRate", "48000"}, {"BitRate", "96000"}};
+// From the first frame header: mono Layer II at 48 kHz, 64 kb/s.
 const FieldMap kMp2Audio = {{"ID", "257"},
                             {"Format", "MPEG Audio"},
                             {"CodecID", "3"},
                             {"FormatVersion", "Version 1"},
+                            {"FormatProfile", "Layer 2"},
+                            {"Channels", "1"},
+                            {"ChannelMode", "Mono"},
+                            {"SamplingRate", "48000"},
+                            {"BitRate", "64000"},
                             {"Language", "eng"}};
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 

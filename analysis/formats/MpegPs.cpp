@@ -171,16 +171,26 @@ std::size_t NextStartCode(Bytes payload, std::size_t from) {
   return StartCodeAt(payload, at) ? at : payload.size();
 }
 
-// An MPEG-1 or MPEG-2 picture in the payload: a picture start code followed by the picture's
-// coding extension, user data or first slice, an order no MPEG-4 Visual, H.264 or HEVC stream
-// has. It tells MPEG video that begins between its headers (a capture cut in the middle of a
-// GOP) from the streams whose slice start codes or NAL headers its slices' codes resemble.
+// Slice start codes of MPEG video in a row with this many steps to the next picture row.
+constexpr int kSliceRowSteps = 2;
+
+// MPEG-1 or MPEG-2 pictures in the payload: a picture start code followed by the picture's
+// coding extension, user data or first slice, or slices of consecutive picture rows (a slice's
+// start code is its row, and a large picture's first 16 KiB may hold no picture start code).
+// No MPEG-4 Visual, H.264 or HEVC stream has these orders of start codes. They tell MPEG video
+// that begins between its headers (a capture cut in the middle of a GOP) from the streams whose
+// start codes or NAL headers its slices' codes resemble.
 bool HasMpegPicture(Bytes payload) {
+  int rowSteps = 0;
   for (std::size_t at = NextStartCode(payload, 0); at < payload.size();) {
     const std::size_t next = NextStartCode(payload, at + 3);
     if (next == payload.size()) break;
-    const std::uint8_t following = payload[next + 3];
-    if (payload[at + 3] == 0x00 && (following == 0xB5 || following == 0xB2 || following == 0x01))
+    const std::uint8_t code = payload[at + 3], following = payload[next + 3];
+    if (code == 0x00 && (following == 0xB5 || following == 0xB2 || following == 0x01)) return true;
+    const bool slices = code >= 0x01 && code <= 0xAF && following >= 0x01 && following <= 0xAF;
+    if (!slices || (following != code && following != code + 1))
+      rowSteps = 0;
+    else if (following == code + 1 && ++rowSteps >= kSliceRowSteps)
       return true;
     at = next;
   }

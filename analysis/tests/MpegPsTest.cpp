@@ -305,13 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Where a video pack's payload holds the sequence header (352x288 at 25 fps).
 enum class Sequence { None, Whole, FirstTwoBytes, Rest };
 
-// A pack of MPEG-1 video, 10 ms of the multiplex: a picture and its first slice, after the
-// sequence header or the rest of it, or before its first two bytes at the payload's end.
-Bytes8 VideoPack(std::size_t index, Sequence sequence) {
+// A pack of MPEG-1 video, 10 ms of the multiplex: a picture and its first slice, or slices of
+// three rows, after the sequence header or the rest of it, or before its first two bytes at the
+// payload's end.
+Bytes8 VideoPack(std::size_t index, Sequence sequence, bool rowsOnly) {
   Bytes8 pack = LpcmPack(index * 900);
   pack.resize(14);
   const Bytes8 header = {0x00, 0x00, 0x01, 0xB3, 0x16, 0x01, 0x20, 0x13, 0xFF, 0xFF, 0xE0, 0x18};
-  const Bytes8 picture = {0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8, 0x00, 0x00, 0x01, 0x01};
+  const Bytes8 picture =
+      rowsOnly ? Bytes8{0x00, 0x00, 0x01, 0x05, 0x10, 0x00, 0x00, 0x01, 0x06, 0x10,
+                        0x00, 0x00, 0x01, 0x06, 0x10, 0x00, 0x00, 0x01, 0x07, 0x10}
+               : Bytes8{0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8, 0x00, 0x00, 0x01, 0x01};
   const std::size_t length = kPackSize - pack.size() - 6;
   for (const std::uint8_t b : {0x00, 0x00, 0x01, 0xE0}) pack.push_back(b);
   pack.push_back(static_cast<std::uint8_t>(length >> 8));
@@ -330,6 +334,7 @@ struct SearchCase {
   const char* what;
   std::size_t sequenceAt;  // the pack that carries the first sequence header
   bool split;              // its first two bytes end the pack before
+  bool rowsOnly;           // the packs hold slices of picture rows 5 to 7, no picture start
   bool found;
 };
 
@@ -347,7 +352,7 @@ TEST_P(MpegPsParameterSearch, ReadsOnForTheParametersWithinTheSearchWindow) {
     Sequence sequence = Sequence::None;
     if (i + 1 == c.sequenceAt && c.split) sequence = Sequence::FirstTwoBytes;
     if (i == c.sequenceAt) sequence = c.split ? Sequence::Rest : Sequence::Whole;
-    const Bytes8 pack = VideoPack(i, sequence);
+    const Bytes8 pack = VideoPack(i, sequence, c.rowsOnly);
     file.insert(file.end(), pack.begin(), pack.end());
   }
   MemorySource source(file);
@@ -364,10 +369,12 @@ TEST_P(MpegPsParameterSearch, ReadsOnForTheParametersWithinTheSearchWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MpegPsParameterSearch,
-    testing::Values(SearchCase{"in the first 16 KiB", 3, false, true},
-                    SearchCase{"1 MiB on", 512, false, true},
-                    SearchCase{"1 MiB on, its start code split over two packets", 512, true, true},
-                    SearchCase{"5 MiB on, past the search window", 2560, false, false}),
+    testing::Values(
+        SearchCase{"in the first 16 KiB", 3, false, false, true},
+        SearchCase{"1 MiB on", 512, false, false, true},
+        SearchCase{"1 MiB on, its start code split over two packets", 512, true, false, true},
+        SearchCase{"1 MiB on, in the middle of a picture's slices", 512, false, true, true},
+        SearchCase{"5 MiB on, past the search window", 2560, false, false, false}),
     [](const testing::TestParamInfo<SearchCase>& shape) {
       return "Case" + std::to_string(shape.index);
     });

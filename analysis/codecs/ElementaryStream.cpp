@@ -56,6 +56,35 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio) {
   }
 }
 
+namespace {
+
+// True when the byte after a start code begins the codec's parameters.
+bool BeginsParameters(StreamCodec codec, std::uint8_t code) {
+  switch (codec) {
+    case StreamCodec::MpegVideo:
+      return code == 0xB3;
+    case StreamCodec::Mpeg4Visual:
+      return code == 0xB0 || (code >= 0x20 && code <= 0x2F);
+    case StreamCodec::Avc:
+      return (code & 0x80) == 0 && (code & 0x1F) == 7;
+    case StreamCodec::Hevc:
+      return (code & 0x80) == 0 && ((code >> 1) == 32 || (code >> 1) == 33);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::size_t ParametersStart(StreamCodec codec, Bytes stream) {
+  if (!IsVideo(codec) || codec == StreamCodec::Vp9 || codec == StreamCodec::Av1) return 0;
+  for (std::size_t at = 0; stream.size() - at >= 4; ++at)
+    if (stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1 &&
+        BeginsParameters(codec, stream[at + 3]))
+      return at;
+  return stream.size();
+}
+
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame) {
   switch (codec) {
     case StreamCodec::AacAdts:

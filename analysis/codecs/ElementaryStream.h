@@ -27,6 +27,13 @@ bool IsVideo(StreamCodec codec);
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video);
 bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio);
 
+// Where the codec's parameters may begin in bytes taken from the middle of a stream: the first
+// start code of a sequence header (MPEG video), of a visual object sequence or object layer
+// (MPEG-4 Visual) or of a sequence parameter set (H.264; a video parameter set or SPS for HEVC).
+// The size of `stream` when none begins in it; 0 for the codecs without start codes (the audio
+// ones, whose every sync frame holds their parameters, VP9 and AV1).
+std::size_t ParametersStart(StreamCodec codec, Bytes stream);
+
 // The header of the audio sync frame at the start of `at` (AAC in ADTS, AC-3 and E-AC-3, DTS),
 // for walking a stream frame by frame; false for the video codecs and where no frame starts.
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);

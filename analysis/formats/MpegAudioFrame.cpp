@@ -116,6 +116,19 @@ bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.samplingRate == b.samplingRate;
 }
 
+std::optional<MpegFrameHeader> FirstConfirmedMpegFrame(Bytes payload) {
+  for (std::size_t at = 0; at + kMpegHeaderSize <= payload.size(); ++at) {
+    if (payload[at] != 0xFF) continue;
+    const auto header = ParseMpegFrameHeader(payload.subspan(at));
+    if (!header) continue;
+    const std::size_t next = at + header->frameLength;
+    if (next + kMpegHeaderSize > payload.size()) return header;
+    const auto following = ParseMpegFrameHeader(payload.subspan(next));
+    if (following && SameMpegStream(*header, *following)) return header;
+  }
+  return std::nullopt;
+}
+
 std::string_view MpegVersionName(MpegVersion version) {
   switch (version) {
     case MpegVersion::V1:

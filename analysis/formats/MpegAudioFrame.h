@@ -38,6 +38,10 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(Bytes bytes);
 // True when two headers can belong to one stream.
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
 
+// The first frame header in `payload` that the next frame's header confirms (or whose frame the
+// bytes end in): MPEG audio read from the middle of a stream, as PES payloads carry it.
+std::optional<MpegFrameHeader> FirstConfirmedMpegFrame(Bytes payload);
+
 std::string_view MpegVersionName(MpegVersion version);       // "Version 1", ...
 std::string_view MpegChannelModeName(unsigned channelMode);  // "Stereo", ...
 

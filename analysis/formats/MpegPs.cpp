@@ -37,6 +37,12 @@ constexpr std::size_t kEndStep = 16u << 10;
 constexpr std::size_t kMaxPacketSize = 6 + 0xFFFF;
 // First payload bytes kept per stream, for its codec header: a sequence header or a few frames.
 constexpr std::size_t kKeptPayload = 16u << 10;
+// Start of the file scanned on for a video stream whose first bytes hold no parameters (a
+// capture that starts between key frames): its next key frame comes within a GOP, a second at
+// most, which is under 4 MiB at the rates of DVD and broadcast MPEG-2 (up to 30 Mbit/s).
+constexpr std::size_t kSearchWindow = 4u << 20;
+// Bytes kept between payloads while searching: a start code split across two packets.
+constexpr std::size_t kStartCodeCarry = 3;
 // Bytes before the first pack: capture cards and some recorders begin a file with zeros or a
 // header of their own, a few sectors at most.
 constexpr std::size_t kMaxLeadingBytes = 16u << 10;
@@ -110,11 +116,19 @@ struct PsStream {
   std::size_t lastPayloadSize = 0;
   bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
+  // A video stream whose first kKeptPayload bytes hold no parameters: its codec, and the bytes
+  // from the next start of its parameters on (up to kKeptPayload), read when they are all there.
+  std::optional<codec::StreamCodec> searched;
+  std::vector<std::uint8_t> later;
+  bool collecting = false;  // `later` begins where the parameters begin
+  bool found = false;       // `later` holds the parameters
+  bool Searching() const { return searched && !found; }
 };
 
 // The header bytes a DVD sub-stream carries after its id in every packet.
 std::size_t SubStreamHeaderSize(std::uint8_t subId) {
-  if (subId >= 0x80 && subId <= 0x8F) return 3;  // AC-3, DTS: frame count, first frame pointer
+  // AC-3, DTS, and HD DVD's AC-3 and E-AC-3: frame count, first frame pointer.
+  if ((subId >= 0x80 && subId <= 0x8F) || (subId >= 0xC0 && subId <= 0xCF)) return 3;
   if (subId >= 0xA0 && subId <= 0xA7) return 6;  // LPCM: as above, then the sample format
   return 0;                                      // subpictures and others
 }
@@ -151,14 +165,46 @@ StreamType FromStreamType(std::uint8_t type) {
   }
 }
 
+std::size_t NextStartCode(Bytes payload, std::size_t from) {
+  std::size_t at = from;
+  while (at + 4 < payload.size() && !StartCodeAt(payload, at)) ++at;
+  return StartCodeAt(payload, at) ? at : payload.size();
+}
+
+// Slice start codes of MPEG video in a row with this many steps to the next picture row.
+constexpr int kSliceRowSteps = 2;
+
+// MPEG-1 or MPEG-2 pictures in the payload: a picture start code followed by the picture's
+// coding extension, user data or first slice, or slices of consecutive picture rows (a slice's
+// start code is its row, and a large picture's first 16 KiB may hold no picture start code).
+// No MPEG-4 Visual, H.264 or HEVC stream has these orders of start codes. They tell MPEG video
+// that begins between its headers (a capture cut in the middle of a GOP) from the streams whose
+// start codes or NAL headers its slices' codes resemble.
+bool HasMpegPicture(Bytes payload) {
+  int rowSteps = 0;
+  for (std::size_t at = NextStartCode(payload, 0); at < payload.size();) {
+    const std::size_t next = NextStartCode(payload, at + 3);
+    if (next == payload.size()) break;
+    const std::uint8_t code = payload[at + 3], following = payload[next + 3];
+    if (code == 0x00 && (following == 0xB5 || following == 0xB2 || following == 0x01)) return true;
+    const bool slices = code >= 0x01 && code <= 0xAF && following >= 0x01 && following <= 0xAF;
+    if (!slices || (following != code && following != code + 1))
+      rowSteps = 0;
+    else if (following == code + 1 && ++rowSteps >= kSliceRowSteps)
+      return true;
+    at = next;
+  }
+  return false;
+}
+
 // Video format from the first start code of the payload (streams without a stream map).
 StreamType SniffVideo(Bytes payload) {
-  std::size_t at = 0;
-  while (at + 4 < payload.size() && !StartCodeAt(payload, at)) ++at;
-  if (!StartCodeAt(payload, at) || payload.size() - at < 6) return {Kind::Video, ""};
+  const std::size_t at = NextStartCode(payload, 0);
+  if (at == payload.size() || payload.size() - at < 6) return {Kind::Video, ""};
   const std::uint8_t code = payload[at + 3], next = payload[at + 4];
   if (code == 0xB3 || code == 0xB5 || code == 0xB8 || code == 0x00)
     return {Kind::Video, "MPEG Video"};
+  if (code <= 0xAF && HasMpegPicture(payload.subspan(at))) return {Kind::Video, "MPEG Video"};
   if (code == 0xB0 || code <= 0x2F) {
     // An HEVC NAL header: type 32 to 40 (parameter sets, delimiter, SEI), layer 0, temporal id 0.
     if ((code & 0x81) == 0 && (code >> 1) >= 32 && (code >> 1) <= 40 && next == 0x01)
@@ -179,7 +225,36 @@ StreamType SubStreamType(std::uint8_t subId) {
   if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
   if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
   if (subId >= 0xA0 && subId <= 0xA7) return {Kind::Audio, "PCM"};
+  // HD DVD: AC-3 or E-AC-3, which the AC-3 unit tells from the frames' bitstream ID.
+  if (subId >= 0xC0 && subId <= 0xCF) return {Kind::Audio, "AC-3"};
   return {};
+}
+
+// The stream's type: its DVD sub-stream id, its stream map entry (`mapped`, 0 without one), or what
+// its first payload bytes show.
+StreamType TypeOf(const PsStream& stream, std::uint8_t mapped) {
+  if (stream.subId) return SubStreamType(*stream.subId);
+  if (mapped != 0) return FromStreamType(mapped);
+  if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
+  if (IsAudioId(stream.id)) {
+    // ADTS has the sync word of MPEG audio with layer bits 00.
+    const Bytes p = stream.payload;
+    const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
+    return {Kind::Audio, adts ? "AAC" : "MPEG Audio"};
+  }
+  return {};
+}
+
+std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
+  using codec::StreamCodec;
+  if (format == "MPEG Video") return StreamCodec::MpegVideo;
+  if (format == "AVC") return StreamCodec::Avc;
+  if (format == "HEVC") return StreamCodec::Hevc;
+  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
+  if (format == "AAC") return StreamCodec::AacAdts;
+  if (format == "AC-3") return StreamCodec::Ac3;
+  if (format == "DTS") return StreamCodec::Dts;
+  return std::nullopt;
 }
 
 class PsScanner {
@@ -247,6 +322,12 @@ class PsScanner {
                        [](const PsStream& s) { return !s.first || s.seenAtEnd; });
   }
 
+  // True while a video stream's parameters are searched for past its first payload bytes.
+  bool Searching() const {
+    return std::any_of(streams_.begin(), streams_.end(),
+                       [](const PsStream& stream) { return stream.Searching(); });
+  }
+
   bool Mpeg2() const { return mpeg2_; }
   bool PackAtEnd() const { return packAtEnd_; }
   std::size_t Packs() const { return packs_; }
@@ -293,17 +374,65 @@ class PsScanner {
     }
     PsStream* stream = Find(id, subId);
     if (stream == nullptr) return;
-    if (stream->payload.size() < kKeptPayload && !atEnd_) {
+    if (!atEnd_) {
       if (subId && SubStreamHeaderSize(*subId) == 6 && stream->lpcm.empty())
         stream->lpcm.assign(pes->payload.begin() + 1, pes->payload.begin() + 7);
-      const std::size_t take = std::min(payload.size(), kKeptPayload - stream->payload.size());
-      stream->payload.insert(stream->payload.end(), payload.begin(),
-                             payload.begin() + static_cast<std::ptrdiff_t>(take));
+      Keep(*stream, payload);
     }
     if (pes->pts)
       OnTimeStamp(*stream, *pes->pts, payload.size() - LeadingBytes(id, subId, pes->payload));
     else if (stream->afterLast)
       stream->lastPayloadSize += payload.size();
+  }
+
+  // Keeps the first kKeptPayload bytes of a stream's payloads; when they are all there and its
+  // codec unit finds no parameters in them, searches the later ones.
+  void Keep(PsStream& stream, Bytes payload) {
+    if (stream.payload.size() < kKeptPayload) {
+      const std::size_t take = std::min(payload.size(), kKeptPayload - stream.payload.size());
+      stream.payload.insert(stream.payload.end(), payload.begin(),
+                            payload.begin() + static_cast<std::ptrdiff_t>(take));
+      if (stream.payload.size() < kKeptPayload) return;
+      payload = payload.subspan(take);
+      const auto codec = CodecOf(TypeOf(stream, MappedType(stream.id)).format);
+      codec::VideoParameters video;
+      if (!codec || !codec::IsVideo(*codec) ||
+          codec::ReadVideoStream(*codec, stream.payload, video))
+        return;
+      stream.searched = codec;
+    }
+    if (stream.Searching()) Search(stream, payload);
+  }
+
+  // Gathers kKeptPayload bytes from the next start of the stream's parameters and reads them;
+  // when they hold none (a false start), searches on from the byte after that start.
+  static void Search(PsStream& stream, Bytes payload) {
+    std::vector<std::uint8_t>& bytes = stream.later;
+    const std::size_t room = kKeptPayload - std::min(kKeptPayload, bytes.size());
+    bytes.insert(bytes.end(), payload.begin(),
+                 payload.begin() + static_cast<std::ptrdiff_t>(stream.collecting
+                                                                   ? std::min(room, payload.size())
+                                                                   : payload.size()));
+    if (!stream.collecting) FindParametersStart(stream);
+    if (bytes.size() < kKeptPayload) return;
+    codec::VideoParameters video;
+    stream.found = codec::ReadVideoStream(*stream.searched, bytes, video);
+    if (stream.found) return;
+    bytes.erase(bytes.begin());
+    stream.collecting = false;
+    FindParametersStart(stream);
+  }
+
+  // Drops the bytes of `later` before the start of the parameters, up to kKeptPayload of them
+  // kept from there; without one, only the last bytes, which may begin a start code.
+  static void FindParametersStart(PsStream& stream) {
+    std::vector<std::uint8_t>& bytes = stream.later;
+    const std::size_t start = codec::ParametersStart(*stream.searched, bytes);
+    stream.collecting = start < bytes.size();
+    const std::size_t dropped =
+        stream.collecting ? start : bytes.size() - std::min(bytes.size(), kStartCodeCarry);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (bytes.size() > kKeptPayload) bytes.resize(kKeptPayload);
   }
 
   // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams
@@ -402,22 +531,8 @@ struct StreamRates {
   double frameSeconds = 0;
 };
 
-// The first MPEG audio frame header of the payload that a second one confirms.
-std::optional<MpegFrameHeader> FirstMpegAudioFrame(Bytes payload) {
-  for (std::size_t at = 0; at + kMpegHeaderSize <= payload.size(); ++at) {
-    if (payload[at] != 0xFF) continue;
-    const auto header = ParseMpegFrameHeader(payload.subspan(at));
-    if (!header) continue;
-    const std::size_t next = at + header->frameLength;
-    if (next + kMpegHeaderSize > payload.size()) return header;
-    const auto following = ParseMpegFrameHeader(payload.subspan(next));
-    if (following && SameMpegStream(*header, *following)) return header;
-  }
-  return std::nullopt;
-}
-
 StreamRates ReportMpegAudio(const PsStream& stream, StreamFields& audio) {
-  const auto header = FirstMpegAudioFrame(stream.payload);
+  const auto header = FirstConfirmedMpegFrame(stream.payload);
   if (!header) return {};
   audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
   audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
@@ -453,37 +568,16 @@ std::string StreamId(const PsStream& stream) {
   return id;
 }
 
-StreamType TypeOf(const PsScanner& scanner, const PsStream& stream) {
-  if (stream.subId) return SubStreamType(*stream.subId);
-  if (const std::uint8_t mapped = scanner.MappedType(stream.id)) return FromStreamType(mapped);
-  if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
-  if (IsAudioId(stream.id)) {
-    // ADTS has the sync word of MPEG audio with layer bits 00.
-    const Bytes p = stream.payload;
-    const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
-    return {Kind::Audio, adts ? "AAC" : "MPEG Audio"};
-  }
-  return {};
-}
-
-std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
-  using codec::StreamCodec;
-  if (format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format == "AVC") return StreamCodec::Avc;
-  if (format == "HEVC") return StreamCodec::Hevc;
-  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format == "AAC") return StreamCodec::AacAdts;
-  if (format == "AC-3") return StreamCodec::Ac3;
-  if (format == "DTS") return StreamCodec::Dts;
-  return std::nullopt;
-}
-
 // The codec unit's reading of the stream's first payload bytes, as every container reports it.
 StreamRates ReportCodec(codec::StreamCodec kind, const PsStream& stream, StreamFields& fields) {
   StreamRates rates;
   if (codec::IsVideo(kind)) {
+    // The parameters found past the first bytes, or in what was gathered from their last start
+    // when the scan ended first.
     codec::VideoParameters video;
-    if (!codec::ReadVideoStream(kind, stream.payload, video)) return rates;
+    if (!codec::ReadVideoStream(kind, stream.payload, video) &&
+        !(stream.collecting && codec::ReadVideoStream(kind, stream.later, video)))
+      return rates;
     codec::ReportVideoParameters(video, fields);
     if (video.frameRate > 0) rates.frameSeconds = 1.0 / video.frameRate;
   } else {
@@ -515,7 +609,7 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
   general.Set("FormatVersion", scanner.Mpeg2() ? "Version 2" : "Version 1");
   std::optional<double> start, end;
   for (const PsStream& stream : scanner.Streams()) {
-    const StreamType type = TypeOf(scanner, stream);
+    const StreamType type = TypeOf(stream, scanner.MappedType(stream.id));
     if (type.kind == Kind::General) continue;
     StreamFields& fields = report.Add(type.kind);
     fields.Set("ID", StreamId(stream));
@@ -586,9 +680,14 @@ void Analyse(Source& source, MediaReport& report) {
   std::vector<std::uint8_t> window(head.begin(), head.end());
   bool whole = window.size() >= source.Size();
   std::size_t position = scanner.Scan(window, 0, whole);
-  while (!whole && !scanner.Settled() && window.size() < kStartWindow) {
+  const auto reading = [&] {
+    return (!scanner.Settled() && window.size() < kStartWindow) ||
+           (scanner.Searching() && window.size() < kSearchWindow);
+  };
+  while (!whole && reading()) {
+    const std::size_t limit = scanner.Searching() ? kSearchWindow : kStartWindow;
     const std::vector<std::uint8_t> more =
-        source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
+        source.Read(window.size(), std::min(kStartStep, limit - window.size()));
     if (more.empty()) break;
     window.insert(window.end(), more.begin(), more.end());
     whole = window.size() >= source.Size();

@@ -14,6 +14,7 @@
 #include "CodecFields.h"
 #include "ElementaryStream.h"
 #include "FormatParser.h"
+#include "MpegAudioFrame.h"
 #include "MpegPes.h"
 #include "MpegTsPsi.h"
 #include "MpegTsTiming.h"
@@ -178,21 +179,42 @@ void ObservePacket(Bytes packet, std::uint64_t at, std::map<std::uint16_t, Clock
   }
 }
 
+// The ticks the part not read between `head` and `tail` lasts at the rate of the parts read, when
+// a rate is known.
+std::optional<double> EstimatedGap(const Clock& head, const Clock& tail) {
+  const std::uint64_t ticks = head.Elapsed() + tail.Elapsed();
+  const std::uint64_t bytes = (head.lastAt - head.firstAt) + (tail.lastAt - tail.firstAt);
+  if (ticks == 0 || bytes == 0 || tail.firstAt <= head.lastAt) return std::nullopt;
+  return static_cast<double>(ticks) / static_cast<double>(bytes) *
+         static_cast<double>(tail.firstAt - head.lastAt);
+}
+
+// True when the clock behind `head` has wrapped round 2^33 by the time of `tail`, rather than
+// been spliced: the wrapped distance agrees with the bytes between them.
+bool WrapsBetween(const Clock& head, const Clock& tail) {
+  const std::optional<double> estimate = EstimatedGap(head, tail);
+  if (!estimate) return false;
+  const double ratio = static_cast<double>(Forward(head.last, tail.start)) / *estimate;
+  return ratio >= 0.5 && ratio <= 2;
+}
+
 // The time between the clock at the start of the file and the one at its end, across the part
 // of the file not read. When the end's clock is behind the start's, the clock either wrapped or
 // was spliced: the bytes between them, at the rate of the parts read, tell which, and give the
 // time of a splice (nothing when no rate is known).
 std::uint64_t Bridge(const Clock& head, const Clock& tail) {
   if (tail.start >= head.last) return tail.start - head.last;
-  const std::uint64_t ticks = head.Elapsed() + tail.Elapsed();
-  const std::uint64_t bytes = (head.lastAt - head.firstAt) + (tail.lastAt - tail.firstAt);
-  if (ticks == 0 || bytes == 0 || tail.firstAt <= head.lastAt) return 0;
-  const double estimate = static_cast<double>(ticks) / static_cast<double>(bytes) *
-                          static_cast<double>(tail.firstAt - head.lastAt);
-  const std::uint64_t wrapped = Forward(head.last, tail.start);
-  const double ratio = static_cast<double>(wrapped) / estimate;
-  if (ratio >= 0.5 && ratio <= 2) return wrapped;
-  return static_cast<std::uint64_t>(std::min(estimate, static_cast<double>(kPcrWrap)));
+  if (WrapsBetween(head, tail)) return Forward(head.last, tail.start);
+  const std::optional<double> estimate = EstimatedGap(head, tail);
+  if (!estimate) return 0;
+  return static_cast<std::uint64_t>(std::min(*estimate, static_cast<double>(kPcrWrap)));
+}
+
+// True when the clock at the end of the file runs on from the last segment of the one at its
+// start on the same time base: the part between them neither steps back nor is spliced, and no
+// segment ends in the end's part.
+bool RunsOn(const Clock& head, const Clock& tail) {
+  return tail.ended.empty() && (tail.start >= head.last || WrapsBetween(head, tail));
 }
 
 // Where a packet's payload begins (after its adaptation field), or nullopt when it has none.
@@ -209,13 +231,13 @@ bool ObservePes(Bytes payload, StreamTimes& times) {
   const std::optional<PesHeader> pes = ParsePesHeader(payload);
   if (!pes || !pes->pts) return false;
   times.pts.push_back(*pes->pts);
-  if (!times.video && times.frameTicks == 0)
+  if (!times.video && !times.text && times.frameTicks == 0)
     times.frameTicks = AudioFrameTicks(pes->payload).value_or(0);
   return true;
 }
 
 // The clocks and the PES packets' times of the streams in `timed` (video and audio, whose frames
-// give the presentation span) seen in the end of a file.
+// give the presentation span, and text) seen in the end of a file.
 struct Tail {
   std::map<std::uint16_t, Clock> clocks;
   std::map<std::uint16_t, StreamTimes> times;
@@ -240,6 +262,7 @@ Tail TailIn(Bytes data, std::size_t at, std::uint64_t offset, const Layout& layo
     if ((packet[1] & 0x40) == 0 || stream == timed.end() || !payload) continue;
     StreamTimes& times = tail.times[pid];
     times.video = stream->second.video;
+    times.text = stream->second.text;
     times.frameTicks = stream->second.frameTicks;
     ObservePes(packet.subspan(*payload), times);
   }
@@ -402,16 +425,18 @@ bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_v
 
 // The start of one elementary stream, gathered from the payloads of its PES packets until its
 // codec unit finds the parameters in one: each PES packet is tried from its start (where the
-// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it.
+// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it. MPEG
+// audio (no codec unit: `codec` empty) gives its frame header.
 struct StreamProbe {
-  explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
-  codec::StreamCodec codec;
+  explicit StreamProbe(std::optional<codec::StreamCodec> carried) : codec(carried) {}
+  std::optional<codec::StreamCodec> codec;
   std::vector<std::uint8_t> bytes;
   bool collecting = false;
   bool done = false;
   int tried = 0;
   codec::VideoParameters video;
   codec::AudioParameters audio;
+  std::optional<MpegFrameHeader> mpegAudio;
 
   // Still worth reading on for: a PES packet under way, or tried and not yet given up.
   bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
@@ -419,8 +444,13 @@ struct StreamProbe {
   void TryRead() {
     if (done || bytes.empty()) return;
     ++tried;
-    done = codec::IsVideo(codec) ? codec::ReadVideoStream(codec, bytes, video)
-                                 : codec::ReadAudioStream(codec, bytes, audio);
+    if (!codec) {
+      mpegAudio = FirstConfirmedMpegFrame(bytes);
+      done = mpegAudio.has_value();
+    } else {
+      done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
+                                    : codec::ReadAudioStream(*codec, bytes, audio);
+    }
     bytes.clear();
     collecting = false;
   }
@@ -461,7 +491,7 @@ class TsScanner {
   // The clock of a PID as seen in the packets near the end of the file.
   void SetTailClock(std::uint16_t pid, const Clock& clock) { tailClocks_[pid] = clock; }
 
-  // The audio and video streams, with what the start of the file told of their frames' times.
+  // The audio, video and text streams, with what the start of the file told of their times.
   const std::map<std::uint16_t, StreamTimes>& Timed() const { return times_; }
   // Presentation times of a stream's PES packets near the end of the file.
   void AddTailTimes(std::uint16_t pid, const StreamTimes& times) {
@@ -495,6 +525,68 @@ class TsScanner {
     for (const auto& [pid, clock] : headClocks_)
       if (const auto ms = PcrSpanMs(pid)) return ms;
     return std::nullopt;
+  }
+
+  // How much of the file past the start scan was searched for the last PCRs and PES packets.
+  enum class EndRead {
+    None,    // nothing: the start scan read the whole file
+    Part,    // its end, from the end backwards
+    Joined,  // all of it, up to where the start scan stopped
+  };
+  void SetEndRead(EndRead read) { endRead_ = read; }
+
+  // The span of a stream's presentation, from its first frame shown to the end of its last one
+  // (its last PES packet's time and one frame's time; a subtitle's own time is not coded, so
+  // text ends at its last PES packet's), when its clock runs on one time base from its first
+  // frame to its last in the parts read and the part between them runs on too. Nullopt
+  // otherwise, or when the end of the stream was not read or its frame time is unknown.
+  std::optional<std::uint64_t> StreamDurationMs(std::uint16_t pid) const {
+    const auto found = times_.find(pid);
+    if (found == times_.end() || found->second.pts.empty()) return std::nullopt;
+    StreamTimes head = found->second;
+    const auto clock = headClocks_.find(head.clockPid);
+    if (clock == headClocks_.end()) return std::nullopt;
+    // Spliced after the stream's first frame: its times belong to more than one time base.
+    const auto segment = static_cast<std::uint32_t>(clock->second.ended.size());
+    if (head.segments.empty() || head.segments.front() != segment) return std::nullopt;
+    if (head.video) head.frameTicks = VideoFrameTicks(pid);
+    const Clock& first = clock->second;
+    StreamTimes last = head;
+    std::uint64_t lastPcr = first.last;
+    std::uint64_t clockSpan = Forward(first.start, first.last);  // 27 MHz
+    if (endRead_ != EndRead::None) {
+      // The end's part: its clock must run on from the start's, and the stream's last frames
+      // be in it, unless it joins the start's part and the clock or the frames ended there.
+      const bool joined = endRead_ == EndRead::Joined;
+      const auto tailClock = tailClocks_.find(head.clockPid);
+      if (tailClock != tailClocks_.end()) {
+        if (!RunsOn(first, tailClock->second)) return std::nullopt;
+        lastPcr = tailClock->second.last;
+        clockSpan += Bridge(first, tailClock->second) + tailClock->second.Elapsed();
+      } else if (!joined) {
+        return std::nullopt;
+      }
+      if (const auto tail = tailTimes_.find(pid); tail != tailTimes_.end()) {
+        if (!joined) last.pts.clear();
+        last.pts.insert(last.pts.end(), tail->second.pts.begin(), tail->second.pts.end());
+        if (last.frameTicks == 0) last.frameTicks = tail->second.frameTicks;
+      } else if (!joined) {
+        return std::nullopt;
+      }
+    }
+    if (!head.video && !head.text && last.frameTicks == 0) return std::nullopt;
+    const auto start = PresentationStart({head}, first.start);
+    const auto end = PresentationEnd({last}, lastPcr);
+    if (!start || !end) return std::nullopt;
+    // The clock's span, less the time from its first PCR to the first frame and plus the time
+    // from its last PCR to the end of the last frame: exact however long the stream runs. The
+    // span counts from the first PCR's 90 kHz base, as the time stamps do.
+    const std::uint64_t clockSpan90 = (first.start % kPcrTicksPerPts + clockSpan) / kPcrTicksPerPts;
+    const std::int64_t span = static_cast<std::int64_t>(clockSpan90) -
+                              PtsDistance(first.start / kPcrTicksPerPts, *start) +
+                              PtsDistance(lastPcr / kPcrTicksPerPts, *end);
+    if (span <= 0) return std::nullopt;
+    return static_cast<std::uint64_t>(span) * kPcrTicksPerPts / kPcrTicksPerMs;
   }
 
   const std::vector<ProgramEntry>& Programs() const { return programs_; }
@@ -560,7 +652,7 @@ class TsScanner {
                       std::uint32_t endSegment, std::uint64_t lastPcr, bool fileEnd) const {
     std::vector<StreamTimes> starts, ends;
     for (const auto& [stream, head] : times_) {
-      if (head.clockPid != pid) continue;
+      if (head.clockPid != pid || head.text) continue;
       StreamTimes times = head;
       if (times.video) times.frameTicks = VideoFrameTicks(stream);
       starts.push_back(times.InSegment(startSegment));
@@ -663,8 +755,10 @@ class TsScanner {
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format = DescribeStream(stream, bluRay);
             if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
-            if (format.kind == Kind::Video || format.kind == Kind::Audio) {
+            if (format.format == "MPEG Audio") probes_.try_emplace(stream.pid, std::nullopt);
+            if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
+              times_[stream.pid].text = format.kind == Kind::Text;
               times_[stream.pid].clockPid = map.pcrPid;
             }
           }
@@ -691,7 +785,18 @@ class TsScanner {
   std::map<std::uint16_t, Clock> headClocks_, tailClocks_;
   std::map<std::uint16_t, StreamProbe> probes_;
   std::map<std::uint16_t, StreamTimes> times_, tailTimes_;
+  EndRead endRead_ = EndRead::None;
 };
+
+// What an MPEG audio stream's frame header tells.
+void ReportMpegAudio(const MpegFrameHeader& header, StreamFields& audio) {
+  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
+  audio.Set("Channels", std::to_string(header.Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
+  audio.Set("SamplingRate", std::to_string(header.samplingRate));
+  audio.Set("BitRate", std::to_string(header.bitRate));
+}
 
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
@@ -747,9 +852,15 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
         fields.Set("MuxingMode", format.muxing);
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
+      if (const auto ms = scanner.StreamDurationMs(stream.pid))
+        fields.Set("Duration", std::to_string(*ms));
       if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
-        if (format.kind == Kind::Video) codec::ReportVideoParameters(probe->video, fields);
-        if (format.kind == Kind::Audio) codec::ReportAudioParameters(probe->audio, fields);
+        if (probe->mpegAudio)
+          ReportMpegAudio(*probe->mpegAudio, fields);
+        else if (format.kind == Kind::Video)
+          codec::ReportVideoParameters(probe->video, fields);
+        else if (format.kind == Kind::Audio)
+          codec::ReportAudioParameters(probe->audio, fields);
       }
     }
     menu.Set("StreamList", list);
@@ -758,19 +869,22 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
 
 bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 
-// The last PCRs and PES packets of a file longer than what the start scan read, stepping
-// backwards from its end until every clock PID has a PCR and every stream seen at the start its
-// last few PES packets. A step without a single packet ends the search: the stream stops before
-// the end of the file (padding, a hole, a file still being written), and a PCR found before that
-// gap would not mark where it ends.
+// The last PCRs and PES packets of a file longer than what the start scan read (up to `scanned`,
+// where the first packet it did not read whole begins), stepping backwards from its end until every
+// clock PID has a PCR and every stream seen at the start its last few PES packets. A step without a
+// single packet ends the search: the stream stops before the end of the file (padding, a hole, a
+// file still being written), and a PCR found before that gap would not mark where it ends.
 void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
   std::vector<std::uint16_t> wanted = scanner.ClockPids();
   std::vector<std::uint16_t> wantedStreams;
+  // Subtitles come seconds apart: their last packets are taken where the steps read find them.
   for (const auto& [pid, times] : scanner.Timed())
-    if (!times.pts.empty()) wantedStreams.push_back(pid);
+    if (!times.pts.empty() && !times.text) wantedStreams.push_back(pid);
   const std::uint64_t size = source.Size();
+  if (size < scanned || size - scanned < layout.packetSize) return;  // a cut packet at most
   const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
   std::uint64_t end = size;
+  scanner.SetEndRead(TsScanner::EndRead::Part);
   while (end > floor && !(wanted.empty() && wantedStreams.empty())) {
     const std::uint64_t start = end - std::min<std::uint64_t>(end - floor, kEndStep);
     // A packet that begins in this step and ends in the next one is read whole.
@@ -795,6 +909,7 @@ void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, T
                         wantedStreams.end());
     end = start;
   }
+  if (end == scanned && end < size) scanner.SetEndRead(TsScanner::EndRead::Joined);
 }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -813,7 +928,8 @@ void Analyse(Source& source, MediaReport& report) {
     position = scanner.Scan(window, position);
   }
   scanner.FinishProbes();
-  FindLastPcrs(source, window.size(), *layout, scanner);
+  // From the packet that the start window cut off, so that no packet goes unread between them.
+  FindLastPcrs(source, position, *layout, scanner);
   Report(scanner, *layout, report);
 }
 

@@ -22,10 +22,12 @@ std::int64_t PtsDistance(std::uint64_t from, std::uint64_t to);
 // (ADTS AAC, MPEG audio, AC-3, E-AC-3 or DTS core, told by their sync words).
 std::optional<std::uint64_t> AudioFrameTicks(Bytes frame);
 
-// The presentation times of one audio or video stream's PES packets, in file order, in the part
-// of the file read (its start, or its end).
+// The presentation times of one audio, video or text stream's PES packets, in file order, in the
+// part of the file read (its start, or its end).
 struct StreamTimes {
   bool video = false;
+  // Subtitles or teletext: no frame time, and shown over the presentation rather than timing it.
+  bool text = false;
   std::uint64_t frameTicks = 0;  // 0 while unknown
   std::uint16_t clockPid = 0;    // the PCR PID of the stream's program
   std::vector<std::uint64_t> pts;

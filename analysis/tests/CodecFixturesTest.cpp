@@ -70,7 +70,8 @@ const std::vector<GoldenFile>& Files() {
           {"ColorPrimaries", "BT.709"},
           {"TransferCharacteristics", "BT.709"},
           {"MatrixCoefficients", "BT.709"},
-          {"ColorRange", "Limited"}}},
+          {"ColorRange", "Limited"},
+          {"Duration", "400"}}},
         {Kind::Audio,
          {{"ID", "257"},
           {"Format", "AAC"},
@@ -78,7 +79,8 @@ const std::vector<GoldenFile>& Files() {
           {"MuxingMode", "ADTS"},
           {"FormatProfile", "LC"},
           {"Channels", "2"},
-          {"SamplingRate", "48000"}}},
+          {"SamplingRate", "48000"},
+          {"Duration", "384"}}},
         {Kind::Menu,
          {{"ID", "4096"},
           {"ProgramNumber", "1"},
@@ -278,8 +280,8 @@ const std::vector<GoldenFile>& Files() {
           {"Default", "No"},
           {"Forced", "No"}}}}},
       // HDR10 HEVC and E-AC-3 5.1 in a transport stream. The time runs to the end of the last
-      // E-AC-3 frame; ffprobe (205 ms) ends it at that frame's PTS, as it has no frame length for
-      // E-AC-3 when it times the end of a file.
+      // E-AC-3 frame; ffprobe (205 ms, and 192 for the stream) ends it at that frame's PTS, as it
+      // has no frame length for E-AC-3 when it times the end of a file.
       {"codecs/hevc-hdr-eac3.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "224"}}},
         {Kind::Video,
@@ -300,7 +302,8 @@ const std::vector<GoldenFile>& Files() {
           {"ColorRange", "Limited"},
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
-          {"MaxFALL", "400"}}},
+          {"MaxFALL", "400"},
+          {"Duration", "200"}}},
         {Kind::Audio,
          {{"ID", "257"},
           {"Format", "E-AC-3"},
@@ -308,7 +311,8 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "6"},
           {"ChannelLayout", "FL FR FC LFE SL SR"},
           {"SamplingRate", "48000"},
-          {"BitRate", "192000"}}},
+          {"BitRate", "192000"},
+          {"Duration", "224"}}},
         {Kind::Menu,
          {{"ID", "4096"},
           {"ProgramNumber", "1"},
@@ -316,9 +320,8 @@ const std::vector<GoldenFile>& Files() {
           {"ServiceName", "Service01"},
           {"ServiceProvider", "FFmpeg"},
           {"StreamList", "256 / 257"}}}}},
-      // MPEG-2 4:2:2 and AC-3 5.1; the DTS stream (type 0x82 without a registration descriptor) is
-      // not
-      // listed: that type is DTS only in BDAV files.
+      // MPEG-2 4:2:2 and AC-3 5.1; the DTS stream (type 0x82 without a registration descriptor)
+      // is not listed: that type is DTS only in BDAV files.
       {"codecs/mpeg2-ac3-dts.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "224"}}},
         {Kind::Video,
@@ -332,7 +335,8 @@ const std::vector<GoldenFile>& Files() {
           {"BitDepth", "8"},
           {"ScanType", "Progressive"},
           {"FrameRate", "25.000"},
-          {"DisplayAspectRatio", "1.333"}}},
+          {"DisplayAspectRatio", "1.333"},
+          {"Duration", "200"}}},
         {Kind::Audio,
          {{"ID", "257"},
           {"Format", "AC-3"},
@@ -340,7 +344,8 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "6"},
           {"ChannelLayout", "FL FR FC LFE SL SR"},
           {"SamplingRate", "48000"},
-          {"BitRate", "384000"}}},
+          {"BitRate", "384000"},
+          {"Duration", "224"}}},
         {Kind::Menu,
          {{"ID", "4096"},
           {"ProgramNumber", "1"},
@@ -405,7 +410,8 @@ const std::vector<GoldenFile>& Files() {
           {"ChromaSubsampling", "4:2:0"},
           {"BitDepth", "8"},
           {"ScanType", "Progressive"},
-          {"DisplayAspectRatio", "1.333"}}},
+          {"DisplayAspectRatio", "1.333"},
+          {"Duration", "320"}}},
         {Kind::Audio,
          {{"ID", "257"},
           {"Format", "AAC"},
@@ -413,7 +419,8 @@ const std::vector<GoldenFile>& Files() {
           {"MuxingMode", "ADTS"},
           {"FormatProfile", "LC"},
           {"Channels", "1"},
-          {"SamplingRate", "22050"}}},
+          {"SamplingRate", "22050"},
+          {"Duration", "46"}}},
         {Kind::Menu,
          {{"ID", "4096"},
           {"ProgramNumber", "1"},

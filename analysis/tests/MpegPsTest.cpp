@@ -145,6 +145,37 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Video, kDvdVideo},
         {Kind::Audio, kDvdAc3},
         {Kind::Audio, With(kDvdLpcm, {{"Duration", "227"}})}}},
+      // A capture that starts in the middle of a GOP, without a system header: the video's
+      // first 16 KiB hold no sequence header, the one of the next GOP gives the parameters, and
+      // its slices tell it is MPEG video (ffprobe: Main, 176x120 shown at 16:9, 25 fps,
+      // progressive). The video runs from its first time stamp (0.580 s; ffprobe's packets begin
+      // at 0.540 s with the cut frames before it) to the end of its last frame (1.780 s); the
+      // audio's last packet ends in half a frame, which counts as half (ffprobe: 768, a whole).
+      {"mpegps/mid-gop.vob",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "1250"}}},
+        {Kind::Video, With(kMpeg2Video96x64, {{"Width", "176"},
+                                              {"Height", "120"},
+                                              {"DisplayAspectRatio", "1.778"},
+                                              {"FrameRate", "25.000"},
+                                              {"Duration", "1200"}})},
+        {Kind::Audio,
+         {{"ID", "192"},
+          {"Format", "MPEG Audio"},
+          {"FormatVersion", "Version 1"},
+          {"FormatProfile", "Layer 2"},
+          {"Channels", "1"},
+          {"ChannelMode", "Mono"},
+          {"SamplingRate", "48000"},
+          {"BitRate", "64000"},
+          {"Duration", "757"}}}}},
+      // HD DVD's E-AC-3 in sub-stream 0xC0, read by the AC-3 unit (ffprobe: eac3, stereo, 48 kHz,
+      // 96 kb/s; packets from 1.000 s to 1.512 s).
+      {"mpegps/hddvd-eac3.evo",
+       {{Kind::General,
+         {{"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "512"}}},
+        {Kind::Audio,
+         With(kDvdAc3, {{"ID", "189-192"}, {"Format", "E-AC-3"}, {"Duration", "512"}})}}},
       // 2 KiB of bytes that are no packet: found again at the next pack.
       {"mpegps/bad-garbage.mpg",
        {{Kind::General, kMpeg2General},
@@ -268,6 +299,83 @@ INSTANTIATE_TEST_SUITE_P(
                     TailCase{"a short run of zeros after them", 4096, 8u << 10, true},
                     TailCase{"a hole longer than a step after them", 4096, 40u << 10, false}),
     [](const testing::TestParamInfo<TailCase>& shape) {
+      return "Case" + std::to_string(shape.index);
+    });
+
+// Where a video pack's payload holds the sequence header (352x288 at 25 fps).
+enum class Sequence { None, Whole, FirstTwoBytes, Rest };
+
+// A pack of MPEG-1 video, 10 ms of the multiplex: a picture and its first slice, or slices of
+// three rows, after the sequence header or the rest of it, or before its first two bytes at the
+// payload's end.
+Bytes8 VideoPack(std::size_t index, Sequence sequence, bool rowsOnly) {
+  Bytes8 pack = LpcmPack(index * 900);
+  pack.resize(14);
+  const Bytes8 header = {0x00, 0x00, 0x01, 0xB3, 0x16, 0x01, 0x20, 0x13, 0xFF, 0xFF, 0xE0, 0x18};
+  const Bytes8 picture =
+      rowsOnly ? Bytes8{0x00, 0x00, 0x01, 0x05, 0x10, 0x00, 0x00, 0x01, 0x06, 0x10,
+                        0x00, 0x00, 0x01, 0x06, 0x10, 0x00, 0x00, 0x01, 0x07, 0x10}
+               : Bytes8{0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8, 0x00, 0x00, 0x01, 0x01};
+  const std::size_t length = kPackSize - pack.size() - 6;
+  for (const std::uint8_t b : {0x00, 0x00, 0x01, 0xE0}) pack.push_back(b);
+  pack.push_back(static_cast<std::uint8_t>(length >> 8));
+  pack.push_back(static_cast<std::uint8_t>(length));
+  for (const std::uint8_t b : {0x81, 0x80, 0x05}) pack.push_back(b);
+  TimeStamp(pack, 0x2, index * 900 + 45000);
+  if (sequence == Sequence::Whole) pack.insert(pack.end(), header.begin(), header.end());
+  if (sequence == Sequence::Rest) pack.insert(pack.end(), header.begin() + 2, header.end());
+  pack.insert(pack.end(), picture.begin(), picture.end());
+  pack.resize(kPackSize, 0x55);
+  if (sequence == Sequence::FirstTwoBytes) pack[kPackSize - 2] = pack[kPackSize - 1] = 0x00;
+  return pack;
+}
+
+struct SearchCase {
+  const char* what;
+  std::size_t sequenceAt;  // the pack that carries the first sequence header
+  bool split;              // its first two bytes end the pack before
+  bool rowsOnly;           // the packs hold slices of picture rows 5 to 7, no picture start
+  bool found;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegPsParameterSearch : public testing::TestWithParam<SearchCase> {};
+
+// A 6 MiB stream of video packs with a sequence header in one of them only: when it is past the
+// video's first 16 KiB, the start scan reads on for it up to 4 MiB, and the stream is listed
+// whether or not it is found.
+TEST_P(MpegPsParameterSearch, ReadsOnForTheParametersWithinTheSearchWindow) {
+  const SearchCase& c = GetParam();
+  Bytes8 file;
+  for (std::size_t i = 0; i < 3072; ++i) {
+    Sequence sequence = Sequence::None;
+    if (i + 1 == c.sequenceAt && c.split) sequence = Sequence::FirstTwoBytes;
+    if (i == c.sequenceAt) sequence = c.split ? Sequence::Rest : Sequence::Whole;
+    const Bytes8 pack = VideoPack(i, sequence, c.rowsOnly);
+    file.insert(file.end(), pack.begin(), pack.end());
+  }
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u) << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "MPEG Video") << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), c.found ? "352" : "") << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "FrameRate"), c.found ? "25.000" : "") << c.what;
+  const std::size_t searched = c.found ? (c.sequenceAt + 10) * kPackSize : 4u << 20;
+  EXPECT_LE(source.BytesRead(),
+            std::max<std::size_t>(searched, 512u << 10) + (64u << 10) + (256u << 10))
+      << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MpegPsParameterSearch,
+    testing::Values(
+        SearchCase{"in the first 16 KiB", 3, false, false, true},
+        SearchCase{"1 MiB on", 512, false, false, true},
+        SearchCase{"1 MiB on, its start code split over two packets", 512, true, false, true},
+        SearchCase{"1 MiB on, in the middle of a picture's slices", 512, false, true, true},
+        SearchCase{"5 MiB on, past the search window", 2560, false, false, false}),
+    [](const testing::TestParamInfo<SearchCase>& shape) {
       return "Case" + std::to_string(shape.index);
     });
 

@@ -1,7 +1,8 @@
 // MPEG transport streams: golden tables of every stream and program of every fixture (the
 // ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_programs; the
 // durations are ffprobe's format duration, from the first frame shown to the end of the last
-// one, checked with -show_packets), and the bounded windows at the start and end of a long
+// one, checked with -show_packets, and its stream durations, from a stream's first frame to its
+// last PES packet's time and one frame's), and the bounded windows at the start and end of a long
 // stream. Streams without PES packets (the hand-built ones) are timed by their PCRs alone.
 #include <gtest/gtest.h>
 
@@ -47,16 +48,23 @@ const FieldMap kAvc444 = {{"FormatProfile", "High 4:4:4 Predictive@L1"},
                           {"ChromaSubsampling", "4:4:4"}};
 const FieldMap kMonoAc3 = {
     {"Channels", "1"}, {"ChannelLayout", "FC"}, {"SamplingRate", "48000"}, {"BitRate", "96000"}};
+// From the first frame header: mono Layer II at 48 kHz, 64 kb/s.
 const FieldMap kMp2Audio = {{"ID", "257"},
                             {"Format", "MPEG Audio"},
                             {"CodecID", "3"},
                             {"FormatVersion", "Version 1"},
+                            {"FormatProfile", "Layer 2"},
+                            {"Channels", "1"},
+                            {"ChannelMode", "Mono"},
+                            {"SamplingRate", "48000"},
+                            {"BitRate", "64000"},
                             {"Language", "eng"}};
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 
 const std::vector<GoldenStream> kTwoPrograms = {
     {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2021"}}},
-    {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
+    {Kind::Video,
+     With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}, {"Duration", "2000"}})},
     {Kind::Video,
      {{"ID", "258"},
       {"Format", "MPEG Video"},
@@ -68,7 +76,8 @@ const std::vector<GoldenStream> kTwoPrograms = {
       {"Width", "48"},
       {"Height", "32"},
       {"DisplayAspectRatio", "1.500"},
-      {"FrameRate", "25.000"}}},
+      {"FrameRate", "25.000"},
+      {"Duration", "2000"}}},
     {Kind::Audio,
      {{"ID", "257"},
       {"Format", "AAC"},
@@ -77,9 +86,13 @@ const std::vector<GoldenStream> kTwoPrograms = {
       {"FormatProfile", "LC"},
       {"Channels", "1"},
       {"SamplingRate", "48000"},
-      {"Language", "ger"}}},
-    {Kind::Audio,
-     With(kMonoAc3, {{"ID", "259"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Language", "spa"}})},
+      {"Language", "ger"},
+      {"Duration", "1834"}}},
+    {Kind::Audio, With(kMonoAc3, {{"ID", "259"},
+                                  {"Format", "AC-3"},
+                                  {"CodecID", "129"},
+                                  {"Language", "spa"},
+                                  {"Duration", "1824"}})},
     {Kind::Menu, Program("4096", "10", "256 / 257", "First", "FFmpeg")},
     {Kind::Menu, Program("4097", "20", "258 / 259", "Second", "FFmpeg")},
 };
@@ -88,8 +101,8 @@ const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegts/mpeg2-mp2.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2010"}}},
-        {Kind::Video, kMpeg2Video},
-        {Kind::Audio, kMp2Audio},
+        {Kind::Video, With(kMpeg2Video, {{"Duration", "2000"}})},
+        {Kind::Audio, With(kMp2Audio, {{"Duration", "1824"}})},
         {Kind::Menu, kMpeg2Program}}},
       {"mpegts/two-programs.ts", kTwoPrograms},
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
@@ -100,17 +113,28 @@ const std::vector<GoldenFile>& Files() {
                                      {"CodecID", "36"},
                                      {"FormatProfile", "Format Range@L1@Main"},
                                      {"MatrixCoefficients", "Identity"},
-                                     {"ColorRange", "Full"}})},
-        {Kind::Audio, With(kMonoAc3, {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}})},
-        {Kind::Audio, With(kMonoAc3, {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}})},
+                                     {"ColorRange", "Full"},
+                                     {"Duration", "1000"}})},
+        {Kind::Audio,
+         With(kMonoAc3,
+              {{"ID", "257"}, {"Format", "AC-3"}, {"CodecID", "6"}, {"Duration", "928"}})},
+        // E-AC-3's last packet counts one frame as AC-3's does (ffprobe: 896, no frame).
+        {Kind::Audio,
+         With(kMonoAc3,
+              {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}, {"Duration", "928"}})},
+        // No Duration: the time of a LATM frame is not read (ffprobe, from its decoder: 766).
         {Kind::Audio,
          {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "1005"}}},
-        {Kind::Video, With(kAvc444, {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}})},
-        {Kind::Audio, With(kMonoAc3, {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}})},
+        {Kind::Video,
+         With(kAvc444,
+              {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}, {"Duration", "1000"}})},
+        {Kind::Audio,
+         With(kMonoAc3,
+              {{"ID", "4352"}, {"Format", "AC-3"}, {"CodecID", "129"}, {"Duration", "928"}})},
         {Kind::Menu, Program("256", "1", "4113 / 4352", "Service01", "FFmpeg")}}},
       // Subtitles and teletext told by descriptors (with their languages), a registration
       // descriptor, a UTF-8 service name, two streams not listed (private sections, and private
@@ -134,8 +158,8 @@ const std::vector<GoldenFile>& Files() {
       // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
       {"mpegts/cut-mid-packet.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "770"}}},
-        {Kind::Video, kMpeg2Video},
-        {Kind::Audio, kMp2Audio},
+        {Kind::Video, With(kMpeg2Video, {{"Duration", "760"}})},
+        {Kind::Audio, With(kMp2Audio, {{"Duration", "384"}})},
         {Kind::Menu, kMpeg2Program}}},
       // Every program map damaged (its CRC fails): the program, without its streams, so the
       // PCRs alone give the time (ffprobe, which finds the streams without the map: 2010).
@@ -146,7 +170,8 @@ const std::vector<GoldenFile>& Files() {
       {"mpegts/lost-sync.ts", kTwoPrograms},
       // Two recordings joined: the second one's clock steps back to where the first one's
       // began. The time is the sum of the two (ffprobe on each part: 621 and 821 ms), where
-      // ffprobe on the whole file gives 821 ms, the last part's span alone.
+      // ffprobe on the whole file gives 821 ms, the last part's span alone. The streams' times
+      // are on two time bases, so they have no Duration (ffprobe: 800 and 746, the last part's).
       {"mpegts/splice.ts",
        {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1442"}}},
         {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
@@ -159,6 +184,23 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "1"},
           {"SamplingRate", "48000"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257", "Service01", "FFmpeg")}}},
+      // Subtitles and teletext with their own PES packets, timed from their first to their last
+      // (ffprobe: 2000 and 2800), not taking part in the file's time, which the clock gives.
+      {"mpegts/subtitles.ts",
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3000"}}},
+        {Kind::Text,
+         {{"ID", "257"},
+          {"Format", "DVB Subtitle"},
+          {"CodecID", "6"},
+          {"Language", "eng"},
+          {"Duration", "2000"}}},
+        {Kind::Text,
+         {{"ID", "258"},
+          {"Format", "Teletext"},
+          {"CodecID", "6"},
+          {"Language", "eng"},
+          {"Duration", "2800"}}},
+        {Kind::Menu, Program("4096", "1", "257 / 258", "Subtitles", "Maker")}}},
       // A stream loop longer than its section (the list ends before it), a program info loop
       // longer than its section (no streams), a section longer than sections may be (ignored)
       // and a program whose map never comes.
@@ -454,6 +496,88 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
                          [](const testing::TestParamInfo<ClockCase>& clock) {
                            return "Case" + std::to_string(clock.index);
                          });
+
+// ---------------------------------------------------------------------------------------------
+// Per-stream durations: the span of the stream's own frames, given only on one time base.
+
+// A PES packet of the video stream that starts a frame shown at `pts`.
+Packet PesPacket(std::uint64_t pts) {
+  pts &= mpegts::kPtsWrap - 1;
+  Packet packet = {0x47,
+                   0x41,
+                   0x00,
+                   0x10,
+                   0,
+                   0,
+                   1,
+                   0xE0,
+                   0,
+                   0,
+                   0x80,
+                   0x80,
+                   5,
+                   static_cast<std::uint8_t>(0x21 | (pts >> 29 & 0x0E)),
+                   static_cast<std::uint8_t>(pts >> 22),
+                   static_cast<std::uint8_t>(pts >> 14 | 1),
+                   static_cast<std::uint8_t>(pts >> 7),
+                   static_cast<std::uint8_t>(pts << 1 | 1)};
+  packet.resize(188, 0xFF);
+  return packet;
+}
+
+struct StreamDurationCase {
+  const char* what;
+  std::uint64_t (*base)(std::size_t);  // the clock at packet i, less i ms (27 MHz)
+  std::size_t framesUntil;             // the packet after the last one a frame may start in
+  bool timed;                          // the stream's Duration is given
+};
+
+void PrintTo(const StreamDurationCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegTsStreamDuration : public testing::TestWithParam<StreamDurationCase> {};
+
+// A 6 MiB stream (its middle not read), 1 ms a packet: a PCR every 20 packets and a frame every
+// 40 (40 ms), shown 300 ms after it is sent. Its Duration runs from its first frame to the end of
+// its last one, as the frames' shortest step gives it, when the clock runs on one time base.
+TEST_P(MpegTsStreamDuration, IsTheSpanOfItsFramesOnOneTimeBase) {
+  const StreamDurationCase& c = GetParam();
+  constexpr std::size_t kPackets = (6u << 20) / 188;
+  const auto clock = [&](std::size_t i) { return (c.base(i) + i * 27000) % kWrap; };
+  std::vector<std::uint8_t> stream = ClockedStream(kPackets, [&](std::size_t i) {
+    return i % 20 == 0 ? std::optional<ClockMark>(ClockMark{clock(i)}) : std::nullopt;
+  });
+  std::size_t lastFrame = 0;
+  for (std::size_t i = 10; i < std::min(kPackets, c.framesUntil); i += 40) {
+    const Packet pes = PesPacket(clock(i) / 300 + 27000);
+    std::copy(pes.begin(), pes.end(), stream.begin() + static_cast<std::ptrdiff_t>(i * 188));
+    lastFrame = i;
+  }
+  MemorySource source(stream);
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_FALSE(FieldOf(report, Kind::General, 0, "Duration").empty());
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Duration"),
+            c.timed ? std::to_string(lastFrame - 10 + 40) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MpegTsStreamDuration,
+    testing::Values(
+        StreamDurationCase{"one time base", [](std::size_t) -> std::uint64_t { return 0; },
+                           SIZE_MAX, true},
+        StreamDurationCase{
+            "a wrap of the clock in the part not read",
+            [](std::size_t) -> std::uint64_t { return kWrap - 10 * kTicksPerSecond; }, SIZE_MAX,
+            true},
+        StreamDurationCase{"a splice in the part not read",
+                           [](std::size_t i) -> std::uint64_t {
+                             return i < 16000 ? 70000 * kTicksPerSecond : 100 * kTicksPerSecond;
+                           },
+                           SIZE_MAX, false},
+        StreamDurationCase{"the stream's frames end before the part read at the end",
+                           [](std::size_t) -> std::uint64_t { return 0; }, 16000, false}),
+    [](const testing::TestParamInfo<StreamDurationCase>& c) {
+      return "Case" + std::to_string(c.index);
+    });
 
 // One frame's time (90 kHz) from the header at the start of a PES payload, for each audio
 // syntax a transport stream carries; what is no frame header gives none.

@@ -52,6 +52,7 @@ constexpr std::uint8_t kMpegSequenceHeader = 0xB3;
 struct Detected {
   StreamCodec codec;
   std::size_t offset = 0;  // where the stream starts in the bytes looked at: its first start code
+  codec::VideoParameters video;  // a video stream's, as its recognition read them
 };
 
 // The frame at `at` of `data`, when one starts there and is not cut short before its next header
@@ -98,21 +99,22 @@ std::optional<Detected> DetectVideo(Bytes head) {
   const std::uint8_t first = head[zeros + 1];
   const std::uint8_t second = head[zeros + 2];
   const Bytes stream = head.subspan(start);
-  codec::VideoParameters video;
-  if (first == kMpegSequenceHeader)
-    return codec::ReadVideoStream(StreamCodec::MpegVideo, stream, video)
-               ? std::optional<Detected>(Detected{StreamCodec::MpegVideo, start})
-               : std::nullopt;
+  // The parameters read here are the ones reported: the stream is parsed once.
+  const auto readAs = [&](StreamCodec codec) -> std::optional<Detected> {
+    Detected detected{codec, start, {}};
+    if (!codec::ReadVideoStream(codec, stream, detected.video)) return std::nullopt;
+    return detected;
+  };
+  if (first == kMpegSequenceHeader) return readAs(StreamCodec::MpegVideo);
   if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
   // HEVC: a parameter set, delimiter or SEI (types 32 to 40) of layer 0, temporal id plus 1 not 0.
   const unsigned hevcType = first >> 1;
   if ((first & 0x01) == 0 && (second & 0xF8) == 0 && (second & 0x07) != 0 && hevcType >= 32 &&
-      hevcType <= 40 && codec::ReadVideoStream(StreamCodec::Hevc, stream, video))
-    return Detected{StreamCodec::Hevc, start};
+      hevcType <= 40)
+    if (auto hevc = readAs(StreamCodec::Hevc)) return hevc;
   // H.264: SEI, a parameter set or a delimiter first.
   const unsigned avcType = first & 0x1F;
-  if (avcType >= 6 && avcType <= 9 && codec::ReadVideoStream(StreamCodec::Avc, stream, video))
-    return Detected{StreamCodec::Avc, start};
+  if (avcType >= 6 && avcType <= 9) return readAs(StreamCodec::Avc);
   return std::nullopt;
 }
 
@@ -121,7 +123,7 @@ std::optional<Detected> Detect(Bytes bytes) {
   // The bytes run to the end of the file when they are fewer than a head.
   const bool wholeFile = bytes.size() < kHeadSize;
   for (const StreamCodec codec : kAudioCodecs)
-    if (FramesChain(codec, bytes, 0, wholeFile)) return Detected{codec, 0};
+    if (FramesChain(codec, bytes, 0, wholeFile)) return Detected{codec, 0, {}};
   return DetectVideo(bytes);
 }
 
@@ -265,17 +267,15 @@ void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes f
   SetFileDuration(general, seconds, source.Size());
 }
 
-// The video stream whose first bytes are `first`.
-void ReportVideo(StreamCodec codec, Bytes first, MediaReport& report) {
+// The video stream that recognition found, with the parameters it read.
+void ReportVideo(const Detected& detected, MediaReport& report) {
   StreamFields& general = report.General();
   StreamFields& fields = report.Add(Kind::Video);
-  fields.Set("Format", CarriedFormat(codec));
-  general.Set("Format", GeneralFormat(codec, fields));
-  codec::VideoParameters video;
-  if (!codec::ReadVideoStream(codec, first, video)) return;
-  codec::ReportVideoParameters(video, fields);
-  if (video.mpegVersion != 0)
-    general.Set("FormatVersion", "Version " + std::to_string(video.mpegVersion));
+  fields.Set("Format", CarriedFormat(detected.codec));
+  general.Set("Format", GeneralFormat(detected.codec, fields));
+  codec::ReportVideoParameters(detected.video, fields);
+  if (detected.video.mpegVersion != 0)
+    general.Set("FormatVersion", "Version " + std::to_string(detected.video.mpegVersion));
 }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -286,11 +286,11 @@ void Analyse(Source& source, MediaReport& report) {
   const Bytes bytes = tags != 0 ? Bytes(afterTags) : source.Head();
   const auto detected = Detect(bytes);
   if (!detected) return;
-  const Bytes first = bytes.subspan(detected->offset);
   if (codec::IsVideo(detected->codec))
-    ReportVideo(detected->codec, first, report);
+    ReportVideo(*detected, report);
   else
-    ReportAudio(source, detected->codec, tags + detected->offset, first, report);
+    ReportAudio(source, detected->codec, tags + detected->offset, bytes.subspan(detected->offset),
+                report);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ fuzz_one() {
 targets=()
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
+  # The replay test program sits beside the fuzzers when the whole preset is built; it is a test.
+  [ "$name" != fuzz_replay_tests ] || continue
   [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
   targets+=("$target")
 done

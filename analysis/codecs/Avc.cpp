@@ -71,12 +71,16 @@ std::string ProfileText(unsigned profile, unsigned constraints, unsigned level) 
   return std::string(name) + "@L" + (level1b ? "1b" : LevelText(level));
 }
 
-void SkipScalingList(BitReader& bits, int size) {
+// Steps over a scaling list; false when a delta_scale leaves its range, -128 to 127.
+bool SkipScalingList(BitReader& bits, int size) {
   int last = 8, next = 8;
   for (int j = 0; j < size && next != 0 && !bits.Failed(); ++j) {
-    next = (last + bits.SignedExpGolomb() + 256) % 256;
+    const std::int32_t delta = bits.SignedExpGolomb();
+    if (delta < -128 || delta > 127) return false;
+    next = (last + delta + 256) % 256;
     if (next != 0) last = next;
   }
+  return true;
 }
 
 const char* ChromaText(std::uint32_t format) {
@@ -108,7 +112,7 @@ bool ReadAvcSps(Bytes nal, VideoParameters& video) {
     if (bits.Flag()) {  // seq_scaling_matrix_present_flag
       const int lists = chromaFormat == 3 ? 12 : 8;
       for (int i = 0; i < lists; ++i)
-        if (bits.Flag()) SkipScalingList(bits, i < 6 ? 16 : 64);
+        if (bits.Flag() && !SkipScalingList(bits, i < 6 ? 16 : 64)) return false;
     }
   }
   if (bits.ExpGolomb() > kMaxLog2Extra) return false;  // log2_max_frame_num_minus4

@@ -78,6 +78,36 @@ ByteList BaselineSps(std::uint32_t pocType, std::uint32_t widthMbs, std::uint32_
   return bits.Done();
 }
 
+// A High profile SPS of 320x240 whose first scaling list has one delta_scale, `delta` (-8 ends
+// the list there, as the standard's default value 8 plus -8 is 0).
+ByteList HighSpsWithScalingDelta(std::int64_t delta) {
+  BitWriter bits;
+  bits.Bits(8, 0x67);
+  bits.Bits(8, 100);
+  bits.Bits(8, 0);
+  bits.Bits(8, 30);
+  bits.Ue(0);       // seq_parameter_set_id
+  bits.Ue(1);       // chroma_format_idc 4:2:0
+  bits.Ue(0);       // bit_depth_luma_minus8
+  bits.Ue(0);       // bit_depth_chroma_minus8
+  bits.Bits(1, 0);  // qpprime_y_zero_transform_bypass_flag
+  bits.Bits(1, 1);  // seq_scaling_matrix_present_flag
+  bits.Bits(1, 1);  // the first list is present
+  bits.Ue(static_cast<std::uint32_t>(delta > 0 ? 2 * delta - 1 : -2 * delta));  // se(v)
+  bits.Bits(7, 0);  // the other seven are not
+  bits.Ue(0);       // log2_max_frame_num_minus4
+  bits.Ue(2);       // pic_order_cnt_type
+  bits.Ue(1);       // max_num_ref_frames
+  bits.Bits(1, 0);
+  bits.Ue(19);
+  bits.Ue(14);
+  bits.Bits(1, 1);  // frame_mbs_only_flag
+  bits.Bits(1, 1);
+  bits.Bits(1, 0);  // no cropping
+  bits.Bits(1, 0);  // no VUI
+  return bits.Done();
+}
+
 TEST(CodecUnits, AvcSpsWithEmulationPreventionCroppingTimingAndColour) {
   // x264's SPS of a 1920x1080 picture at 25 fps, BT.709 (coded 1088 lines, 8 cropped); its
   // 00 00 03 must be removed before the VUI reads.
@@ -124,6 +154,9 @@ TEST(CodecUnits, AvcSpsOutOfRangeIsRejectedAndLeavesParametersAlone) {
   ASSERT_TRUE(ReadAvcSps(BaselineSps(0, 20, 15, 0), video));
   EXPECT_EQ(video.width, 320u);
   EXPECT_EQ(video.height, 240u);
+  ASSERT_TRUE(ReadAvcSps(HighSpsWithScalingDelta(-8), video));
+  EXPECT_EQ(video.profile, "High@L3");
+  EXPECT_EQ(video.height, 240u);
   ASSERT_TRUE(ReadAvcSps(BaselineSps(2, 20, 15, 4), video));
   EXPECT_EQ(video.width, 312u);  // 4 crop units of 2 luma samples
 
@@ -136,6 +169,9 @@ TEST(CodecUnits, AvcSpsOutOfRangeIsRejectedAndLeavesParametersAlone) {
       {"pic_order_cnt_type 3", BaselineSps(3, 20, 15, 0)},
       {"crop wider than the picture", BaselineSps(0, 2, 2, 16)},
       {"cut before the picture size", First(BaselineSps(0, 20, 15, 0), 6)},
+      {"delta_scale 128", HighSpsWithScalingDelta(128)},
+      {"delta_scale -129", HighSpsWithScalingDelta(-129)},
+      {"delta_scale 2^31 - 1", HighSpsWithScalingDelta(2147483647)},
       {"not a sequence parameter set", {0x68, 0xCE, 0x38, 0x80}},
       {"empty", {}},
   };

@@ -18,8 +18,6 @@ namespace {
 // How far past the tags the first frame is looked for: encoders and taggers leave padding and
 // junk there, but a real stream starts long before this.
 constexpr std::size_t kSyncSearch = 64u << 10;
-// Some files carry several ID3v2 tags one after the other.
-constexpr std::size_t kMaxLeadingTags = 4;
 // Without a VBR header, this many frames are compared to tell constant from variable bit rate.
 constexpr std::size_t kMaxSampledFrames = 64;
 constexpr std::size_t kApeFooterSize = 32;
@@ -168,7 +166,7 @@ void Analyse(Source& source, MediaReport& report) {
 
   std::uint64_t start = 0;
   std::vector<AudioTags> leadingTags;
-  for (std::size_t n = 0; n < kMaxLeadingTags && start < source.Size(); ++n) {
+  for (std::size_t n = 0; n < kMaxLeadingId3v2Tags && start < source.Size(); ++n) {
     AudioTags tags;
     const std::uint64_t size = ReadId3v2(source, start, source.Size() - start, tags);
     if (size == 0) break;

@@ -19,7 +19,8 @@ namespace vxa {
 void Source::AllocateHead() {
   if (head_) return;
   headEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadSize));
-  head_ = std::make_unique<std::uint8_t[]>(headEnd_);
+  // Left uninitialised: only the pages read are ever looked at.
+  head_ = std::make_unique_for_overwrite<std::uint8_t[]>(headEnd_);
 }
 
 Bytes Source::Prefix(std::size_t count) {
@@ -49,9 +50,18 @@ void Source::LoadHead(std::size_t offset, std::size_t end) {
 }
 
 std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) {
-  if (offset >= size_ || count == 0) return {};
+  std::vector<std::uint8_t> bytes;
+  ReadAppend(offset, count, bytes);
+  return bytes;
+}
+
+std::size_t Source::ReadAppend(std::uint64_t offset, std::size_t count,
+                               std::vector<std::uint8_t>& bytes) {
+  if (offset >= size_ || count == 0) return 0;
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
-  std::vector<std::uint8_t> bytes(count);
+  const std::size_t before = bytes.size();
+  bytes.resize(before + count);
+  std::uint8_t* const target = bytes.data() + before;
   // What lies in the head is copied from it (its pages read first if need be); only the rest is
   // taken from the file.
   std::size_t cached = 0;
@@ -62,12 +72,13 @@ std::vector<std::uint8_t> Source::Read(std::uint64_t offset, std::size_t count) 
     LoadHead(start, end);
     if (start < headEnd_) {
       cached = std::min(end, headEnd_) - start;
-      std::memcpy(bytes.data(), head_.get() + start, cached);
+      std::memcpy(target, head_.get() + start, cached);
     }
   }
-  if (cached < count)
-    bytes.resize(cached + Fetch(offset + cached, bytes.data() + cached, count - cached));
-  return bytes;
+  const std::size_t got =
+      cached < count ? cached + Fetch(offset + cached, target + cached, count - cached) : count;
+  bytes.resize(before + got);
+  return got;
 }
 
 std::size_t Source::Fetch(std::uint64_t offset, std::uint8_t* target, std::size_t count) {

@@ -37,6 +37,9 @@ class Source {
   Bytes Prefix(std::size_t count);
   // Up to `count` bytes from `offset`: fewer at the end of the data or once the cap is reached.
   std::vector<std::uint8_t> Read(std::uint64_t offset, std::size_t count);
+  // The same, appended to `bytes` (a window that steps through the file keeps its storage);
+  // returns how many bytes were appended.
+  std::size_t ReadAppend(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes);
   // Bytes taken from the file so far, and whether a read was cut short by the safety cap.
   std::size_t BytesRead() const { return bytesRead_; }
   bool CapReached() const { return capReached_; }

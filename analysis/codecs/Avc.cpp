@@ -11,6 +11,9 @@ namespace {
 
 constexpr unsigned kSpsNal = 7;
 constexpr unsigned kSeiNal = 6;
+// Coded slices, partitions and IDR slices: the picture data.
+constexpr unsigned kFirstSliceNal = 1;
+constexpr unsigned kLastSliceNal = 5;
 // Ranges the standard sets for the fields read before the ones reported.
 constexpr std::uint32_t kMaxSpsId = 31;
 constexpr std::uint32_t kMaxBitDepthExtra = 6;  // up to 14 bits
@@ -198,7 +201,13 @@ bool ReadAvcConfiguration(Bytes record, VideoParameters& video) {
 
 bool ReadAvcByteStream(Bytes stream, VideoParameters& video) {
   bool spsRead = false;
-  ForEachAnnexBNal(stream, [&](Bytes nal) {
+  // Once the SPS is read, the first coded slice ends the search: the SEI messages of its access
+  // unit come before it, and the rest is picture data.
+  const auto sliceAfterSps = [&](Bytes head) {
+    const unsigned type = head[0] & 0x1F;
+    return spsRead && type >= kFirstSliceNal && type <= kLastSliceNal;
+  };
+  ForEachAnnexBNalUntil(stream, sliceAfterSps, [&](Bytes nal) {
     const unsigned type = nal[0] & 0x1F;
     if (type == kSpsNal && !spsRead) {
       spsRead = ReadAvcSps(nal, video);

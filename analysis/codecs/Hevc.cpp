@@ -13,6 +13,8 @@ namespace {
 constexpr unsigned kSpsNal = 33;
 constexpr unsigned kPrefixSeiNal = 39;
 constexpr unsigned kSuffixSeiNal = 40;
+// Types 0 to 31 are coded slices (VCL units): the picture data.
+constexpr unsigned kLastVclNal = 31;
 // Ranges the standard sets for the fields walked before the VUI.
 constexpr std::uint32_t kMaxSubLayers = 7;
 constexpr std::uint32_t kMaxSpsId = 15;
@@ -277,7 +279,10 @@ bool ReadHevcConfiguration(Bytes record, VideoParameters& video) {
 
 bool ReadHevcByteStream(Bytes stream, VideoParameters& video) {
   bool spsRead = false;
-  ForEachAnnexBNal(stream, [&](Bytes nal) {
+  // Once the SPS is read, the first coded slice ends the search: the mastering display and light
+  // level messages are prefix SEI, before it in its access unit, and the rest is picture data.
+  const auto sliceAfterSps = [&](Bytes head) { return spsRead && NalType(head) <= kLastVclNal; };
+  ForEachAnnexBNalUntil(stream, sliceAfterSps, [&](Bytes nal) {
     const unsigned type = NalType(nal);
     if (type == kSpsNal && !spsRead) spsRead = ReadHevcSps(nal, video);
     if (type == kPrefixSeiNal || type == kSuffixSeiNal) ReadSei(nal, video);

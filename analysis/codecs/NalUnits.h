@@ -2,6 +2,7 @@
 // start code splitting, the common head of the VUI, and the SEI messages that carry HDR metadata.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +21,11 @@ std::vector<std::uint8_t> UnescapeNal(Bytes nal);
 // each); a unit cut off by the end of `stream` is passed as far as it goes.
 template <typename Visit>
 void ForEachAnnexBNal(Bytes stream, Visit&& visit);
+// The same up to the first unit for which stop(head) is true, `head` being its first two bytes (or
+// one, at the end of the stream): that unit and those after it are neither visited nor searched
+// for, so a reader that has what it needs leaves the rest of a long stream untouched.
+template <typename Stop, typename Visit>
+void ForEachAnnexBNalUntil(Bytes stream, Stop&& stop, Visit&& visit);
 
 // Aspect ratio, overscan, video signal type and chroma location: the VUI fields that H.264 and
 // HEVC write alike, up to where their syntaxes part.
@@ -60,11 +66,14 @@ inline std::size_t EndOfNonZero(Bytes stream, std::size_t begin, std::size_t end
   return end;
 }
 
-template <typename Visit>
-void ForEachAnnexBNal(Bytes stream, Visit&& visit) {
+template <typename Stop, typename Visit>
+void ForEachAnnexBNalUntil(Bytes stream, Stop&& stop, Visit&& visit) {
   std::size_t at = NextStartCode(stream, 0);
   while (at < stream.size()) {
     const std::size_t begin = at + 3;
+    if (begin < stream.size() &&
+        stop(stream.subspan(begin, std::min<std::size_t>(2, stream.size() - begin))))
+      return;
     const std::size_t end = NextStartCode(stream, begin);
     // Zeros at a unit's end are no part of it: the first byte of a four-byte start code, or
     // trailing_zero_8bits before the next start code or the end of the stream (a unit's own data
@@ -73,6 +82,12 @@ void ForEachAnnexBNal(Bytes stream, Visit&& visit) {
     if (last > begin) visit(stream.subspan(begin, last - begin));
     at = end;
   }
+}
+
+template <typename Visit>
+void ForEachAnnexBNal(Bytes stream, Visit&& visit) {
+  ForEachAnnexBNalUntil(
+      stream, [](Bytes) { return false; }, visit);
 }
 
 }  // namespace vxa::codec

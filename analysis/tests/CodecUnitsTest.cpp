@@ -373,6 +373,35 @@ TEST(CodecUnits, AnnexBStreamSplitsIntoItsUnits) {
   }
 }
 
+// Splitting up to a unit: the units before it visited whole, it and the ones after it never, and
+// the test shown each unit's first two bytes, one for a unit cut to a byte by the end.
+TEST(CodecUnits, AnnexBSplittingStopsBeforeTheUnitAsked) {
+  const ByteList stream = {0, 0, 1, 0x67, 0x42, 0, 0, 1, 0x06, 0x05, 0x80,
+                           0, 0, 1, 0x65, 0x88, 0, 0, 1, 0x06, 0x04};
+  std::vector<ByteList> heads;
+  std::vector<ByteList> units;
+  ForEachAnnexBNalUntil(
+      Bytes(stream),
+      [&](Bytes head) {
+        heads.emplace_back(head.begin(), head.end());
+        return (head[0] & 0x1F) == 5;
+      },
+      [&](Bytes nal) { units.emplace_back(nal.begin(), nal.end()); });
+  EXPECT_EQ(units, (std::vector<ByteList>{{0x67, 0x42}, {0x06, 0x05, 0x80}}));
+  EXPECT_EQ(heads, (std::vector<ByteList>{{0x67, 0x42}, {0x06, 0x05}, {0x65, 0x88}}));
+
+  const ByteList cut = {0, 0, 1, 0x67, 0x42, 0, 0, 1, 0x65};
+  heads.clear();
+  ForEachAnnexBNalUntil(
+      Bytes(cut),
+      [&](Bytes head) {
+        heads.emplace_back(head.begin(), head.end());
+        return false;
+      },
+      [](Bytes) {});
+  EXPECT_EQ(heads, (std::vector<ByteList>{{0x67, 0x42}, {0x65}}));
+}
+
 TEST(CodecUnits, ColourNames) {
   EXPECT_EQ(ColourPrimariesName(9), "BT.2020");
   EXPECT_EQ(TransferName(16), "PQ");

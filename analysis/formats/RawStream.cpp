@@ -139,29 +139,42 @@ struct Walk {
   bool reachedEnd = false;  // the frames run to the end of the audio (the last one maybe cut)
 };
 
+// The frame headers are read in place from the head while the walk is within it (a short stream
+// in a long file, a zero-filled rest of the head, cost no copy), then from blocks read after it.
 Walk WalkFrames(Source& source, StreamCodec codec, std::uint64_t start, std::uint64_t end) {
   Walk walk;
+  const Bytes head = source.Head();
+  const std::uint64_t headEnd = std::min<std::uint64_t>(head.size(), end);
   std::vector<std::uint8_t> block;
   std::uint64_t blockStart = start;
   std::uint64_t at = start;
   while (at < end && at - start < kMaxWalkedBytes) {
-    // The block holds the frame and the header after it, or runs to the end of the audio; the
-    // bytes before the frame are dropped and those after it kept, so each byte is read once.
-    const std::uint64_t blockEnd = blockStart + block.size();
-    if (blockEnd < end && (at >= blockEnd || blockEnd - at < kWalkLookahead)) {
-      const std::size_t done =
-          static_cast<std::size_t>(std::min<std::uint64_t>(at - blockStart, block.size()));
-      block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(done));
-      blockStart = at;  // past the block's end only after a frame longer than the block
-      // What the head holds is taken first, so a stream that ends within it reads nothing more.
-      const std::uint64_t from = blockStart + block.size();
-      const std::uint64_t want = from + kWalkLookahead < kHeadSize ? kHeadSize - from : kWalkBlock;
-      const std::vector<std::uint8_t> more =
-          source.Read(from, static_cast<std::size_t>(std::min<std::uint64_t>(want, end - from)));
-      if (more.empty()) break;
-      block.insert(block.end(), more.begin(), more.end());
+    // In the head while it holds the frame and the header after it, or runs to the end.
+    const bool inHead = at < headEnd && (headEnd == end || headEnd - at >= kWalkLookahead);
+    if (!inHead) {
+      // The block holds the frame and the header after it, or runs to the end of the audio; the
+      // bytes before the frame are dropped and those after it kept, so each byte is read once.
+      const std::uint64_t blockEnd = blockStart + block.size();
+      if (blockEnd < end && (at < blockStart || at >= blockEnd || blockEnd - at < kWalkLookahead)) {
+        if (at < blockStart || at >= blockEnd) {
+          block.clear();
+        } else {
+          block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(at - blockStart));
+        }
+        blockStart = at;
+        // The rest of the head is taken first, so a stream that ends within it reads no more.
+        const std::uint64_t from = blockStart + block.size();
+        const std::uint64_t want =
+            from + kWalkLookahead < head.size() ? head.size() - from : kWalkBlock;
+        const std::vector<std::uint8_t> more =
+            source.Read(from, static_cast<std::size_t>(std::min<std::uint64_t>(want, end - from)));
+        if (more.empty()) break;
+        block.insert(block.end(), more.begin(), more.end());
+      }
     }
-    const auto frame = FrameAt(codec, block, static_cast<std::size_t>(at - blockStart));
+    const Bytes data = inHead ? head.first(static_cast<std::size_t>(headEnd)) : Bytes(block);
+    const std::uint64_t dataStart = inHead ? 0 : blockStart;
+    const auto frame = FrameAt(codec, data, static_cast<std::size_t>(at - dataStart));
     if (!frame || (walk.samplingRate != 0 && frame->samplingRate != walk.samplingRate)) break;
     walk.samplingRate = frame->samplingRate;
     walk.constantRate &= frame->constantRate;

@@ -677,26 +677,31 @@ void Analyse(Source& source, MediaReport& report) {
   const Bytes head = source.Head();
   if (!Recognise(head)) return;
   PsScanner scanner;
-  std::vector<std::uint8_t> window(head.begin(), head.end());
-  bool whole = window.size() >= source.Size();
-  std::size_t position = scanner.Scan(window, 0, whole);
+  // The head is scanned in place. Past it, each step is scanned with what the step before left
+  // unscanned (a packet it cut) in front, so a packet and a step at most are held at once.
+  std::uint64_t read = head.size();
+  bool whole = read >= source.Size();
+  const std::size_t unscanned = scanner.Scan(head, 0, whole);
+  std::vector<std::uint8_t> window(head.begin() + static_cast<std::ptrdiff_t>(unscanned),
+                                   head.end());
   const auto reading = [&] {
-    return (!scanner.Settled() && window.size() < kStartWindow) ||
-           (scanner.Searching() && window.size() < kSearchWindow);
+    return (!scanner.Settled() && read < kStartWindow) ||
+           (scanner.Searching() && read < kSearchWindow);
   };
   while (!whole && reading()) {
-    const std::size_t limit = scanner.Searching() ? kSearchWindow : kStartWindow;
-    const std::vector<std::uint8_t> more =
-        source.Read(window.size(), std::min(kStartStep, limit - window.size()));
-    if (more.empty()) break;
-    window.insert(window.end(), more.begin(), more.end());
-    whole = window.size() >= source.Size();
+    const std::uint64_t limit = scanner.Searching() ? kSearchWindow : kStartWindow;
+    const std::size_t got = source.ReadAppend(
+        read, static_cast<std::size_t>(std::min<std::uint64_t>(kStartStep, limit - read)), window);
+    if (got == 0) break;
+    read += got;
+    whole = read >= source.Size();
     const std::size_t packs = scanner.Packs();
-    position = scanner.Scan(window, position, whole);
+    const std::size_t position = scanner.Scan(window, 0, whole);
     // A step without a pack: the multiplex stops there (padding, a hole, a file being written).
     if (scanner.Packs() == packs) break;
+    window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(position));
   }
-  if (!whole) ScanEnd(source, window.size(), scanner);
+  if (!whole) ScanEnd(source, read, scanner);
   Report(scanner, whole, report);
 }
 

@@ -2,8 +2,9 @@
 // files; 204-byte with parity): the program tables at the start give the programs and their
 // streams; the PCRs near the start and near the end give the time the file runs, and the PTS of
 // the streams' first and last frames widen it to the presentation (MpegTsTiming.h). Only a window
-// at each end of the file is read. A clock that steps back (a splice, a restarted encoder) or is
-// flagged as discontinuous starts a new segment, and the duration is the sum of the segments.
+// at each end of the file is read, the start one further while a stream's parameters are not
+// found in it. A clock that steps back (a splice, a restarted encoder) or is flagged as
+// discontinuous starts a new segment, and the duration is the sum of the segments.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -31,6 +32,10 @@ using namespace vxa::mpegts;
 // until they are found.
 constexpr std::size_t kStartWindow = 512u << 10;
 constexpr std::size_t kStartStep = 64u << 10;
+// Start of the file searched on for a stream whose parameters the start window does not hold (a
+// recording that starts between key frames): its next key frame comes within a GOP, a second at
+// most, which is under 4 MiB at broadcast and camcorder rates (up to 25 Mbit/s).
+constexpr std::size_t kSearchWindow = 4u << 20;
 // End of the file searched for the last PCRs and PES packets, backwards in steps: a PCR comes at
 // least every 100 ms, so the last step nearly always holds one.
 constexpr std::size_t kEndWindow = 256u << 10;
@@ -919,10 +924,15 @@ void Analyse(Source& source, MediaReport& report) {
   TsScanner scanner(*layout);
   std::vector<std::uint8_t> window(head.begin(), head.end());
   std::size_t position = scanner.Scan(window, 0);
-  while ((!scanner.TablesComplete() || !scanner.ProbesDone()) && window.size() < kStartWindow &&
-         window.size() < source.Size()) {
+  // The tables and first PCRs are looked for in the start window; a stream's parameters further
+  // on, while one that has carried PES packets still lacks them.
+  const auto limit = [&]() -> std::size_t {
+    if (!scanner.ProbesDone()) return kSearchWindow;
+    return scanner.TablesComplete() ? 0 : kStartWindow;
+  };
+  while (window.size() < limit() && window.size() < source.Size()) {
     const std::vector<std::uint8_t> more =
-        source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
+        source.Read(window.size(), std::min(kStartStep, limit() - window.size()));
     if (more.empty()) break;
     window.insert(window.end(), more.begin(), more.end());
     position = scanner.Scan(window, position);

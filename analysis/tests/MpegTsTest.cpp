@@ -374,6 +374,122 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---------------------------------------------------------------------------------------------
+// Parameters past the start window: a recording that starts between key frames, at a rate where
+// the first key frame comes after the first 512 KiB.
+
+constexpr std::size_t kStartWindow = 512u << 10;
+constexpr std::size_t kStartStep = 64u << 10;
+constexpr std::size_t kSearchWindow = 4u << 20;
+// The end of the file read backwards when no PCR is near it: 16 steps, each with a packet's
+// overlap.
+constexpr std::size_t kWholeEndRead = (256u << 10) + 16 * 192;
+
+struct LateParametersCase {
+  const char* fixture;
+  std::size_t packetSize;
+  std::uint16_t videoPid;
+  // The start of a frame without parameter sets: a picture header and its first slice (MPEG-2),
+  // an access unit delimiter and a slice of a non-key frame (H.264, HEVC).
+  std::vector<std::uint8_t> frameStart;
+};
+
+void PrintTo(const LateParametersCase& c, std::ostream* out) { *out << c.fixture; }
+
+const LateParametersCase kLateParameters[] = {
+    {"mpegts/mpeg2-mp2.ts", 188, 256, {0, 0, 1, 0x00, 0x00, 0x5F, 0xFF, 0xF8, 0, 0, 1, 0x01, 0x12}},
+    {"mpegts/avc-ac3.m2ts", 192, 4113, {0, 0, 0, 1, 0x09, 0x30, 0, 0, 1, 0x21, 0x9A, 0x12}},
+    {"mpegts/hevc-dvb.ts", 188, 256, {0, 0, 0, 1, 0x46, 0x01, 0x50, 0, 0, 1, 0x02, 0x01, 0xD0}},
+};
+
+// The fixture with `frames` PES packets of its video PID in front of that PID's first one, each
+// `packetsPerFrame` TS packets long, starting with `frameStart` and without a time stamp, then
+// `nullsAfter` null packets at the end.
+std::vector<std::uint8_t> FramesInFront(const LateParametersCase& c, std::size_t frames,
+                                        std::size_t packetsPerFrame, std::size_t nullsAfter) {
+  const std::string plain = ReadFixture(c.fixture);
+  const std::size_t prefix = c.packetSize - 188;
+  std::size_t firstVideo = plain.size();
+  for (std::size_t at = 0; at + c.packetSize <= plain.size(); at += c.packetSize) {
+    const auto* packet = reinterpret_cast<const std::uint8_t*>(plain.data() + at + prefix);
+    if (packet[0] == 0x47 && (packet[1] & 0x40) != 0 &&
+        ((packet[1] & 0x1F) << 8 | packet[2]) == c.videoPid) {
+      firstVideo = at;
+      break;
+    }
+  }
+  std::vector<std::uint8_t> pes = {0, 0, 1, 0xE0, 0, 0, 0x80, 0x00, 0x00};
+  pes.insert(pes.end(), c.frameStart.begin(), c.frameStart.end());
+  pes.resize(packetsPerFrame * 184, 0x55);  // no start code in the rest of the slice
+  std::vector<std::uint8_t> file(plain.begin(),
+                                 plain.begin() + static_cast<std::ptrdiff_t>(firstVideo));
+  std::uint8_t continuity = 0;
+  for (std::size_t frame = 0; frame < frames; ++frame)
+    for (std::size_t i = 0; i < packetsPerFrame; ++i) {
+      file.insert(file.end(), prefix, 0);
+      file.insert(file.end(),
+                  {0x47, static_cast<std::uint8_t>((i == 0 ? 0x40 : 0) | c.videoPid >> 8),
+                   static_cast<std::uint8_t>(c.videoPid),
+                   static_cast<std::uint8_t>(0x10 | (continuity++ & 0xF))});
+      file.insert(file.end(), pes.begin() + static_cast<std::ptrdiff_t>(i * 184),
+                  pes.begin() + static_cast<std::ptrdiff_t>((i + 1) * 184));
+    }
+  file.insert(file.end(), plain.begin() + static_cast<std::ptrdiff_t>(firstVideo), plain.end());
+  const Packet null = NullPacket();
+  for (std::size_t i = 0; i < nullsAfter; ++i) {
+    file.insert(file.end(), prefix, 0);
+    file.insert(file.end(), null.begin(), null.end());
+  }
+  return file;
+}
+
+class MpegTsLateParameters : public testing::TestWithParam<LateParametersCase> {};
+
+// Ten frames of 58 KiB (20 Mbit/s at 25 fps) before the first key frame: its parameters are read
+// as in the plain file, and the start is read no further than the step that holds them.
+TEST_P(MpegTsLateParameters, AreSearchedForPastTheStartWindow) {
+  const LateParametersCase& c = GetParam();
+  const MediaReport plain = AnalyseFixture(c.fixture);
+  const std::size_t nulls = (2u << 20) / c.packetSize;
+  const std::vector<std::uint8_t> file = FramesInFront(c, 10, 320, nulls);
+  const std::size_t parametersEnd = file.size() - nulls * c.packetSize;
+  ASSERT_GT(parametersEnd - ReadFixture(c.fixture).size(), kStartWindow);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u);
+  for (const char* field :
+       {"Width", "Height", "FrameRate", "FormatProfile", "ChromaSubsampling", "BitDepth"}) {
+    ASSERT_FALSE(FieldOf(plain, Kind::Video, 0, field).empty()) << field;
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, field), FieldOf(plain, Kind::Video, 0, field))
+        << field;
+  }
+  EXPECT_EQ(report.Count(Kind::Audio), plain.Count(Kind::Audio));
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"),
+            FieldOf(plain, Kind::Audio, 0, "SamplingRate"));
+  EXPECT_LE(source.BytesRead(), parametersEnd + kStartStep + kWholeEndRead);
+}
+
+// A video stream whose parameters never come: searched up to 4 MiB from the start, listed
+// without them.
+TEST_P(MpegTsLateParameters, AreGivenUpAfterTheSearchWindow) {
+  const LateParametersCase& c = GetParam();
+  const std::vector<std::uint8_t> file = FramesInFront(c, 40, 700, 0);
+  ASSERT_GT(file.size(), kSearchWindow + kWholeEndRead);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "ID"), std::to_string(c.videoPid));
+  EXPECT_FALSE(FieldOf(report, Kind::Video, 0, "Format").empty());
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "");
+  EXPECT_EQ(report.Count(Kind::Audio), AnalyseFixture(c.fixture).Count(Kind::Audio));
+  EXPECT_LE(source.BytesRead(), kSearchWindow + kWholeEndRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MpegTsLateParameters, testing::ValuesIn(kLateParameters),
+                         [](const testing::TestParamInfo<LateParametersCase>& c) {
+                           return "Case" + std::to_string(c.index);
+                         });
+
+// ---------------------------------------------------------------------------------------------
 // Clock segments: PCRs that step back or are flagged discontinuous start a new segment.
 
 constexpr std::uint64_t kTicksPerSecond = 27000000;

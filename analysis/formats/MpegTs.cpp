@@ -413,6 +413,7 @@ std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
   if (format.format == "MPEG Video") return StreamCodec::MpegVideo;
   if (format.format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
   if (format.format == "AAC" && format.muxing == "ADTS") return StreamCodec::AacAdts;
+  if (format.format == "AAC" && format.muxing == "LATM") return StreamCodec::AacLatm;
   if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
   if (format.format == "DTS") return StreamCodec::Dts;
   return std::nullopt;
@@ -442,6 +443,9 @@ struct StreamProbe {
   codec::VideoParameters video;
   codec::AudioParameters audio;
   std::optional<MpegFrameHeader> mpegAudio;
+  // LATM: one frame's time, from the configuration read. Its frames carry it only every so often,
+  // seldom in the one that begins a PES packet, where the other audio streams' time is read.
+  std::uint64_t frameTicks = 0;
 
   // Still worth reading on for: a PES packet under way, or tried and not yet given up.
   bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
@@ -455,6 +459,8 @@ struct StreamProbe {
     } else {
       done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
                                     : codec::ReadAudioStream(*codec, bytes, audio);
+      if (done && *codec == codec::StreamCodec::AacLatm)
+        frameTicks = AudioFrameTicks(bytes).value_or(0);
     }
     bytes.clear();
     collecting = false;
@@ -554,7 +560,7 @@ class TsScanner {
     // Spliced after the stream's first frame: its times belong to more than one time base.
     const auto segment = static_cast<std::uint32_t>(clock->second.ended.size());
     if (head.segments.empty() || head.segments.front() != segment) return std::nullopt;
-    if (head.video) head.frameTicks = VideoFrameTicks(pid);
+    head.frameTicks = FrameTicks(pid, head);
     const Clock& first = clock->second;
     StreamTimes last = head;
     std::uint64_t lastPcr = first.last;
@@ -659,7 +665,7 @@ class TsScanner {
     for (const auto& [stream, head] : times_) {
       if (head.clockPid != pid || head.text) continue;
       StreamTimes times = head;
-      if (times.video) times.frameTicks = VideoFrameTicks(stream);
+      times.frameTicks = FrameTicks(stream, times);
       starts.push_back(times.InSegment(startSegment));
       StreamTimes last = times.InSegment(endSegment);
       if (const auto tail = tailTimes_.find(stream); fileEnd && tail != tailTimes_.end()) {
@@ -676,9 +682,13 @@ class TsScanner {
     return margin * static_cast<std::int64_t>(kPcrTicksPerPts);
   }
 
-  // One frame's time, from the frame rate the stream codes (0 when it codes none).
-  std::uint64_t VideoFrameTicks(std::uint16_t pid) const {
+  // One frame's time: a video stream's from the frame rate it codes, an audio stream's from the
+  // frame header at the start of its PES packets or else from the parameters read (0 when
+  // neither tells).
+  std::uint64_t FrameTicks(std::uint16_t pid, const StreamTimes& times) const {
     const StreamProbe* probe = Probe(pid);
+    if (!times.video)
+      return times.frameTicks != 0 || probe == nullptr ? times.frameTicks : probe->frameTicks;
     if (probe == nullptr || !(probe->video.frameRate > 0)) return 0;
     return static_cast<std::uint64_t>(90000.0 / probe->video.frameRate + 0.5);
   }

@@ -122,9 +122,17 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Audio,
          With(kMonoAc3,
               {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}, {"Duration", "928"}})},
-        // No Duration: the time of a LATM frame is not read (ffprobe, from its decoder: 766).
+        // LATM's parameters and frame time (1024 samples) from the StreamMuxConfig of a LOAS
+        // frame.
         {Kind::Audio,
-         {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
+         {{"ID", "259"},
+          {"Format", "AAC"},
+          {"CodecID", "17"},
+          {"MuxingMode", "LATM"},
+          {"FormatProfile", "LC"},
+          {"Channels", "1"},
+          {"SamplingRate", "44100"},
+          {"Duration", "766"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
@@ -372,6 +380,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TailCase>& tail) {
       return "Case" + std::to_string(tail.index);
     });
+
+// LATM carries its configuration every few frames (every 20th, from ffmpeg), seldom in the one
+// that begins a PES packet: with the fixture's first PES packet of it made null packets, the
+// configuration comes in the middle of the next two, and gives the parameters and the frame's
+// time from there (ffprobe on the same bytes: 394 ms).
+TEST(MpegTsLatm, ReadsTheConfigurationWithinAPesPacket) {
+  std::string file = ReadFixture("mpegts/hevc-dvb.ts");
+  ASSERT_EQ(file.size() % 188, 0u);
+  int pesStarts = 0;
+  for (std::size_t at = 0; at < file.size(); at += 188) {
+    auto* packet = reinterpret_cast<std::uint8_t*>(file.data() + at);
+    if (((packet[1] & 0x1F) << 8 | packet[2]) != 259) continue;
+    if ((packet[1] & 0x40) != 0) ++pesStarts;
+    if (pesStarts == 1) packet[1] = 0x1F, packet[2] = 0xFF;
+  }
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(FieldOf(report, Kind::Audio, 2, "MuxingMode"), "LATM");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "SamplingRate"), "44100");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "Channels"), "1");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "Duration"), "394");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parameters past the start window: a recording that starts between key frames, at a rate where
@@ -714,6 +744,24 @@ TEST(MpegTsTiming, AudioFrameTicksFromEachFrameHeader) {
        960},
       {"DTS core cut short", {0x7F, 0xFE, 0x80, 0x01, 0xFC}, std::nullopt},
       {"AC-3 with a reserved rate", {0x0B, 0x77, 0x00, 0x00, 0xC0, 0x40}, std::nullopt},
+      // LOAS frames: the time of an AudioMuxElement from the first one that carries its
+      // StreamMuxConfig, the frames before it stepped over.
+      {"LATM, LC at 44.1 kHz", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0}, 2089},
+      {"LATM, after a frame without the configuration",
+       {0x56, 0xE0, 0x02, 0x80, 0x00, 0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0},
+       2089},
+      {"LATM, 960-sample frames at 48 kHz",
+       {0x56, 0xE0, 0x06, 0x20, 0x00, 0x11, 0x8C, 0x1F, 0xE0},
+       1800},
+      {"LATM, explicit SBR: the 24 kHz core's frame",
+       {0x56, 0xE0, 0x07, 0x20, 0x00, 0x2B, 0x11, 0x88, 0x0F, 0xF0},
+       3840},
+      {"LATM, two sub-frames", {0x56, 0xE0, 0x06, 0x20, 0x80, 0x12, 0x08, 0x1F, 0xE0}, 4179},
+      {"LATM, audioMuxVersion 1",
+       {0x56, 0xE0, 0x08, 0x47, 0xFC, 0x00, 0x00, 0x80, 0x90, 0x40, 0xFF},
+       2089},
+      {"LATM, no frame with the configuration", {0x56, 0xE0, 0x02, 0x80, 0x00}, std::nullopt},
+      {"LATM, the configuration cut short", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12}, std::nullopt},
       {"no sync word", {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(mpegts::AudioFrameTicks(c.header), c.ticks) << c.what;

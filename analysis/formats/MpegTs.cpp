@@ -886,15 +886,18 @@ bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 
 // The last PCRs and PES packets of a file longer than what the start scan read (up to `scanned`,
 // where the first packet it did not read whole begins), stepping backwards from its end until every
-// clock PID has a PCR and every stream seen at the start its last few PES packets. A step without a
-// single packet ends the search: the stream stops before the end of the file (padding, a hole, a
-// file still being written), and a PCR found before that gap would not mark where it ends.
+// clock PID has a PCR and every stream seen at the start its last few PES packets (subtitles and
+// teletext their last one), or the end window is read. A step without a single packet ends the
+// search: the stream stops before the end of the file (padding, a hole, a file still being
+// written), and a PCR found before that gap would not mark where it ends.
 void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
   std::vector<std::uint16_t> wanted = scanner.ClockPids();
-  std::vector<std::uint16_t> wantedStreams;
-  // Subtitles come seconds apart: their last packets are taken where the steps read find them.
+  // The streams and the PES packets each wants. Subtitles are sent in the order they are shown,
+  // and their own time is not coded: the last one found is the last one. They come seconds
+  // apart, so the window may hold none.
+  std::vector<std::pair<std::uint16_t, std::size_t>> wantedStreams;
   for (const auto& [pid, times] : scanner.Timed())
-    if (!times.pts.empty() && !times.text) wantedStreams.push_back(pid);
+    if (!times.pts.empty()) wantedStreams.emplace_back(pid, times.text ? 1 : kLastFramesWanted);
   const std::uint64_t size = source.Size();
   if (size < scanned || size - scanned < layout.packetSize) return;  // a cut packet at most
   const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
@@ -917,8 +920,8 @@ void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, T
     };
     wanted.erase(std::remove_if(wanted.begin(), wanted.end(), taken), wanted.end());
     for (const auto& [pid, times] : found.times) scanner.AddTailTimes(pid, times);
-    const auto enough = [&](std::uint16_t pid) {
-      return scanner.TailFrames(pid) >= kLastFramesWanted;
+    const auto enough = [&](const std::pair<std::uint16_t, std::size_t>& stream) {
+      return scanner.TailFrames(stream.first) >= stream.second;
     };
     wantedStreams.erase(std::remove_if(wantedStreams.begin(), wantedStreams.end(), enough),
                         wantedStreams.end());

@@ -646,17 +646,17 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
 // ---------------------------------------------------------------------------------------------
 // Per-stream durations: the span of the stream's own frames, given only on one time base.
 
-// A PES packet of the video stream that starts a frame shown at `pts`.
-Packet PesPacket(std::uint64_t pts) {
+// A PES packet that starts a frame shown at `pts`, of the video stream unless told otherwise.
+Packet PesPacket(std::uint64_t pts, std::uint16_t pid = 0x100, std::uint8_t streamId = 0xE0) {
   pts &= mpegts::kPtsWrap - 1;
   Packet packet = {0x47,
-                   0x41,
-                   0x00,
+                   static_cast<std::uint8_t>(0x40 | pid >> 8),
+                   static_cast<std::uint8_t>(pid),
                    0x10,
                    0,
                    0,
                    1,
-                   0xE0,
+                   streamId,
                    0,
                    0,
                    0x80,
@@ -724,6 +724,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StreamDurationCase>& c) {
       return "Case" + std::to_string(c.index);
     });
+
+struct SubtitleTailCase {
+  const char* what;
+  std::size_t lastPageFromEnd;  // packets
+  bool timed;
+  std::size_t steps;  // read backwards from the end: up to the one with the last page
+};
+
+void PrintTo(const SubtitleTailCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegTsSubtitleDuration : public testing::TestWithParam<SubtitleTailCase> {};
+
+// A 6 MiB stream, 1 ms a packet with a PCR every 20, and DVB subtitles with a page every second
+// from the start: the end window is read back to the last page, and the stream's Duration runs
+// from its first page to its last when that is in the window (ffprobe does the same, on a file
+// forged alike).
+TEST_P(MpegTsSubtitleDuration, RunsToTheLastPageInTheEndWindow) {
+  const SubtitleTailCase& c = GetParam();
+  constexpr std::size_t kPackets = (6u << 20) / 188;
+  std::vector<std::uint8_t> stream = ClockedStream(kPackets, [](std::size_t i) {
+    return i % 20 == 0 ? std::optional<ClockMark>(ClockMark{i * 27000}) : std::nullopt;
+  });
+  const Packet pmt =
+      PsiPacket(0x1000, Section(0x02, 1,
+                                {0xE1, 0x00, 0xF0, 0x00, 0x06, 0xE1, 0x01, 0xF0, 0x0A, 0x59, 0x08,
+                                 'e', 'n', 'g', 0x10, 0x00, 0x01, 0x00, 0x01}));
+  std::copy(pmt.begin(), pmt.end(), stream.begin() + 2 * 188);
+  // Pages between the PCRs, the last one `lastPageFromEnd` packets or a few more from the end.
+  const std::size_t lastPage = (kPackets - c.lastPageFromEnd) / 20 * 20 - 10;
+  std::vector<std::size_t> pages;
+  for (std::size_t i = 110; i < lastPage; i += 1000) pages.push_back(i);
+  pages.push_back(lastPage);
+  for (const std::size_t i : pages) {
+    const Packet pes = PesPacket(i * 90 + 27000, 0x101, 0xBD);
+    std::copy(pes.begin(), pes.end(), stream.begin() + static_cast<std::ptrdiff_t>(i * 188));
+  }
+  MemorySource source(stream);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(FieldOf(report, Kind::Text, 0, "Format"), "DVB Subtitle");
+  EXPECT_EQ(FieldOf(report, Kind::Text, 0, "Duration"),
+            c.timed ? std::to_string(lastPage - 110) : "");
+  EXPECT_LE(source.BytesRead(), kHead + Steps(c.steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsSubtitleDuration,
+                         testing::Values(SubtitleTailCase{"in the last step", 30, true, 1},
+                                         SubtitleTailCase{"225 KiB before the end", 1200, true, 14},
+                                         SubtitleTailCase{"past the end window", 1500, false, 16}),
+                         [](const testing::TestParamInfo<SubtitleTailCase>& c) {
+                           return "Case" + std::to_string(c.index);
+                         });
 
 // One frame's time (90 kHz) from the header at the start of a PES payload, for each audio
 // syntax a transport stream carries; what is no frame header gives none.

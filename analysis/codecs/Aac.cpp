@@ -37,6 +37,12 @@ std::uint32_t ChannelCount(std::uint32_t configuration) {
   return configuration < std::size(kChannels) ? kChannels[configuration] : 0;
 }
 
+// The object types whose configuration is a GASpecificConfig.
+bool IsGeneralAudio(std::uint32_t type) {
+  return type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
+         (type >= 17 && type <= 23);
+}
+
 // Skips the general audio specific configuration; false when it cannot be followed (a program
 // configuration element, or data cut short).
 bool SkipGaSpecificConfig(BitReader& bits, std::uint32_t type, std::uint32_t channelConfiguration) {
@@ -106,9 +112,7 @@ bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio) {
     type = ObjectType(bits);
   }
   if (bits.Failed()) return false;
-  const bool general = type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
-                       (type >= 17 && type <= 23);
-  if (general && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
+  if (IsGeneralAudio(type) && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
       bits.BitsRemaining() >= 16 && bits.Bits(11) == kSbrSyncExtension) {
     // Backward-compatible signalling after the core configuration.
     if (ObjectType(bits) == kSbrObjectType && bits.Flag()) {
@@ -283,11 +287,9 @@ bool ReadLoasFrame(Bytes stream, AudioFrame& frame) {
     type = ObjectType(bits);
     if (type == 22) bits.Skip(4);  // the extension's channel configuration
   }
-  const bool general = type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
-                       (type >= 17 && type <= 23);
   // GASpecificConfig's frameLengthFlag: 960 samples rather than 1024 (480 and 512 for AAC LD).
   const bool shortFrame = bits.Flag();
-  if (bits.Failed() || !general || rate == 0) return false;
+  if (bits.Failed() || !IsGeneralAudio(type) || rate == 0) return false;
   const std::uint32_t samples = type == 23 ? (shortFrame ? 480 : 512) : (shortFrame ? 960 : 1024);
   frame.size = loas->frameSize;
   frame.samples = samples * loas->subFrames;

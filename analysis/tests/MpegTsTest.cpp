@@ -393,7 +393,10 @@ TEST(MpegTsLatm, ReadsTheConfigurationWithinAPesPacket) {
     auto* packet = reinterpret_cast<std::uint8_t*>(file.data() + at);
     if (((packet[1] & 0x1F) << 8 | packet[2]) != 259) continue;
     if ((packet[1] & 0x40) != 0) ++pesStarts;
-    if (pesStarts == 1) packet[1] = 0x1F, packet[2] = 0xFF;
+    if (pesStarts == 1) {
+      packet[1] = 0x1F;
+      packet[2] = 0xFF;
+    }
   }
   MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
   const MediaReport report = AnalyseSource(source);
@@ -447,6 +450,7 @@ std::vector<std::uint8_t> FramesInFront(const LateParametersCase& c, std::size_t
       break;
     }
   }
+  EXPECT_LT(firstVideo, plain.size()) << c.fixture << ": no PES packet of PID " << c.videoPid;
   std::vector<std::uint8_t> pes = {0, 0, 1, 0xE0, 0, 0, 0x80, 0x00, 0x00};
   pes.insert(pes.end(), c.frameStart.begin(), c.frameStart.end());
   pes.resize(packetsPerFrame * 184, 0x55);  // no start code in the rest of the slice
@@ -474,7 +478,7 @@ std::vector<std::uint8_t> FramesInFront(const LateParametersCase& c, std::size_t
 
 class MpegTsLateParameters : public testing::TestWithParam<LateParametersCase> {};
 
-// Ten frames of 58 KiB (20 Mbit/s at 25 fps) before the first key frame: its parameters are read
+// Ten frames of 60 KB (12 Mbit/s at 25 fps) before the first key frame: its parameters are read
 // as in the plain file, and the start is read no further than the step that holds them.
 TEST_P(MpegTsLateParameters, AreSearchedForPastTheStartWindow) {
   const LateParametersCase& c = GetParam();
@@ -498,8 +502,8 @@ TEST_P(MpegTsLateParameters, AreSearchedForPastTheStartWindow) {
   EXPECT_LE(source.BytesRead(), parametersEnd + kStartStep + kWholeEndRead);
 }
 
-// A video stream whose parameters never come: searched up to 4 MiB from the start, listed
-// without them.
+// A video stream whose parameters do not come in the first 4 MiB (in fewer PES packets than the
+// 64 a stream is given): searched that far, and listed without them.
 TEST_P(MpegTsLateParameters, AreGivenUpAfterTheSearchWindow) {
   const LateParametersCase& c = GetParam();
   const std::vector<std::uint8_t> file = FramesInFront(c, 40, 700, 0);

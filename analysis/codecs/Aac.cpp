@@ -1,6 +1,9 @@
 #include "Aac.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "BitReader.h"
 
@@ -32,6 +35,12 @@ std::uint32_t SamplingRate(BitReader& bits) {
 std::uint32_t ChannelCount(std::uint32_t configuration) {
   constexpr std::uint32_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
   return configuration < std::size(kChannels) ? kChannels[configuration] : 0;
+}
+
+// The object types whose configuration is a GASpecificConfig.
+bool IsGeneralAudio(std::uint32_t type) {
+  return type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
+         (type >= 17 && type <= 23);
 }
 
 // Skips the general audio specific configuration; false when it cannot be followed (a program
@@ -103,9 +112,7 @@ bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio) {
     type = ObjectType(bits);
   }
   if (bits.Failed()) return false;
-  const bool general = type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 7 ||
-                       (type >= 17 && type <= 23);
-  if (general && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
+  if (IsGeneralAudio(type) && !sbr && SkipGaSpecificConfig(bits, type, channelConfiguration) &&
       bits.BitsRemaining() >= 16 && bits.Bits(11) == kSbrSyncExtension) {
     // Backward-compatible signalling after the core configuration.
     if (ObjectType(bits) == kSbrObjectType && bits.Flag()) {
@@ -189,6 +196,104 @@ bool ReadAdtsFrame(Bytes at, AudioFrame& frame) {
   frame.samples = header.rawDataBlocks * kSamplesPerAacFrame;
   frame.samplingRate = header.samplingRate;
   frame.constantRate = header.bufferFullness != kVariableRateFullness;
+  return true;
+}
+
+namespace {
+
+constexpr std::uint32_t kLoasSync = 0x2B7;
+constexpr std::size_t kLoasHeaderSize = 3;
+
+// LatmGetValue(): a count of bytes less one in two bits, then the value in that many bytes.
+std::uint32_t LatmValue(BitReader& bits) {
+  const unsigned bytes = bits.Bits(2) + 1;
+  std::uint32_t value = 0;
+  for (unsigned i = 0; i < bytes; ++i) value = value << 8 | bits.Bits(8);
+  return value;
+}
+
+// `count` bits from `bits` as whole bytes, the last one padded with zeros.
+std::vector<std::uint8_t> TakeBits(BitReader& bits, std::size_t count) {
+  std::vector<std::uint8_t> bytes;
+  for (; count >= 8; count -= 8) bytes.push_back(static_cast<std::uint8_t>(bits.Bits(8)));
+  if (count > 0)
+    bytes.push_back(
+        static_cast<std::uint8_t>(bits.Bits(static_cast<unsigned>(count)) << (8 - count)));
+  return bytes;
+}
+
+// The AudioSpecificConfig of a LOAS frame's StreamMuxConfig (the first program's first layer),
+// copied out to whole bytes as it may begin at any bit, and the AAC frames each frame holds.
+struct LoasConfig {
+  std::vector<std::uint8_t> config;
+  std::uint32_t subFrames = 0;
+  std::size_t frameSize = 0;
+};
+
+// StreamMuxConfig(), from `bits` just after useSameStreamMux.
+std::optional<LoasConfig> ReadStreamMuxConfig(BitReader& bits) {
+  LoasConfig found;
+  const bool version1 = bits.Flag();
+  if (version1 && bits.Flag()) return std::nullopt;  // audioMuxVersionA 1: no syntax defined
+  if (version1) LatmValue(bits);                     // taraBufferFullness
+  bits.Skip(1);                                      // allStreamsSameTimeFraming
+  found.subFrames = bits.Bits(6) + 1;
+  bits.Skip(4 + 3);  // numProgram, and numLayer of the first one
+  // Version 1 gives the configuration's length in bits; version 0 runs it into the fields that
+  // follow, which begin with frameLengthType (0 for AAC) and so cannot pass for an extension.
+  const std::size_t length = version1 ? LatmValue(bits) : bits.BitsRemaining();
+  if (bits.Failed() || bits.BitsRemaining() < length) return std::nullopt;
+  found.config = TakeBits(bits, length);
+  return found;
+}
+
+// The first LOAS frame from the start of `stream` that carries its StreamMuxConfig, the frames
+// before it stepped over by their lengths.
+std::optional<LoasConfig> FirstLoasConfig(Bytes stream) {
+  for (std::size_t at = 0; stream.size() - at >= kLoasHeaderSize;) {
+    BitReader header(stream.subspan(at, kLoasHeaderSize));
+    if (header.Bits(11) != kLoasSync) return std::nullopt;
+    const std::size_t size = kLoasHeaderSize + header.Bits(13);
+    // The AudioMuxElement, as far as `stream` holds it; useSameStreamMux set: no configuration.
+    BitReader element(
+        stream.subspan(at + kLoasHeaderSize, std::min(size, stream.size() - at) - kLoasHeaderSize));
+    if (!element.Flag()) {
+      std::optional<LoasConfig> found = ReadStreamMuxConfig(element);
+      if (found) found->frameSize = size;
+      return found;
+    }
+    at += size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ReadLoasConfig(Bytes stream, AudioParameters& audio) {
+  const std::optional<LoasConfig> loas = FirstLoasConfig(stream);
+  return loas && ReadAudioSpecificConfig(loas->config, audio);
+}
+
+bool ReadLoasFrame(Bytes stream, AudioFrame& frame) {
+  const std::optional<LoasConfig> loas = FirstLoasConfig(stream);
+  if (!loas) return false;
+  // The core's frame: with spectral band replication a frame lasts as long as the core's.
+  BitReader bits(loas->config);
+  std::uint32_t type = ObjectType(bits);
+  const std::uint32_t rate = SamplingRate(bits);
+  bits.Skip(4);  // channel configuration
+  if (type == kSbrObjectType || type == kPsObjectType) {
+    SamplingRate(bits);
+    type = ObjectType(bits);
+    if (type == 22) bits.Skip(4);  // the extension's channel configuration
+  }
+  // GASpecificConfig's frameLengthFlag: 960 samples rather than 1024 (480 and 512 for AAC LD).
+  const bool shortFrame = bits.Flag();
+  if (bits.Failed() || !IsGeneralAudio(type) || rate == 0) return false;
+  const std::uint32_t samples = type == 23 ? (shortFrame ? 480 : 512) : (shortFrame ? 960 : 1024);
+  frame.size = loas->frameSize;
+  frame.samples = samples * loas->subFrames;
+  frame.samplingRate = rate;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // MPEG-4 audio configuration: the AudioSpecificConfig (object type, including spectral band
-// replication and parametric stereo signalled either way, channels, sampling rate) and the ADTS
-// frame header that carries the same facts in a stream.
+// replication and parametric stereo signalled either way, channels, sampling rate), and the ADTS
+// frame header and the LOAS frame's configuration that carry the same facts in a stream.
 #pragma once
 
 #include "ByteReader.h"
@@ -18,5 +18,13 @@ bool ReadAdtsHeader(Bytes stream, AudioParameters& audio);
 
 // The ADTS frame header at the start of `at`: the frame's length and the samples it holds.
 bool ReadAdtsFrame(Bytes at, AudioFrame& frame);
+
+// AAC in LOAS frames (LATM, as transport streams carry it), from the first frame from the start
+// of `stream` that carries its StreamMuxConfig, the frames before it stepped over by their
+// lengths. False when none in `stream` does. The configuration's AudioSpecificConfig:
+bool ReadLoasConfig(Bytes stream, AudioParameters& audio);
+// That frame's size, the samples per channel each frame holds and the core sampling rate; false
+// also when the configuration is not of AAC's frame-based kinds.
+bool ReadLoasFrame(Bytes stream, AudioFrame& frame);
 
 }  // namespace vxa::codec

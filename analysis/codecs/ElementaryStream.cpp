@@ -16,6 +16,7 @@ namespace vxa::codec {
 bool IsVideo(StreamCodec codec) {
   switch (codec) {
     case StreamCodec::AacAdts:
+    case StreamCodec::AacLatm:
     case StreamCodec::Ac3:
     case StreamCodec::Dts:
       return false;
@@ -47,6 +48,8 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio) {
   switch (codec) {
     case StreamCodec::AacAdts:
       return ReadAdtsHeader(stream, audio);
+    case StreamCodec::AacLatm:
+      return ReadLoasConfig(stream, audio);
     case StreamCodec::Ac3:
       return ReadAc3Frame(stream, audio);
     case StreamCodec::Dts:

@@ -17,7 +17,8 @@ enum class StreamCodec {
   Vp9,          // one frame
   Av1,          // low-overhead OBUs
   AacAdts,
-  Ac3,  // AC-3 and E-AC-3 sync frames
+  AacLatm,  // LOAS frames
+  Ac3,      // AC-3 and E-AC-3 sync frames
   Dts,
 };
 
@@ -35,7 +36,8 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio);
 std::size_t ParametersStart(StreamCodec codec, Bytes stream);
 
 // The header of the audio sync frame at the start of `at` (AAC in ADTS, AC-3 and E-AC-3, DTS),
-// for walking a stream frame by frame; false for the video codecs and where no frame starts.
+// for walking a stream frame by frame; false for the video codecs, for LATM (whose frames do not
+// each carry the configuration that times them) and where no frame starts.
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);
 
 // Reads the parameters and, when they were found, sets the stream's fields from them.

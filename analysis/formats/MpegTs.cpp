@@ -2,8 +2,9 @@
 // files; 204-byte with parity): the program tables at the start give the programs and their
 // streams; the PCRs near the start and near the end give the time the file runs, and the PTS of
 // the streams' first and last frames widen it to the presentation (MpegTsTiming.h). Only a window
-// at each end of the file is read. A clock that steps back (a splice, a restarted encoder) or is
-// flagged as discontinuous starts a new segment, and the duration is the sum of the segments.
+// at each end of the file is read, the start one further while a stream's parameters are not
+// found in it. A clock that steps back (a splice, a restarted encoder) or is flagged as
+// discontinuous starts a new segment, and the duration is the sum of the segments.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -31,6 +32,10 @@ using namespace vxa::mpegts;
 // until they are found.
 constexpr std::size_t kStartWindow = 512u << 10;
 constexpr std::size_t kStartStep = 64u << 10;
+// Start of the file searched on for a stream whose parameters the start window does not hold (a
+// recording that starts between key frames): its next key frame comes within a GOP, a second at
+// most, which is under 4 MiB at broadcast and camcorder rates (up to 25 Mbit/s).
+constexpr std::size_t kSearchWindow = 4u << 20;
 // End of the file searched for the last PCRs and PES packets, backwards in steps: a PCR comes at
 // least every 100 ms, so the last step nearly always holds one.
 constexpr std::size_t kEndWindow = 256u << 10;
@@ -408,6 +413,7 @@ std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
   if (format.format == "MPEG Video") return StreamCodec::MpegVideo;
   if (format.format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
   if (format.format == "AAC" && format.muxing == "ADTS") return StreamCodec::AacAdts;
+  if (format.format == "AAC" && format.muxing == "LATM") return StreamCodec::AacLatm;
   if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
   if (format.format == "DTS") return StreamCodec::Dts;
   return std::nullopt;
@@ -437,6 +443,9 @@ struct StreamProbe {
   codec::VideoParameters video;
   codec::AudioParameters audio;
   std::optional<MpegFrameHeader> mpegAudio;
+  // LATM: one frame's time, from the configuration read. Its frames carry it only every so often,
+  // seldom in the one that begins a PES packet, where the other audio streams' time is read.
+  std::uint64_t frameTicks = 0;
 
   // Still worth reading on for: a PES packet under way, or tried and not yet given up.
   bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
@@ -450,6 +459,8 @@ struct StreamProbe {
     } else {
       done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
                                     : codec::ReadAudioStream(*codec, bytes, audio);
+      if (done && *codec == codec::StreamCodec::AacLatm)
+        frameTicks = AudioFrameTicks(bytes).value_or(0);
     }
     bytes.clear();
     collecting = false;
@@ -549,7 +560,7 @@ class TsScanner {
     // Spliced after the stream's first frame: its times belong to more than one time base.
     const auto segment = static_cast<std::uint32_t>(clock->second.ended.size());
     if (head.segments.empty() || head.segments.front() != segment) return std::nullopt;
-    if (head.video) head.frameTicks = VideoFrameTicks(pid);
+    head.frameTicks = FrameTicks(pid, head);
     const Clock& first = clock->second;
     StreamTimes last = head;
     std::uint64_t lastPcr = first.last;
@@ -654,7 +665,7 @@ class TsScanner {
     for (const auto& [stream, head] : times_) {
       if (head.clockPid != pid || head.text) continue;
       StreamTimes times = head;
-      if (times.video) times.frameTicks = VideoFrameTicks(stream);
+      times.frameTicks = FrameTicks(stream, times);
       starts.push_back(times.InSegment(startSegment));
       StreamTimes last = times.InSegment(endSegment);
       if (const auto tail = tailTimes_.find(stream); fileEnd && tail != tailTimes_.end()) {
@@ -671,9 +682,13 @@ class TsScanner {
     return margin * static_cast<std::int64_t>(kPcrTicksPerPts);
   }
 
-  // One frame's time, from the frame rate the stream codes (0 when it codes none).
-  std::uint64_t VideoFrameTicks(std::uint16_t pid) const {
+  // One frame's time: a video stream's from the frame rate it codes, an audio stream's from the
+  // frame header at the start of its PES packets or else from the parameters read (0 when
+  // neither tells).
+  std::uint64_t FrameTicks(std::uint16_t pid, const StreamTimes& times) const {
     const StreamProbe* probe = Probe(pid);
+    if (!times.video)
+      return times.frameTicks != 0 || probe == nullptr ? times.frameTicks : probe->frameTicks;
     if (probe == nullptr || !(probe->video.frameRate > 0)) return 0;
     return static_cast<std::uint64_t>(90000.0 / probe->video.frameRate + 0.5);
   }
@@ -871,15 +886,18 @@ bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
 
 // The last PCRs and PES packets of a file longer than what the start scan read (up to `scanned`,
 // where the first packet it did not read whole begins), stepping backwards from its end until every
-// clock PID has a PCR and every stream seen at the start its last few PES packets. A step without a
-// single packet ends the search: the stream stops before the end of the file (padding, a hole, a
-// file still being written), and a PCR found before that gap would not mark where it ends.
+// clock PID has a PCR and every stream seen at the start its last few PES packets (subtitles and
+// teletext their last one), or the end window is read. A step without a single packet ends the
+// search: the stream stops before the end of the file (padding, a hole, a file still being
+// written), and a PCR found before that gap would not mark where it ends.
 void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, TsScanner& scanner) {
   std::vector<std::uint16_t> wanted = scanner.ClockPids();
-  std::vector<std::uint16_t> wantedStreams;
-  // Subtitles come seconds apart: their last packets are taken where the steps read find them.
+  // The streams and the PES packets each wants. Subtitles are sent in the order they are shown,
+  // and their own time is not coded: the last one found is the last one. They come seconds
+  // apart, so the window may hold none.
+  std::vector<std::pair<std::uint16_t, std::size_t>> wantedStreams;
   for (const auto& [pid, times] : scanner.Timed())
-    if (!times.pts.empty() && !times.text) wantedStreams.push_back(pid);
+    if (!times.pts.empty()) wantedStreams.emplace_back(pid, times.text ? 1 : kLastFramesWanted);
   const std::uint64_t size = source.Size();
   if (size < scanned || size - scanned < layout.packetSize) return;  // a cut packet at most
   const std::uint64_t floor = std::max(scanned, size - std::min<std::uint64_t>(size, kEndWindow));
@@ -902,8 +920,8 @@ void FindLastPcrs(Source& source, std::uint64_t scanned, const Layout& layout, T
     };
     wanted.erase(std::remove_if(wanted.begin(), wanted.end(), taken), wanted.end());
     for (const auto& [pid, times] : found.times) scanner.AddTailTimes(pid, times);
-    const auto enough = [&](std::uint16_t pid) {
-      return scanner.TailFrames(pid) >= kLastFramesWanted;
+    const auto enough = [&](const std::pair<std::uint16_t, std::size_t>& stream) {
+      return scanner.TailFrames(stream.first) >= stream.second;
     };
     wantedStreams.erase(std::remove_if(wantedStreams.begin(), wantedStreams.end(), enough),
                         wantedStreams.end());
@@ -919,10 +937,15 @@ void Analyse(Source& source, MediaReport& report) {
   TsScanner scanner(*layout);
   std::vector<std::uint8_t> window(head.begin(), head.end());
   std::size_t position = scanner.Scan(window, 0);
-  while ((!scanner.TablesComplete() || !scanner.ProbesDone()) && window.size() < kStartWindow &&
-         window.size() < source.Size()) {
+  // The tables and first PCRs are looked for in the start window; a stream's parameters further
+  // on, while one that has carried PES packets still lacks them.
+  const auto limit = [&]() -> std::size_t {
+    if (!scanner.ProbesDone()) return kSearchWindow;
+    return scanner.TablesComplete() ? 0 : kStartWindow;
+  };
+  while (window.size() < limit() && window.size() < source.Size()) {
     const std::vector<std::uint8_t> more =
-        source.Read(window.size(), std::min(kStartStep, kStartWindow - window.size()));
+        source.Read(window.size(), std::min(kStartStep, limit() - window.size()));
     if (more.empty()) break;
     window.insert(window.end(), more.begin(), more.end());
     position = scanner.Scan(window, position);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Aac.h"
 #include "BitReader.h"
 #include "MpegAudioFrame.h"
 
@@ -112,6 +113,11 @@ std::optional<std::uint64_t> AudioFrameTicks(Bytes frame) {
   if (frame[0] == 0x7F && frame[1] == 0xFE && frame[2] == 0x80 && frame[3] == 0x01)
     return DtsFrameTicks(frame);
   if (frame[0] == 0xFF && (frame[1] & 0xF6) == 0xF0) return AdtsFrameTicks(frame);
+  if (frame[0] == 0x56 && (frame[1] & 0xE0) == 0xE0) {  // LOAS
+    codec::AudioFrame loas;
+    if (!codec::ReadLoasFrame(frame, loas)) return std::nullopt;
+    return Ticks(loas.samples, loas.samplingRate);
+  }
   if (const auto header = ParseMpegFrameHeader(frame))
     return Ticks(header->samplesPerFrame, header->samplingRate);
   return std::nullopt;

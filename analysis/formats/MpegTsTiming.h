@@ -19,7 +19,8 @@ inline constexpr std::uint64_t kPcrTicksPerPts = 300;
 std::int64_t PtsDistance(std::uint64_t from, std::uint64_t to);
 
 // The 90 kHz ticks one frame of an audio stream lasts, from the frame header that begins `frame`
-// (ADTS AAC, MPEG audio, AC-3, E-AC-3 or DTS core, told by their sync words).
+// (ADTS AAC, MPEG audio, AC-3, E-AC-3 or DTS core, told by their sync words; for AAC in LOAS
+// frames, the first of them that carries its configuration).
 std::optional<std::uint64_t> AudioFrameTicks(Bytes frame);
 
 // The presentation times of one audio, video or text stream's PES packets, in file order, in the

@@ -106,6 +106,8 @@ void FuzzCodecUnit(std::string_view unit, Bytes data) {
     Audio(ReadAudioSpecificConfig, data);
     Audio(ReadAdtsHeader, data);
     Frame(ReadAdtsFrame, data);
+    Audio(ReadLoasConfig, data);
+    Frame(ReadLoasFrame, data);
   } else if (unit == "AC3") {
     Audio(ReadAc3Frame, data);
     Audio(ReadAc3Configuration, data);

@@ -219,6 +219,51 @@ TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
   EXPECT_EQ(untouched.channels, 7u);
 }
 
+// AAC in LOAS frames: the AudioSpecificConfig in the first frame's StreamMuxConfig that carries
+// one, read to its end in audioMuxVersion 0 and to the length it states in version 1.
+TEST(CodecUnits, LoasFramesCarryTheirConfigurationNowAndThen) {
+  const AacCase cases[] = {
+      {"LC, 44.1 kHz mono", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0}, "LC", 1, 44100},
+      {"after a frame without it",
+       {0x56, 0xE0, 0x02, 0x80, 0x00, 0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0},
+       "LC",
+       1,
+       44100},
+      {"explicit SBR",
+       {0x56, 0xE0, 0x07, 0x20, 0x00, 0x2B, 0x11, 0x88, 0x0F, 0xF0},
+       "HE-AAC",
+       2,
+       48000},
+      // Version 1: an LC core at 24 kHz and its 0x2B7 extension with SBR at 48 kHz, 37 bits.
+      {"backward-compatible SBR in version 1",
+       {0x56, 0xE0, 0x0B, 0x47, 0xFC, 0x00, 0x01, 0x28, 0x98, 0x82, 0xB7, 0x2C, 0xC7, 0xF8},
+       "HE-AAC",
+       2,
+       48000},
+  };
+  for (const AacCase& c : cases) {
+    AudioParameters audio;
+    ASSERT_TRUE(ReadLoasConfig(c.config, audio)) << c.what;
+    EXPECT_EQ(audio.profile, c.profile) << c.what;
+    EXPECT_EQ(audio.channels, c.channels) << c.what;
+    EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
+  }
+  const ByteList rejected[] = {
+      {0x56, 0xE0, 0x02, 0x80, 0x00},              // no frame carries it
+      {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12},        // cut in the configuration
+      {0x56, 0xE0, 0x06, 0x60, 0x00, 0x12, 0x08},  // audioMuxVersionA 1
+      {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC},  // ADTS, not LOAS
+      // A version 1 length past the end of the frame.
+      {0x56, 0xE0, 0x08, 0x47, 0xFC, 0x00, 0x00, 0xFF, 0x90, 0x40, 0xFF},
+  };
+  for (const ByteList& bytes : rejected) {
+    AudioParameters untouched;
+    untouched.channels = 7;
+    EXPECT_FALSE(ReadLoasConfig(bytes, untouched));
+    EXPECT_EQ(untouched.channels, 7u);
+  }
+}
+
 TEST(CodecUnits, AudioFrameHeaders) {
   // ADTS: MPEG-4 LC, 48 kHz (index 3), two channels, a 12-byte frame, then the next header.
   const ByteList adts = {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC, 0,    0,   0,

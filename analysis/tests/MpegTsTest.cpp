@@ -122,9 +122,17 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Audio,
          With(kMonoAc3,
               {{"ID", "258"}, {"Format", "E-AC-3"}, {"CodecID", "6"}, {"Duration", "928"}})},
-        // No Duration: the time of a LATM frame is not read (ffprobe, from its decoder: 766).
+        // LATM's parameters and frame time (1024 samples) from the StreamMuxConfig of a LOAS
+        // frame.
         {Kind::Audio,
-         {{"ID", "259"}, {"Format", "AAC"}, {"CodecID", "17"}, {"MuxingMode", "LATM"}}},
+         {{"ID", "259"},
+          {"Format", "AAC"},
+          {"CodecID", "17"},
+          {"MuxingMode", "LATM"},
+          {"FormatProfile", "LC"},
+          {"Channels", "1"},
+          {"SamplingRate", "44100"},
+          {"Duration", "766"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
@@ -373,6 +381,148 @@ INSTANTIATE_TEST_SUITE_P(
       return "Case" + std::to_string(tail.index);
     });
 
+// LATM carries its configuration every few frames (every 20th, from ffmpeg), seldom in the one
+// that begins a PES packet: with the fixture's first PES packet of it made null packets, the
+// configuration comes in the middle of the next two, and gives the parameters and the frame's
+// time from there (ffprobe on the same bytes: 394 ms).
+TEST(MpegTsLatm, ReadsTheConfigurationWithinAPesPacket) {
+  std::string file = ReadFixture("mpegts/hevc-dvb.ts");
+  ASSERT_EQ(file.size() % 188, 0u);
+  int pesStarts = 0;
+  for (std::size_t at = 0; at < file.size(); at += 188) {
+    auto* packet = reinterpret_cast<std::uint8_t*>(file.data() + at);
+    if (((packet[1] & 0x1F) << 8 | packet[2]) != 259) continue;
+    if ((packet[1] & 0x40) != 0) ++pesStarts;
+    if (pesStarts == 1) {
+      packet[1] = 0x1F;
+      packet[2] = 0xFF;
+    }
+  }
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(FieldOf(report, Kind::Audio, 2, "MuxingMode"), "LATM");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "SamplingRate"), "44100");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "Channels"), "1");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 2, "Duration"), "394");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters past the start window: a recording that starts between key frames, at a rate where
+// the first key frame comes after the first 512 KiB.
+
+constexpr std::size_t kStartWindow = 512u << 10;
+constexpr std::size_t kStartStep = 64u << 10;
+constexpr std::size_t kSearchWindow = 4u << 20;
+// The end of the file read backwards when no PCR is near it: 16 steps, each with a packet's
+// overlap.
+constexpr std::size_t kWholeEndRead = (256u << 10) + 16 * 192;
+
+struct LateParametersCase {
+  const char* fixture;
+  std::size_t packetSize;
+  std::uint16_t videoPid;
+  // The start of a frame without parameter sets: a picture header and its first slice (MPEG-2),
+  // an access unit delimiter and a slice of a non-key frame (H.264, HEVC).
+  std::vector<std::uint8_t> frameStart;
+};
+
+void PrintTo(const LateParametersCase& c, std::ostream* out) { *out << c.fixture; }
+
+const LateParametersCase kLateParameters[] = {
+    {"mpegts/mpeg2-mp2.ts", 188, 256, {0, 0, 1, 0x00, 0x00, 0x5F, 0xFF, 0xF8, 0, 0, 1, 0x01, 0x12}},
+    {"mpegts/avc-ac3.m2ts", 192, 4113, {0, 0, 0, 1, 0x09, 0x30, 0, 0, 1, 0x21, 0x9A, 0x12}},
+    {"mpegts/hevc-dvb.ts", 188, 256, {0, 0, 0, 1, 0x46, 0x01, 0x50, 0, 0, 1, 0x02, 0x01, 0xD0}},
+};
+
+// The fixture with `frames` PES packets of its video PID in front of that PID's first one, each
+// `packetsPerFrame` TS packets long, starting with `frameStart` and without a time stamp, then
+// `nullsAfter` null packets at the end.
+std::vector<std::uint8_t> FramesInFront(const LateParametersCase& c, std::size_t frames,
+                                        std::size_t packetsPerFrame, std::size_t nullsAfter) {
+  const std::string plain = ReadFixture(c.fixture);
+  const std::size_t prefix = c.packetSize - 188;
+  std::size_t firstVideo = plain.size();
+  for (std::size_t at = 0; at + c.packetSize <= plain.size(); at += c.packetSize) {
+    const auto* packet = reinterpret_cast<const std::uint8_t*>(plain.data() + at + prefix);
+    if (packet[0] == 0x47 && (packet[1] & 0x40) != 0 &&
+        ((packet[1] & 0x1F) << 8 | packet[2]) == c.videoPid) {
+      firstVideo = at;
+      break;
+    }
+  }
+  EXPECT_LT(firstVideo, plain.size()) << c.fixture << ": no PES packet of PID " << c.videoPid;
+  std::vector<std::uint8_t> pes = {0, 0, 1, 0xE0, 0, 0, 0x80, 0x00, 0x00};
+  pes.insert(pes.end(), c.frameStart.begin(), c.frameStart.end());
+  pes.resize(packetsPerFrame * 184, 0x55);  // no start code in the rest of the slice
+  std::vector<std::uint8_t> file(plain.begin(),
+                                 plain.begin() + static_cast<std::ptrdiff_t>(firstVideo));
+  std::uint8_t continuity = 0;
+  for (std::size_t frame = 0; frame < frames; ++frame)
+    for (std::size_t i = 0; i < packetsPerFrame; ++i) {
+      file.insert(file.end(), prefix, 0);
+      file.insert(file.end(),
+                  {0x47, static_cast<std::uint8_t>((i == 0 ? 0x40 : 0) | c.videoPid >> 8),
+                   static_cast<std::uint8_t>(c.videoPid),
+                   static_cast<std::uint8_t>(0x10 | (continuity++ & 0xF))});
+      file.insert(file.end(), pes.begin() + static_cast<std::ptrdiff_t>(i * 184),
+                  pes.begin() + static_cast<std::ptrdiff_t>((i + 1) * 184));
+    }
+  file.insert(file.end(), plain.begin() + static_cast<std::ptrdiff_t>(firstVideo), plain.end());
+  const Packet null = NullPacket();
+  for (std::size_t i = 0; i < nullsAfter; ++i) {
+    file.insert(file.end(), prefix, 0);
+    file.insert(file.end(), null.begin(), null.end());
+  }
+  return file;
+}
+
+class MpegTsLateParameters : public testing::TestWithParam<LateParametersCase> {};
+
+// Ten frames of 60 KB (12 Mbit/s at 25 fps) before the first key frame: its parameters are read
+// as in the plain file, and the start is read no further than the step that holds them.
+TEST_P(MpegTsLateParameters, AreSearchedForPastTheStartWindow) {
+  const LateParametersCase& c = GetParam();
+  const MediaReport plain = AnalyseFixture(c.fixture);
+  const std::size_t nulls = (2u << 20) / c.packetSize;
+  const std::vector<std::uint8_t> file = FramesInFront(c, 10, 320, nulls);
+  const std::size_t parametersEnd = file.size() - nulls * c.packetSize;
+  ASSERT_GT(parametersEnd - ReadFixture(c.fixture).size(), kStartWindow);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u);
+  for (const char* field :
+       {"Width", "Height", "FrameRate", "FormatProfile", "ChromaSubsampling", "BitDepth"}) {
+    ASSERT_FALSE(FieldOf(plain, Kind::Video, 0, field).empty()) << field;
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, field), FieldOf(plain, Kind::Video, 0, field))
+        << field;
+  }
+  EXPECT_EQ(report.Count(Kind::Audio), plain.Count(Kind::Audio));
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"),
+            FieldOf(plain, Kind::Audio, 0, "SamplingRate"));
+  EXPECT_LE(source.BytesRead(), parametersEnd + kStartStep + kWholeEndRead);
+}
+
+// A video stream whose parameters do not come in the first 4 MiB (in fewer PES packets than the
+// 64 a stream is given): searched that far, and listed without them.
+TEST_P(MpegTsLateParameters, AreGivenUpAfterTheSearchWindow) {
+  const LateParametersCase& c = GetParam();
+  const std::vector<std::uint8_t> file = FramesInFront(c, 40, 700, 0);
+  ASSERT_GT(file.size(), kSearchWindow + kWholeEndRead);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "ID"), std::to_string(c.videoPid));
+  EXPECT_FALSE(FieldOf(report, Kind::Video, 0, "Format").empty());
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "");
+  EXPECT_EQ(report.Count(Kind::Audio), AnalyseFixture(c.fixture).Count(Kind::Audio));
+  EXPECT_LE(source.BytesRead(), kSearchWindow + kWholeEndRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MpegTsLateParameters, testing::ValuesIn(kLateParameters),
+                         [](const testing::TestParamInfo<LateParametersCase>& c) {
+                           return "Case" + std::to_string(c.index);
+                         });
+
 // ---------------------------------------------------------------------------------------------
 // Clock segments: PCRs that step back or are flagged discontinuous start a new segment.
 
@@ -500,17 +650,17 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsClock, testing::ValuesIn(ClockCases()),
 // ---------------------------------------------------------------------------------------------
 // Per-stream durations: the span of the stream's own frames, given only on one time base.
 
-// A PES packet of the video stream that starts a frame shown at `pts`.
-Packet PesPacket(std::uint64_t pts) {
+// A PES packet that starts a frame shown at `pts`, of the video stream unless told otherwise.
+Packet PesPacket(std::uint64_t pts, std::uint16_t pid = 0x100, std::uint8_t streamId = 0xE0) {
   pts &= mpegts::kPtsWrap - 1;
   Packet packet = {0x47,
-                   0x41,
-                   0x00,
+                   static_cast<std::uint8_t>(0x40 | pid >> 8),
+                   static_cast<std::uint8_t>(pid),
                    0x10,
                    0,
                    0,
                    1,
-                   0xE0,
+                   streamId,
                    0,
                    0,
                    0x80,
@@ -579,6 +729,57 @@ INSTANTIATE_TEST_SUITE_P(
       return "Case" + std::to_string(c.index);
     });
 
+struct SubtitleTailCase {
+  const char* what;
+  std::size_t lastPageFromEnd;  // packets
+  bool timed;
+  std::size_t steps;  // read backwards from the end: up to the one with the last page
+};
+
+void PrintTo(const SubtitleTailCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegTsSubtitleDuration : public testing::TestWithParam<SubtitleTailCase> {};
+
+// A 6 MiB stream, 1 ms a packet with a PCR every 20, and DVB subtitles with a page every second
+// from the start: the end window is read back to the last page, and the stream's Duration runs
+// from its first page to its last when that is in the window (ffprobe does the same, on a file
+// forged alike).
+TEST_P(MpegTsSubtitleDuration, RunsToTheLastPageInTheEndWindow) {
+  const SubtitleTailCase& c = GetParam();
+  constexpr std::size_t kPackets = (6u << 20) / 188;
+  std::vector<std::uint8_t> stream = ClockedStream(kPackets, [](std::size_t i) {
+    return i % 20 == 0 ? std::optional<ClockMark>(ClockMark{i * 27000}) : std::nullopt;
+  });
+  const Packet pmt =
+      PsiPacket(0x1000, Section(0x02, 1,
+                                {0xE1, 0x00, 0xF0, 0x00, 0x06, 0xE1, 0x01, 0xF0, 0x0A, 0x59, 0x08,
+                                 'e', 'n', 'g', 0x10, 0x00, 0x01, 0x00, 0x01}));
+  std::copy(pmt.begin(), pmt.end(), stream.begin() + 2 * 188);
+  // Pages between the PCRs, the last one `lastPageFromEnd` packets or a few more from the end.
+  const std::size_t lastPage = (kPackets - c.lastPageFromEnd) / 20 * 20 - 10;
+  std::vector<std::size_t> pages;
+  for (std::size_t i = 110; i < lastPage; i += 1000) pages.push_back(i);
+  pages.push_back(lastPage);
+  for (const std::size_t i : pages) {
+    const Packet pes = PesPacket(i * 90 + 27000, 0x101, 0xBD);
+    std::copy(pes.begin(), pes.end(), stream.begin() + static_cast<std::ptrdiff_t>(i * 188));
+  }
+  MemorySource source(stream);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(FieldOf(report, Kind::Text, 0, "Format"), "DVB Subtitle");
+  EXPECT_EQ(FieldOf(report, Kind::Text, 0, "Duration"),
+            c.timed ? std::to_string(lastPage - 110) : "");
+  EXPECT_LE(source.BytesRead(), kHead + Steps(c.steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MpegTsSubtitleDuration,
+                         testing::Values(SubtitleTailCase{"in the last step", 30, true, 1},
+                                         SubtitleTailCase{"225 KiB before the end", 1200, true, 14},
+                                         SubtitleTailCase{"past the end window", 1500, false, 16}),
+                         [](const testing::TestParamInfo<SubtitleTailCase>& c) {
+                           return "Case" + std::to_string(c.index);
+                         });
+
 // One frame's time (90 kHz) from the header at the start of a PES payload, for each audio
 // syntax a transport stream carries; what is no frame header gives none.
 TEST(MpegTsTiming, AudioFrameTicksFromEachFrameHeader) {
@@ -598,6 +799,24 @@ TEST(MpegTsTiming, AudioFrameTicksFromEachFrameHeader) {
        960},
       {"DTS core cut short", {0x7F, 0xFE, 0x80, 0x01, 0xFC}, std::nullopt},
       {"AC-3 with a reserved rate", {0x0B, 0x77, 0x00, 0x00, 0xC0, 0x40}, std::nullopt},
+      // LOAS frames: the time of an AudioMuxElement from the first one that carries its
+      // StreamMuxConfig, the frames before it stepped over.
+      {"LATM, LC at 44.1 kHz", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0}, 2089},
+      {"LATM, after a frame without the configuration",
+       {0x56, 0xE0, 0x02, 0x80, 0x00, 0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0},
+       2089},
+      {"LATM, 960-sample frames at 48 kHz",
+       {0x56, 0xE0, 0x06, 0x20, 0x00, 0x11, 0x8C, 0x1F, 0xE0},
+       1800},
+      {"LATM, explicit SBR: the 24 kHz core's frame",
+       {0x56, 0xE0, 0x07, 0x20, 0x00, 0x2B, 0x11, 0x88, 0x0F, 0xF0},
+       3840},
+      {"LATM, two sub-frames", {0x56, 0xE0, 0x06, 0x20, 0x80, 0x12, 0x08, 0x1F, 0xE0}, 4179},
+      {"LATM, audioMuxVersion 1",
+       {0x56, 0xE0, 0x08, 0x47, 0xFC, 0x00, 0x00, 0x80, 0x90, 0x40, 0xFF},
+       2089},
+      {"LATM, no frame with the configuration", {0x56, 0xE0, 0x02, 0x80, 0x00}, std::nullopt},
+      {"LATM, the configuration cut short", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12}, std::nullopt},
       {"no sync word", {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(mpegts::AudioFrameTicks(c.header), c.ticks) << c.what;

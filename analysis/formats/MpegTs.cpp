@@ -447,6 +447,8 @@ struct StreamProbe {
   // seldom in the one that begins a PES packet, where the other audio streams' time is read.
   std::uint64_t frameTicks = 0;
 
+  // No PES packet of the stream seen yet.
+  bool Unstarted() const { return !done && !collecting && tried == 0; }
   // Still worth reading on for: a PES packet under way, or tried and not yet given up.
   bool Pending() const { return !done && (collecting || tried > 0) && tried < kMaxProbedUnits; }
 
@@ -616,6 +618,13 @@ class TsScanner {
     for (const auto& [pid, probe] : probes_)
       if (probe.Pending()) return false;
     return true;
+  }
+  // True while a stream with a codec unit that the maps list has carried no PES packet: a muxer
+  // may start one a little after the others (audio after the first video frames, at a high rate).
+  bool ProbesUnstarted() const {
+    for (const auto& [pid, probe] : probes_)
+      if (probe.Unstarted()) return true;
+    return false;
   }
   // Reads what the last PES packets gathered, at the end of the scan.
   void FinishProbes() {
@@ -937,11 +946,12 @@ void Analyse(Source& source, MediaReport& report) {
   TsScanner scanner(*layout);
   std::vector<std::uint8_t> window(head.begin(), head.end());
   std::size_t position = scanner.Scan(window, 0);
-  // The tables and first PCRs are looked for in the start window; a stream's parameters further
-  // on, while one that has carried PES packets still lacks them.
+  // The tables, first PCRs and every listed stream's first PES packet are looked for in the start
+  // window; a stream's parameters further on, while one that has carried PES packets still lacks
+  // them.
   const auto limit = [&]() -> std::size_t {
     if (!scanner.ProbesDone()) return kSearchWindow;
-    return scanner.TablesComplete() ? 0 : kStartWindow;
+    return scanner.TablesComplete() && !scanner.ProbesUnstarted() ? 0 : kStartWindow;
   };
   while (window.size() < limit() && window.size() < source.Size()) {
     const std::vector<std::uint8_t> more =

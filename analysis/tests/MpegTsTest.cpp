@@ -284,8 +284,19 @@ Packet NullPacket() {
   return packet;
 }
 
-// A stream of `size` bytes: null packets, the tables at `tablesAt`, a PCR of 10 s right after
-// them and one of 70 s in the packet `lastPcrFromEnd` packets before the last.
+// One whole PES packet of PID 0x100 holding an H.264 SPS (x264's, 1920x1080 at 25 fps).
+Packet SpsPesPacket() {
+  Packet packet = {0x47, 0x41, 0x00, 0x10, 0, 0, 1, 0xE0, 0, 178, 0x80, 0x00, 0x00, 0, 0, 0, 1};
+  packet.insert(packet.end(), {0x67, 0x42, 0xC0, 0x28, 0xDA, 0x01, 0xE0, 0x08, 0x9F, 0x97,
+                               0x01, 0x6A, 0x02, 0x02, 0x02, 0x80, 0x00, 0x00, 0x03, 0x00,
+                               0x80, 0x00, 0x00, 0x19, 0x07, 0x8C, 0x19, 0x50, 0x80});
+  packet.resize(188, 0);
+  return packet;
+}
+
+// A stream of `size` bytes: null packets, the tables at `tablesAt`, a PCR of 10 s and two PES
+// packets with the video's parameters right after them, and a PCR of 70 s in the packet
+// `lastPcrFromEnd` packets before the last.
 std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt,
                                      std::size_t lastPcrFromEnd = 0) {
   const Packet pat = PsiPacket(0, Section(0x00, 1, {0x00, 0x01, 0xF0, 0x00}));
@@ -306,6 +317,8 @@ std::vector<std::uint8_t> LongStream(std::size_t size, std::size_t tablesAt,
       packet = pmt;
     else if (i == tablesPacket + 3)
       packet = PcrPacket(0x100, 27000000ull * 10);
+    else if (i == tablesPacket + 4 || i == tablesPacket + 5)
+      packet = SpsPesPacket();  // the second one ends the first
     else if (i == packets - 1 - lastPcrFromEnd)
       packet = PcrPacket(0x100, 27000000ull * 70);
     stream.insert(stream.end(), packet.begin(), packet.end());
@@ -329,11 +342,32 @@ TEST_P(MpegTsWindow, FindsTablesOnlyWithinTheStartWindow) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-TS");
   EXPECT_EQ(report.Count(Kind::Video), GetParam().found ? 1u : 0u);
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), GetParam().found ? "60000" : "");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), GetParam().found ? "1920" : "");
   EXPECT_LE(source.BytesRead(), (512u << 10) + (256u << 10));
-  // Tables found in the file's head leave the rest of the start window unread.
+  // Tables and the stream's first packet in the file's head leave the rest of the start window
+  // unread.
   if (GetParam().tablesAt == 0) {
     EXPECT_LE(source.BytesRead(), (64u << 10) + (256u << 10));
   }
+}
+
+// A stream that the map lists but the file never carries is waited for through the start window,
+// and no further.
+TEST(MpegTsStartWindow, WaitsForAListedStreamNoFurtherThanTheWindow) {
+  std::vector<std::uint8_t> stream = LongStream(6u << 20, 0);
+  const Packet sps = SpsPesPacket();
+  const Packet null = NullPacket();
+  for (int i = 0; i < 2; ++i) {
+    const auto at = std::search(stream.begin(), stream.end(), sps.begin(), sps.end());
+    ASSERT_NE(at, stream.end());
+    std::copy(null.begin(), null.end(), at);
+  }
+  MemorySource source(stream);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Video), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "");
+  EXPECT_GT(source.BytesRead(), 448u << 10);
+  EXPECT_LE(source.BytesRead(), (512u << 10) + (256u << 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, MpegTsWindow,
@@ -522,6 +556,40 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MpegTsLateParameters, testing::ValuesIn(kLate
                          [](const testing::TestParamInfo<LateParametersCase>& c) {
                            return "Case" + std::to_string(c.index);
                          });
+
+// A stream that starts later than the others, within the start window: the fixture with every
+// packet of its audio PID moved behind 400 KB of null packets (a muxer at a high rate puts the
+// first audio frame that far in). The audio is read as in the plain file, and the start no
+// further than the step that holds its first packet.
+TEST(MpegTsStartWindow, WaitsForAStreamThatStartsLate) {
+  const char* const fixture = "mpegts/mpeg2-mp2.ts";
+  constexpr std::uint16_t kAudioPid = 0x101;
+  const std::string plain = ReadFixture(fixture);
+  std::vector<std::uint8_t> file;
+  std::vector<std::uint8_t> audio;
+  for (std::size_t at = 0; at + 188 <= plain.size(); at += 188) {
+    const auto* packet = reinterpret_cast<const std::uint8_t*>(plain.data() + at);
+    const bool isAudio = ((packet[1] & 0x1F) << 8 | packet[2]) == kAudioPid;
+    (isAudio ? audio : file).insert((isAudio ? audio : file).end(), packet, packet + 188);
+  }
+  ASSERT_FALSE(audio.empty());
+  const Packet null = NullPacket();
+  while (file.size() < (400u << 10)) file.insert(file.end(), null.begin(), null.end());
+  const std::size_t audioAt = file.size();
+  file.insert(file.end(), audio.begin(), audio.end());
+  for (int i = 0; i < 2000; ++i) file.insert(file.end(), null.begin(), null.end());
+
+  const MediaReport expected = AnalyseFixture(fixture);
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Audio), 1u);
+  for (const char* field : {"Format", "Channels", "SamplingRate", "BitRate"}) {
+    ASSERT_FALSE(FieldOf(expected, Kind::Audio, 0, field).empty()) << field;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, field), FieldOf(expected, Kind::Audio, 0, field))
+        << field;
+  }
+  EXPECT_LE(source.BytesRead(), audioAt + kStartStep + kWholeEndRead);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Clock segments: PCRs that step back or are flagged discontinuous start a new segment.

@@ -236,7 +236,8 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "6"},
           {"SamplingRate", "48000"},
           {"ChannelLayout", "FL FR FC LFE SL SR"}}}}},
-      // The same HDR10 HEVC in Matroska; DTS without CodecPrivate tells only what the track does.
+      // The same HDR10 HEVC in Matroska; DTS has no CodecPrivate: its bit rate is its first
+      // frame's (ffprobe: 1411200).
       {"codecs/hevc-hdr-dts.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -275,6 +276,7 @@ const std::vector<GoldenFile>& Files() {
           {"CodecID", "A_DTS"},
           {"Channels", "2"},
           {"SamplingRate", "48000"},
+          {"BitRate", "1411200"},
           {"Duration", "203"},
           {"Language", "und"},
           {"Default", "No"},
@@ -353,7 +355,9 @@ const std::vector<GoldenFile>& Files() {
           {"ServiceName", "Service01"},
           {"ServiceProvider", "FFmpeg"},
           {"StreamList", "256 / 257 / 258"}}}}},
-      // MPEG-2 video without CodecPrivate: Matroska's blocks are not read, so no profile.
+      // MPEG-2 video and AC-3 without CodecPrivate: their parameters come from their first frames
+      // (ffprobe: Main, level 8 (Main); AC-3 stereo at 128 kbit/s). The sequence extension marks
+      // the sequence progressive, though the pictures are coded as fields.
       {"codecs/mpeg2-ac3-mp2.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -367,10 +371,14 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "MPEG Video"},
           {"CodecID", "V_MPEG2"},
+          {"FormatProfile", "Main@Main"},
           {"Width", "64"},
           {"Height", "48"},
           {"DisplayAspectRatio", "1.778"},
           {"FrameRate", "25.000"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"},
+          {"ChromaSubsampling", "4:2:0"},
           {"ColorRange", "Limited"},
           {"Duration", "211"},
           {"Language", "und"},
@@ -381,7 +389,9 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "AC-3"},
           {"CodecID", "A_AC3"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
+          {"BitRate", "128000"},
           {"Duration", "230"},
           {"Language", "und"},
           {"Default", "Yes"},
@@ -491,7 +501,8 @@ const std::vector<GoldenFile>& Files() {
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
           {"MaxFALL", "400"}}}}},
-      // The same stream remuxed into WebM: Matroska's Colour element.
+      // The same stream remuxed into WebM: Matroska's Colour element; without CodecPrivate, the
+      // profile, bit depth and subsampling from the first frame (ffprobe: Profile 2, 10-bit 4:2:0).
       {"codecs/vp9-hdr.webm",
        {{Kind::General,
          {{"Format", "WebM"},
@@ -505,6 +516,10 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "VP9"},
           {"CodecID", "V_VP9"},
+          {"FormatProfile", "2"},
+          {"ChromaSubsampling", "4:2:0"},
+          {"BitDepth", "10"},
+          {"ScanType", "Progressive"},
           {"Duration", "200"},
           {"Language", "und"},
           {"Default", "Yes"},

@@ -1,9 +1,11 @@
 // Matroska and WebM: golden tables of every stream of every fixture (expected values of the
 // ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_chapters; the
-// hand-built ones follow from how forge-containers.py builds them), EBML header edges, and the
-// bounded reading of a segment whose metadata lies behind a large cluster.
+// hand-built ones follow from how forge-containers.py builds them), EBML header edges, the
+// bounded reading of a segment whose metadata lies behind a large cluster, and the first frames
+// read from the first cluster for the tracks whose codec private data cannot tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,7 +151,8 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "spa"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // Stored at 96x72, shown at 128x72 (16:9), 24000/1001 frames per second.
+      // Stored at 96x72, shown at 128x72 (16:9), 24000/1001 frames per second; no CodecPrivate,
+      // so profile 1, 8-bit 4:4:4 (ffprobe: gbrp) come from the first frame's header.
       {"matroska/vp9-opus.webm",
        {{Kind::General,
          {{"Format", "WebM"},
@@ -163,6 +166,10 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "VP9"},
           {"CodecID", "V_VP9"},
+          {"FormatProfile", "1"},
+          {"ChromaSubsampling", "4:4:4"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"},
           {"MatrixCoefficients", "Identity"},
           {"ColorRange", "Full"},
           {"Width", "96"},
@@ -269,7 +276,8 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "swe"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it.
+      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it. The AC-3
+      // track's layout and bit rate come from its first frame (ffprobe: 5.1(side), 192 kbit/s).
       {"matroska/mpeg4-mp3-ac3-pcm.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -312,7 +320,9 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "AC-3"},
           {"CodecID", "A_AC3"},
           {"Channels", "6"},
+          {"ChannelLayout", "FL FR FC LFE SL SR"},
           {"SamplingRate", "48000"},
+          {"BitRate", "192000"},
           {"Duration", "1054"},
           {"Language", "und"},
           {"Default", "No"},
@@ -711,8 +721,120 @@ TEST(MatroskaReading, FollowsSeekHeadsToCuesAndTagsBehind100MiBOfClusters) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Performer"), "Far Away");
   EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "VP9");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Opus");
-  // The head, the second SeekHead and the Tags: the clusters and the Cues are never read.
+  // The head, the second SeekHead and the Tags, and for the VP9 track without codec private
+  // data the first cluster's first element header: the clusters and the Cues are not read.
   EXPECT_LT(source.BytesRead(), kHeadSize + 1024);
+}
+
+// An AC-3 sync frame of 300 bytes (only its header matters): 48 kHz, 192 kbit/s, 3/2 with LFE.
+std::vector<std::uint8_t> Ac3Frame() {
+  std::vector<std::uint8_t> frame = {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0xE1};
+  frame.resize(300, 0x00);
+  return frame;
+}
+
+// A block of track `track` with `flags` (lacing in bits 1 and 2) and its data.
+std::vector<std::uint8_t> Block(std::uint8_t track, std::uint8_t flags,
+                                const std::vector<std::uint8_t>& data) {
+  return Concat({{static_cast<std::uint8_t>(0x80 | track), 0x00, 0x00, flags}, data});
+}
+
+std::vector<std::uint8_t> SimpleBlock(std::uint8_t track, std::uint8_t flags,
+                                      const std::vector<std::uint8_t>& data) {
+  return Element(ebml::kSimpleBlock, Block(track, flags, data));
+}
+
+std::vector<std::uint8_t> Compression(const std::vector<std::uint8_t>& settings) {
+  return Element(ebml::kContentEncodings,
+                 Element(ebml::kContentEncoding, Element(ebml::kContentCompression, settings)));
+}
+
+struct FirstFrameCase {
+  const char* what;
+  std::vector<std::uint8_t> encodings;  // the AC-3 track's ContentEncodings
+  std::vector<std::uint8_t> clusters;   // the segment's elements after Tracks
+  bool read;                            // the frame's parameters are reported
+};
+
+// The AC-3 track (1) of a segment whose only other track is VP8 video (2): its layout and bit
+// rate come from its first block in the first cluster, however the block stores the frame.
+TEST(MatroskaReading, ReadsTheFirstFrameOfTracksWithoutCodecPrivateData) {
+  const std::vector<std::uint8_t> frame = Ac3Frame();
+  const std::vector<std::uint8_t> timecode = Element(0xE7, {0x00});
+  const auto cluster = [&](const std::vector<std::uint8_t>& payload) {
+    return Element(ebml::kCluster, Concat({timecode, payload}));
+  };
+  std::vector<std::uint8_t> unknownSize = Element(ebml::kCluster, {});
+  std::fill(unknownSize.end() - 7, unknownSize.end(), 0xFF);
+  const std::vector<std::uint8_t> stripped(frame.begin() + 2, frame.end());
+  const std::vector<FirstFrameCase> cases = {
+      {"a SimpleBlock", {}, cluster(SimpleBlock(1, 0x80, frame)), true},
+      {"after the video track's block",
+       {},
+       cluster(Concat({SimpleBlock(2, 0x80, {0x10, 0x02, 0x00}), SimpleBlock(1, 0x80, frame)})),
+       true},
+      {"two frames in Xiph lacing (a size of 255 and 45)",
+       {},
+       cluster(SimpleBlock(1, 0x82, Concat({{0x01, 0xFF, 0x2D}, frame, frame}))),
+       true},
+      {"three frames in EBML lacing (300, then a difference of 0)",
+       {},
+       cluster(SimpleBlock(1, 0x86, Concat({{0x02, 0x41, 0x2C, 0xBF}, frame, frame, frame}))),
+       true},
+      {"two frames in fixed lacing",
+       {},
+       cluster(SimpleBlock(1, 0x84, Concat({{0x01}, frame, frame}))),
+       true},
+      {"a Block in a BlockGroup, before its duration",
+       {},
+       cluster(Element(ebml::kBlockGroup,
+                       Concat({Element(ebml::kBlock, Block(1, 0x00, frame)), Element(0x9B, {1})}))),
+       true},
+      {"a cluster of unknown size, then Cues",
+       {},
+       Concat({unknownSize, timecode, SimpleBlock(1, 0x80, frame), Element(ebml::kCues, {})}),
+       true},
+      {"its sync word removed by header stripping",
+       Compression(Concat({Element(ebml::kContentCompAlgo, {3}),
+                           Element(ebml::kContentCompSettings, {0x0B, 0x77})})),
+       cluster(SimpleBlock(1, 0x80, stripped)), true},
+      {"zlib compression, the default algorithm", Compression({}),
+       cluster(SimpleBlock(1, 0x80, frame)), false},
+      {"encrypted",
+       Element(ebml::kContentEncodings,
+               Element(ebml::kContentEncoding,
+                       Element(ebml::kContentEncryption, Element(0x47E1, {5})))),
+       cluster(SimpleBlock(1, 0x80, frame)), false},
+      {"in the second cluster only",
+       {},
+       Concat({cluster(SimpleBlock(2, 0x80, {0x10, 0x02, 0x00})),
+               cluster(SimpleBlock(1, 0x80, frame))}),
+       false},
+      {"a block cut short before its flags", {}, cluster({0xA3, 0x82, 0x81, 0x00}), false},
+  };
+  for (const FirstFrameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> tracks = Element(
+        ebml::kTracks,
+        Concat({Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                                Element(ebml::kCodecId, Text("A_AC3")), c.encodings})),
+                Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {2}), Element(ebml::kTrackType, {1}),
+                                Element(ebml::kCodecId, Text("V_VP8"))}))}));
+    const std::vector<std::uint8_t> file =
+        Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+                Element(ebml::kSegment, Concat({tracks, c.clusters}))});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Audio), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "AC-3");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), c.read ? "6" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ChannelLayout"), c.read ? "FL FR FC LFE SL SR" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.read ? "192000" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), c.read ? "48000" : "");
+    EXPECT_EQ(report.Count(Kind::Video), 1u);
+  }
 }
 
 }  // namespace

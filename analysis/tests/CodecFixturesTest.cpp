@@ -1,5 +1,5 @@
-// Codec parameters across containers: a few frames of each codec in MP4, Matroska, AVI and
-// MPEG-TS (made by make-codecs.sh), each stream with every field it holds. The values were
+// Codec parameters across containers: a few frames of each codec in MP4, QuickTime, Matroska,
+// AVI and MPEG-TS (made by make-codecs.sh), each stream with every field it holds. The values were
 // checked against ffprobe; where they differ the case says why.
 #include <gtest/gtest.h>
 
@@ -535,6 +535,28 @@ const std::vector<GoldenFile>& Files() {
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
           {"MaxFALL", "400"}}}}},
+      // MPEG-2 video under the XDCAM HD422 sample entry.
+      {"codecs/mpeg2-xd5c.mov",
+       {{Kind::General,
+         {{"Format", "QuickTime"},
+          {"CodecID", "qt"},
+          {"CompatibleBrands", "qt"},
+          {"Duration", "120"}}},
+        {Kind::Video,
+         {{"ID", "1"},
+          {"Format", "MPEG Video"},
+          {"CodecID", "xd5c"},
+          {"Duration", "120"},
+          {"Default", "Yes"},
+          {"BitRate", "194867"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayWidth", "64"},
+          {"DisplayHeight", "48"},
+          {"DisplayAspectRatio", "1.778"},
+          {"FrameRate", "25.000"},
+          {"FrameCount", "3"},
+          {"FrameRateMode", "Constant"}}}}},
   };
   return files;
 }

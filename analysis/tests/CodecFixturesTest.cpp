@@ -535,7 +535,8 @@ const std::vector<GoldenFile>& Files() {
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
           {"MaxFALL", "400"}}}}},
-      // MPEG-2 video under the XDCAM HD422 sample entry.
+      // MPEG-2 video under the XDCAM HD422 sample entry: the sequence header of its first sample
+      // (ffprobe: 4:2:2 profile, level 5 (Main), progressive, yuv422p).
       {"codecs/mpeg2-xd5c.mov",
        {{Kind::General,
          {{"Format", "QuickTime"},
@@ -556,7 +557,11 @@ const std::vector<GoldenFile>& Files() {
           {"DisplayAspectRatio", "1.778"},
           {"FrameRate", "25.000"},
           {"FrameCount", "3"},
-          {"FrameRateMode", "Constant"}}}}},
+          {"FrameRateMode", "Constant"},
+          {"FormatProfile", "4:2:2@Main"},
+          {"ChromaSubsampling", "4:2:2"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"}}}}},
   };
   return files;
 }

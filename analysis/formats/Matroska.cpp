@@ -417,6 +417,13 @@ void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFiel
   // for lossless ones.
   if (codec.lossless && track.bitDepth.value_or(0) != 0)
     audio.Set("BitDepth", std::to_string(*track.bitDepth));
+  // PCM's rate is that of its samples.
+  if (codec.format == "PCM" && std::isfinite(rate) && rate >= 1 && rate < 1e9 &&
+      track.channels.value_or(0) != 0 && track.bitDepth.value_or(0) != 0) {
+    const double bits = std::round(rate) * static_cast<double>(*track.channels) *
+                        static_cast<double>(*track.bitDepth);
+    if (bits < 1e15) audio.Set("BitRate", Decimal(bits, 0));
+  }
 }
 
 // The track's Colour element, where it states a value, over what the codec private data said.

@@ -276,8 +276,9 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "swe"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it. The AC-3
-      // track's layout and bit rate come from its first frame (ffprobe: 5.1(side), 192 kbit/s).
+      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it, and plays
+      // at 22050 x 2 x 24 bit/s (as ffprobe says). The AC-3 track's layout and bit rate come from
+      // its first frame (ffprobe: 5.1(side), 192 kbit/s).
       {"matroska/mpeg4-mp3-ac3-pcm.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -334,6 +335,7 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "2"},
           {"SamplingRate", "22050"},
           {"BitDepth", "24"},
+          {"BitRate", "1058400"},
           {"Duration", "1035"},
           {"Language", "und"},
           {"Default", "No"},
@@ -421,6 +423,7 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "2"},
           {"SamplingRate", "44100"},
           {"BitDepth", "24"},
+          {"BitRate", "2116800"},
           {"Language", "und"},
           {"Default", "Yes"},
           {"Forced", "No"}}},

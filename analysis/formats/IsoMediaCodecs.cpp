@@ -29,9 +29,11 @@ struct CodecName {
   std::uint32_t entry;
   const char* format;
   const char* settings = "";
+  const char* profile = "";
 };
 
-// Sample entry types, the names of their codings and, for uncompressed sound, the sample layout.
+// Sample entry types, the names of their codings and, for uncompressed sound, the sample layout;
+// ProRes names its profile in its entry type.
 constexpr CodecName kCodecNames[] = {
     {Type("avc1"), "AVC"},
     {Type("avc2"), "AVC"},
@@ -52,12 +54,12 @@ constexpr CodecName kCodecNames[] = {
     {Type("mjpa"), "JPEG"},
     {Type("mjpb"), "JPEG"},
     {Type("png "), "PNG"},
-    {Type("apch"), "ProRes"},
-    {Type("apcn"), "ProRes"},
-    {Type("apcs"), "ProRes"},
-    {Type("apco"), "ProRes"},
-    {Type("ap4h"), "ProRes"},
-    {Type("ap4x"), "ProRes"},
+    {Type("apch"), "ProRes", "", "422 HQ"},
+    {Type("apcn"), "ProRes", "", "422"},
+    {Type("apcs"), "ProRes", "", "422 LT"},
+    {Type("apco"), "ProRes", "", "422 Proxy"},
+    {Type("ap4h"), "ProRes", "", "4444"},
+    {Type("ap4x"), "ProRes", "", "4444 XQ"},
     {Type("mp1v"), "MPEG Video"},
     {Type("mp2v"), "MPEG Video"},
     {Type("m1v1"), "MPEG Video"},
@@ -555,6 +557,7 @@ void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& co
   if (const CodecName* name = FindCodec(type)) {
     found.format = name->format;
     found.settings = name->settings;
+    found.profile = name->profile;
   }
   entry.Skip(8);  // reserved, data reference index
   if (entry.Failed()) return;

@@ -122,6 +122,7 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "189-136"},
           {"Format", "DTS"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
           {"BitRate", "768000"},
           {"Duration", "405"}}}}},

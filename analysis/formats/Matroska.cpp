@@ -2,7 +2,8 @@
 // (Info, Tracks, Tags, Chapters) are found by walking the segment up to the first cluster and by
 // following the SeekHead to those written after the clusters. Of the clusters, only the first
 // one's block headers are read, for the first frame of the tracks whose codec private data does
-// not hold their parameters (AC-3, E-AC-3 and DTS have none; VP9 and MPEG video often have none).
+// not hold their parameters (AC-3, E-AC-3, DTS and MPEG audio have none; VP9 and MPEG video often
+// have none).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "MatroskaCodecs.h"
 #include "MatroskaEbml.h"
 #include "MatroskaSegment.h"
+#include "MpegAudioFrame.h"
 #include "Signature.h"
 
 namespace vxa {
@@ -70,6 +72,34 @@ std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
   if (format == "VP9") return codec::StreamCodec::Vp9;
   if (format == "MPEG Video") return codec::StreamCodec::MpegVideo;
   return std::nullopt;
+}
+
+// True for the tracks whose first frame is read: those FrameCodec names, and MPEG audio, whose
+// frame header tells its version, channel mode and bit rate.
+bool WantsFirstFrame(const TrackEntry& track) {
+  if (FrameCodec(track)) return true;
+  return !track.framesEncoded &&
+         MatroskaCodecFormat(track.codecId, track.codecPrivate).format == "MPEG Audio";
+}
+
+// MPEG audio's parameters from its first frame's header, as program streams read them. A Xing
+// or VBRI header there gives the stream's average bit rate, an Info header its constant one.
+void ReportMpegAudioFrame(Bytes frame, StreamFields& audio) {
+  const auto header = ParseMpegFrameHeader(frame);
+  if (!header) return;
+  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
+  audio.Set("Channels", std::to_string(header->Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
+  audio.Set("SamplingRate", std::to_string(header->samplingRate));
+  const auto vbr = ParseMpegVbrHeader(frame, *header);
+  if (!vbr || vbr->kind == MpegVbrHeader::Kind::Info) {
+    audio.Set("BitRate", std::to_string(header->bitRate));
+  } else if (vbr->frames != 0 && vbr->bytes != 0) {
+    const double seconds =
+        static_cast<double>(vbr->frames) * header->samplesPerFrame / header->samplingRate;
+    audio.Set("BitRate", Decimal(static_cast<double>(vbr->bytes) * 8.0 / seconds, 0));
+  }
 }
 
 // An EBML variable-length integer, its length marker removed (a block's track number, a size
@@ -238,12 +268,12 @@ class SegmentReader {
     }
   }
 
-  // The first frame of each track that FrameCodec names, from the blocks of the first cluster,
+  // The first frame of each track that WantsFirstFrame names, from the blocks of the first cluster,
   // until each of them has one. A cluster of unknown size ends where a level-1 element begins.
   void ReadFirstFrames() {
     std::set<std::uint64_t> wanted;
     for (const TrackEntry& track : content_.tracks)
-      if (track.number != 0 && FrameCodec(track)) wanted.insert(track.number);
+      if (track.number != 0 && WantsFirstFrame(track)) wanted.insert(track.number);
     ElementHeader cluster;
     if (wanted.empty() || !firstCluster_ || !ElementAt(source_, *firstCluster_, cluster)) return;
     std::uint64_t offset = *firstCluster_ + cluster.headerLength;
@@ -486,6 +516,8 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
         (fromFrame && !codec::IsVideo(*frameCodec) &&
          codec::ReadAudioStream(*frameCodec, frame->second, audio)))
       codec::ReportAudioParameters(audio, fields);
+    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end())
+      ReportMpegAudioFrame(frame->second, fields);
   }
   const std::vector<TagEntry>& tags = content.tags;
   ReportTrackTags(tags, track, kind, fields);

@@ -357,8 +357,9 @@ const std::vector<GoldenFile>& Files() {
           {"ServiceName", "Service01"},
           {"ServiceProvider", "FFmpeg"},
           {"StreamList", "256 / 257 / 258"}}}}},
-      // MPEG-2 video and AC-3 without CodecPrivate: their parameters come from their first frames
-      // (ffprobe: Main, level 8 (Main); AC-3 stereo at 128 kbit/s). The sequence extension marks
+      // MPEG-2 video, AC-3 and MP2 without CodecPrivate: their parameters come from their first
+      // frames (ffprobe: Main, level 8 (Main); AC-3 stereo at 128 kbit/s; MP2 at 64 kbit/s). The
+      // sequence extension marks
       // the sequence progressive, though the pictures are coded as fields.
       {"codecs/mpeg2-ac3-mp2.mkv",
        {{Kind::General,
@@ -402,9 +403,12 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "3"},
           {"Format", "MPEG Audio"},
           {"CodecID", "A_MPEG/L2"},
+          {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 2"},
           {"Channels", "1"},
+          {"ChannelMode", "Mono"},
           {"SamplingRate", "44100"},
+          {"BitRate", "64000"},
           {"Duration", "209"},
           {"Language", "und"},
           {"Default", "No"},

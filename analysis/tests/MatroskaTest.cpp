@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Analyser.h"
@@ -277,8 +278,9 @@ const std::vector<GoldenFile>& Files() {
           {"Default", "No"},
           {"Forced", "No"}}}}},
       // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it, and plays
-      // at 22050 x 2 x 24 bit/s (as ffprobe says). The AC-3 track's layout and bit rate come from
-      // its first frame (ffprobe: 5.1(side), 192 kbit/s).
+      // at 22050 x 2 x 24 bit/s (as ffprobe says). The MP3 and AC-3 tracks' bit rates, and the
+      // AC-3 track's layout, come from their first frames (ffprobe: 48 kbit/s; 5.1(side),
+      // 192 kbit/s).
       {"matroska/mpeg4-mp3-ac3-pcm.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -309,9 +311,12 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "2"},
           {"Format", "MPEG Audio"},
           {"CodecID", "A_MPEG/L3"},
+          {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 3"},
           {"Channels", "1"},
+          {"ChannelMode", "Mono"},
           {"SamplingRate", "32000"},
+          {"BitRate", "48000"},
           {"Duration", "1035"},
           {"Language", "und"},
           {"Default", "Yes"},
@@ -837,6 +842,63 @@ TEST(MatroskaReading, ReadsTheFirstFrameOfTracksWithoutCodecPrivateData) {
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.read ? "192000" : "");
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), c.read ? "48000" : "");
     EXPECT_EQ(report.Count(Kind::Video), 1u);
+  }
+}
+
+// An MPEG-1 Layer III frame (48 kHz, 128 kbit/s, stereo: 384 bytes) with, in its side
+// information's place, the VBR header `tag` whose flags say a frame count and a byte count.
+std::vector<std::uint8_t> Mp3Frame(std::string_view tag, std::uint32_t frames,
+                                   std::uint32_t bytes) {
+  std::vector<std::uint8_t> frame = {0xFF, 0xFB, 0x94, 0x00};
+  frame.resize(36, 0x00);
+  if (!tag.empty()) {
+    frame.insert(frame.end(), tag.begin(), tag.end());
+    const std::uint32_t flags = (frames != 0 ? 1 : 0) | (bytes != 0 ? 2 : 0);
+    std::vector<std::uint32_t> words = {flags};
+    if (frames != 0) words.push_back(frames);
+    if (bytes != 0) words.push_back(bytes);
+    for (const std::uint32_t word : words)
+      for (int shift = 24; shift >= 0; shift -= 8)
+        frame.push_back(static_cast<std::uint8_t>(word >> shift));
+  }
+  frame.resize(384, 0x00);
+  return frame;
+}
+
+// An MP3 track's bit rate from its first frame: the header's, unless a VBR header there gives
+// the stream's average (100 frames of 24 ms in 48000 bytes: 160 kbit/s); one that counts no
+// bytes gives none.
+TEST(MatroskaReading, ReadsMpegAudioFromItsFirstFrame) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> frame;
+    const char* bitRate;
+  };
+  const std::vector<Case> cases = {
+      {"no VBR header", Mp3Frame("", 0, 0), "128000"},
+      {"an Info header (constant rate)", Mp3Frame("Info", 100, 48000), "128000"},
+      {"a Xing header", Mp3Frame("Xing", 100, 48000), "160000"},
+      {"a Xing header without a byte count", Mp3Frame("Xing", 100, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> tracks =
+        Element(ebml::kTracks,
+                Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                                Element(ebml::kCodecId, Text("A_MPEG/L3"))})));
+    const std::vector<std::uint8_t> cluster =
+        Element(ebml::kCluster, Concat({Element(0xE7, {0x00}), SimpleBlock(1, 0x80, c.frame)}));
+    const std::vector<std::uint8_t> file =
+        Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+                Element(ebml::kSegment, Concat({tracks, cluster}))});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Audio), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "FormatVersion"), "Version 1");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ChannelMode"), "Stereo");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), "48000");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.bitRate);
   }
 }
 

@@ -845,6 +845,35 @@ TEST(MatroskaReading, ReadsTheFirstFrameOfTracksWithoutCodecPrivateData) {
   }
 }
 
+// A first cluster of 10 MiB of another track's blocks before the AC-3 track's first one: the walk
+// looks at a bounded number of its elements, reads their headers only, and gives up.
+TEST(MatroskaReading, LooksAtABoundedPartOfTheFirstCluster) {
+  std::vector<std::uint8_t> blocks;
+  const std::vector<std::uint8_t> other = SimpleBlock(2, 0x80, std::vector<std::uint8_t>(1024, 0));
+  for (int i = 0; i < 10240; ++i) blocks.insert(blocks.end(), other.begin(), other.end());
+  const std::vector<std::uint8_t> frame = Ac3Frame();
+  const std::vector<std::uint8_t> tracks = Element(
+      ebml::kTracks,
+      Concat({Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                              Element(ebml::kCodecId, Text("A_AC3"))})),
+              Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {2}), Element(ebml::kTrackType, {1}),
+                              Element(ebml::kCodecId, Text("V_VP8"))}))}));
+  const std::vector<std::uint8_t> file =
+      Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+              Element(ebml::kSegment,
+                      Concat({tracks, Element(ebml::kCluster,
+                                              Concat({blocks, SimpleBlock(1, 0x80, frame)}))}))});
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Audio), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "AC-3");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), "");
+  // 4096 block headers, about 1 KiB apart: a page of 4 KiB read for every fourth one.
+  EXPECT_LT(source.BytesRead(), kHeadSize + (4096u + 64u) * 1040u);
+}
+
 // An MPEG-1 Layer III frame (48 kHz, 128 kbit/s, stereo: 384 bytes) with, in its side
 // information's place, the VBR header `tag` whose flags say a frame count and a byte count.
 std::vector<std::uint8_t> Mp3Frame(std::string_view tag, std::uint32_t frames,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "BitReader.h"
 
@@ -24,6 +25,26 @@ constexpr std::uint32_t kBitRates[] = {
     1411200, 1472000, 1536000, 0,      0,      0,      0,       0,       0,       0};
 // Channels of the audio channel arrangement codes 0 to 15.
 constexpr std::uint32_t kChannels[] = {1, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7, 8, 8};
+// Their speakers as WAVE's channel mask bits (FL 0, FR 1, FC 2, LFE 3, FLC 6, FRC 7, BC 8, SL 9,
+// SR 10): the surround S is the back centre, SL and SR the sides, CL and CR the centre fronts.
+// Codes 11, 12 and 14 have overhead, rear and doubled surround speakers that WAVE does not name
+// alike; they get no layout.
+constexpr std::uint32_t kSpeakerMasks[] = {0x004, 0x003, 0x003, 0x003, 0x003, 0x007, 0x103, 0x107,
+                                           0x603, 0x607, 0x6C3, 0,     0,     0x6C7, 0,     0x7C7};
+constexpr std::uint32_t kLfeMask = 0x008;
+constexpr const char* kSpeakerNames[] = {"FL",  "FR",  "FC", "LFE", "BL", "BR",
+                                         "FLC", "FRC", "BC", "SL",  "SR"};
+
+// The speakers in WAVE's order, the LFE after the front ones.
+std::string LayoutText(std::uint32_t mask) {
+  std::string text;
+  for (std::size_t bit = 0; bit < std::size(kSpeakerNames); ++bit) {
+    if ((mask & (1u << bit)) == 0) continue;
+    if (!text.empty()) text += ' ';
+    text += kSpeakerNames[bit];
+  }
+  return text;
+}
 
 // Bit rate codes that mark a stream's rate as not constant.
 constexpr unsigned kVariableRateCode = 30;
@@ -84,6 +105,7 @@ struct CoreFrame {
   std::uint32_t samplingRate = 0;
   std::uint32_t bitRate = 0;
   std::uint32_t channels = 0;
+  std::string layout;
 };
 
 bool ParseCore(Bytes at, CoreFrame& frame) {
@@ -101,8 +123,12 @@ bool ParseCore(Bytes at, CoreFrame& frame) {
   frame.samplingRate = kSamplingRates[rateCode];
   frame.bitRate = kBitRates[bitRateCode];
   frame.constantRate = bitRateCode != kVariableRateCode && bitRateCode != kLosslessRateCode;
-  frame.channels = (arrangement < std::size(kChannels) ? kChannels[arrangement] : 0) +
-                   (lfe == 1 || lfe == 2 ? 1 : 0);
+  const bool hasLfe = lfe == 1 || lfe == 2;
+  frame.channels =
+      (arrangement < std::size(kChannels) ? kChannels[arrangement] : 0) + (hasLfe ? 1 : 0);
+  const std::uint32_t mask =
+      arrangement < std::size(kSpeakerMasks) ? kSpeakerMasks[arrangement] : 0;
+  if (mask != 0) frame.layout = LayoutText(mask | (hasLfe ? kLfeMask : 0));
   return true;
 }
 
@@ -159,6 +185,7 @@ bool ReadDtsFrame(Bytes stream, AudioParameters& audio) {
     audio.samplingRate = frame.samplingRate;
     if (frame.bitRate != 0) audio.bitRate = frame.bitRate;
     if (frame.channels != 0) audio.channels = frame.channels;
+    audio.channelLayout = frame.layout;
     return true;
   }
   return false;

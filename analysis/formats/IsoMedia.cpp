@@ -16,6 +16,7 @@
 #include "Catalogue.h"
 #include "CodecFields.h"
 #include "DateTime.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "IsoMediaBoxes.h"
 #include "IsoMediaModel.h"
@@ -51,6 +52,9 @@ constexpr std::size_t kMaxFragmentSize = 256u << 10;
 constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
+// Bytes of a video track's first sample read for the parameters it begins with: an MPEG video
+// sequence header and its extensions lie in the first few hundred.
+constexpr std::size_t kMaxParameterSample = 16u << 10;
 
 bool Recognise(Bytes head) {
   return HasAt(head, 4, "ftyp") || HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") ||
@@ -393,6 +397,16 @@ void ReadMpegAudioFrame(Source& source, const SampleTables& tables, CodecInfo& c
   codec.channels = ((header >> 6) & 3) == 3 ? 1 : 2;
 }
 
+// MPEG video whose sample description holds no sequence header (QuickTime's camera entries, an
+// mp4v box without decoder specific information): the one its first sample begins with.
+void ReadMpegVideoSample(Source& source, const SampleTables& tables, CodecInfo& codec) {
+  const std::vector<SamplePosition> first = FirstSamples(tables, 1);
+  if (first.empty()) return;
+  const std::size_t length = std::min<std::size_t>(first.front().size, kMaxParameterSample);
+  codec::ReadVideoStream(codec::StreamCodec::MpegVideo, source.Read(first.front().offset, length),
+                         codec.video);
+}
+
 std::string ChapterTitle(const std::vector<std::uint8_t>& sample) {
   ByteReader reader(sample);
   const std::uint16_t length = reader.U16BE();
@@ -631,6 +645,8 @@ void Analyse(Source& source, MediaReport& report) {
     timings.push_back(TimeTrack(source, movie, track, last, walk.fragmentsComplete));
     longestTrackMs = std::max(longestTrackMs, timings.back().durationMs);
     if (track.codec.layerFromFrame) ReadMpegAudioFrame(source, track.tables, track.codec);
+    if (track.codec.format == "MPEG Video" && track.codec.video.mpegVersion == 0)
+      ReadMpegVideoSample(source, track.tables, track.codec);
   }
   if (!movie.fragmented) BytesFromMediaData(walk.mediaDataBytes, movie.tracks, timings);
   ReportGeneral(movie, longestTrackMs, report);

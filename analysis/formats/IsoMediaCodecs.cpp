@@ -29,9 +29,11 @@ struct CodecName {
   std::uint32_t entry;
   const char* format;
   const char* settings = "";
+  const char* profile = "";
 };
 
-// Sample entry types, the names of their codings and, for uncompressed sound, the sample layout.
+// Sample entry types, the names of their codings and, for uncompressed sound, the sample layout;
+// ProRes names its profile in its entry type.
 constexpr CodecName kCodecNames[] = {
     {Type("avc1"), "AVC"},
     {Type("avc2"), "AVC"},
@@ -52,15 +54,60 @@ constexpr CodecName kCodecNames[] = {
     {Type("mjpa"), "JPEG"},
     {Type("mjpb"), "JPEG"},
     {Type("png "), "PNG"},
-    {Type("apch"), "ProRes"},
-    {Type("apcn"), "ProRes"},
-    {Type("apcs"), "ProRes"},
-    {Type("apco"), "ProRes"},
-    {Type("ap4h"), "ProRes"},
-    {Type("ap4x"), "ProRes"},
+    {Type("apch"), "ProRes", "", "422 HQ"},
+    {Type("apcn"), "ProRes", "", "422"},
+    {Type("apcs"), "ProRes", "", "422 LT"},
+    {Type("apco"), "ProRes", "", "422 Proxy"},
+    {Type("ap4h"), "ProRes", "", "4444"},
+    {Type("ap4x"), "ProRes", "", "4444 XQ"},
     {Type("mp1v"), "MPEG Video"},
     {Type("mp2v"), "MPEG Video"},
+    {Type("m1v1"), "MPEG Video"},
     {Type("m2v1"), "MPEG Video"},
+    // MPEG-2 video under QuickTime's entries for camera formats: HDV, IMX (D-10), XDCAM HD and
+    // EX (4:2:0), XDCAM HD422.
+    {Type("hdv1"), "MPEG Video"},
+    {Type("hdv2"), "MPEG Video"},
+    {Type("hdv3"), "MPEG Video"},
+    {Type("hdv4"), "MPEG Video"},
+    {Type("hdv5"), "MPEG Video"},
+    {Type("hdv6"), "MPEG Video"},
+    {Type("hdv7"), "MPEG Video"},
+    {Type("hdv8"), "MPEG Video"},
+    {Type("hdv9"), "MPEG Video"},
+    {Type("hdva"), "MPEG Video"},
+    {Type("mx3n"), "MPEG Video"},
+    {Type("mx3p"), "MPEG Video"},
+    {Type("mx4n"), "MPEG Video"},
+    {Type("mx4p"), "MPEG Video"},
+    {Type("mx5n"), "MPEG Video"},
+    {Type("mx5p"), "MPEG Video"},
+    {Type("xdv1"), "MPEG Video"},
+    {Type("xdv2"), "MPEG Video"},
+    {Type("xdv3"), "MPEG Video"},
+    {Type("xdv4"), "MPEG Video"},
+    {Type("xdv5"), "MPEG Video"},
+    {Type("xdv6"), "MPEG Video"},
+    {Type("xdv7"), "MPEG Video"},
+    {Type("xdv8"), "MPEG Video"},
+    {Type("xdv9"), "MPEG Video"},
+    {Type("xdva"), "MPEG Video"},
+    {Type("xdvb"), "MPEG Video"},
+    {Type("xdvc"), "MPEG Video"},
+    {Type("xdvd"), "MPEG Video"},
+    {Type("xdve"), "MPEG Video"},
+    {Type("xdvf"), "MPEG Video"},
+    {Type("xdhd"), "MPEG Video"},
+    {Type("xdh2"), "MPEG Video"},
+    {Type("xd54"), "MPEG Video"},
+    {Type("xd55"), "MPEG Video"},
+    {Type("xd59"), "MPEG Video"},
+    {Type("xd5a"), "MPEG Video"},
+    {Type("xd5b"), "MPEG Video"},
+    {Type("xd5c"), "MPEG Video"},
+    {Type("xd5d"), "MPEG Video"},
+    {Type("xd5e"), "MPEG Video"},
+    {Type("xd5f"), "MPEG Video"},
     {Type("dvc "), "DV"},
     {Type("dvcp"), "DV"},
     {Type("dv5n"), "DV"},
@@ -510,6 +557,7 @@ void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& co
   if (const CodecName* name = FindCodec(type)) {
     found.format = name->format;
     found.settings = name->settings;
+    found.profile = name->profile;
   }
   entry.Skip(8);  // reserved, data reference index
   if (entry.Failed()) return;

@@ -1,19 +1,27 @@
 // Matroska and WebM: the EBML header names the document type; the segment's level-1 elements
 // (Info, Tracks, Tags, Chapters) are found by walking the segment up to the first cluster and by
-// following the SeekHead to those written after the clusters. Clusters are never read.
+// following the SeekHead to those written after the clusters. Of the clusters, only the first
+// one's block headers are read, for the first frame of the tracks whose codec private data does
+// not hold their parameters (AC-3, E-AC-3, DTS and MPEG audio have none; VP9 and MPEG video often
+// have none).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "Catalogue.h"
 #include "CodecFields.h"
 #include "DateTime.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "MatroskaCodecs.h"
 #include "MatroskaEbml.h"
 #include "MatroskaSegment.h"
+#include "MpegAudioFrame.h"
 #include "Signature.h"
 
 namespace vxa {
@@ -34,6 +42,14 @@ constexpr int kMaxSeekHeads = 4;
 constexpr std::size_t kMaxSeekEntries = 256;
 // An element header is at most a 4-byte ID and an 8-byte size.
 constexpr std::size_t kMaxHeaderLength = 12;
+// Elements of the first cluster looked at for the tracks' first frames: a cluster of a few
+// seconds holds some hundreds of blocks, and muxers begin every track in its first ones.
+constexpr int kMaxClusterElements = 4096;
+// Bytes of a frame kept for its codec unit: an AC-3 or DTS sync frame, a VP9 frame's
+// uncompressed header, an MPEG video sequence header.
+constexpr std::size_t kMaxFrameBytes = 16u << 10;
+// A block's header before its frames: a track number of up to 8 bytes, the time and the flags.
+constexpr std::size_t kMaxBlockHeader = 8 + 2 + 1;
 
 struct SegmentContent {
   std::optional<SegmentInfo> info;
@@ -41,7 +57,93 @@ struct SegmentContent {
   bool tracksRead = false;
   std::vector<TagEntry> tags;
   std::optional<ChapterList> chapters;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> firstFrames;  // by track number
 };
+
+// The codec unit that reads a track's parameters from its first frame: for the codecs whose
+// codec private data holds none (AC-3, E-AC-3, DTS), and for those whose writers may leave it
+// out (VP9, MPEG-1 and MPEG-2 video).
+std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
+  if (track.framesEncoded) return std::nullopt;
+  const std::string_view format = MatroskaCodecFormat(track.codecId, track.codecPrivate).format;
+  if (format == "AC-3" || format == "E-AC-3") return codec::StreamCodec::Ac3;
+  if (format == "DTS") return codec::StreamCodec::Dts;
+  if (!track.codecPrivate.empty()) return std::nullopt;
+  if (format == "VP9") return codec::StreamCodec::Vp9;
+  if (format == "MPEG Video") return codec::StreamCodec::MpegVideo;
+  return std::nullopt;
+}
+
+// True for the tracks whose first frame is read: those FrameCodec names, and MPEG audio, whose
+// frame header tells its version, channel mode and bit rate.
+bool WantsFirstFrame(const TrackEntry& track) {
+  if (FrameCodec(track)) return true;
+  return !track.framesEncoded &&
+         MatroskaCodecFormat(track.codecId, track.codecPrivate).format == "MPEG Audio";
+}
+
+// MPEG audio's parameters from its first frame's header, as program streams read them. A Xing
+// or VBRI header there gives the stream's average bit rate, an Info header its constant one.
+void ReportMpegAudioFrame(Bytes frame, StreamFields& audio) {
+  const auto header = ParseMpegFrameHeader(frame);
+  if (!header) return;
+  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
+  audio.Set("Channels", std::to_string(header->Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
+  audio.Set("SamplingRate", std::to_string(header->samplingRate));
+  const auto vbr = ParseMpegVbrHeader(frame, *header);
+  if (!vbr || vbr->kind == MpegVbrHeader::Kind::Info) {
+    audio.Set("BitRate", std::to_string(header->bitRate));
+  } else if (vbr->frames != 0 && vbr->bytes != 0) {
+    const double seconds =
+        static_cast<double>(vbr->frames) * header->samplesPerFrame / header->samplingRate;
+    audio.Set("BitRate", Decimal(static_cast<double>(vbr->bytes) * 8.0 / seconds, 0));
+  }
+}
+
+// An EBML variable-length integer, its length marker removed (a block's track number, a size
+// in EBML lacing).
+std::uint64_t ReadVint(ByteReader& reader) {
+  const std::uint8_t first = reader.U8();
+  const int length = std::countl_zero(first) + 1;
+  if (length > 8) {
+    reader.Skip(reader.Remaining() + 1);  // no marker in the first byte: not an integer
+    return 0;
+  }
+  std::uint64_t value = first & (0xFFu >> length);
+  for (int i = 1; i < length; ++i) value = value << 8 | reader.U8();
+  return value;
+}
+
+// The first frame of a block's data (`size` bytes in the file, `data` the first of them). Lacing
+// puts several frames in one block, behind their count and sizes: Xiph lacing writes each size
+// but the last as bytes of 255 and one below it, EBML lacing the first size and then the
+// differences, fixed lacing none (the frames are alike).
+Bytes FirstFrame(ByteReader& data, std::uint64_t size, unsigned lacing) {
+  if (lacing == 0) return data.Rest();
+  const std::size_t frames = std::size_t{data.U8()} + 1;
+  std::uint64_t first = 0;
+  if (lacing == 1) {
+    for (std::size_t i = 0; i + 1 < frames && !data.Failed(); ++i) {
+      std::uint64_t laced = 0;
+      std::uint8_t byte = 0;
+      do {
+        byte = data.U8();
+        laced += byte;
+      } while (byte == 255 && !data.Failed());
+      if (i == 0) first = laced;
+    }
+  } else if (lacing == 3) {
+    first = ReadVint(data);
+    for (std::size_t i = 1; i + 1 < frames && !data.Failed(); ++i) ReadVint(data);
+  } else {
+    if (size < data.Position()) return {};
+    first = (size - data.Position()) / frames;
+  }
+  if (data.Failed()) return {};
+  return data.Take(static_cast<std::size_t>(std::min<std::uint64_t>(first, data.Remaining())));
+}
 
 struct EbmlHeader {
   std::string docType = "matroska";  // the default when the header does not say
@@ -83,6 +185,7 @@ class SegmentReader {
   SegmentContent Read() {
     WalkToFirstCluster();
     FollowSeekHeads();
+    ReadFirstFrames();
     return std::move(content_);
   }
 
@@ -138,7 +241,11 @@ class SegmentReader {
     std::uint64_t offset = dataStart_;
     for (int step = 0; step < kMaxTopLevelElements && offset < end_; ++step) {
       ElementHeader header;
-      if (!ElementAt(source_, offset, header) || header.id == kCluster) return;
+      if (!ElementAt(source_, offset, header)) return;
+      if (header.id == kCluster) {
+        firstCluster_ = offset;
+        return;
+      }
       Visit(offset, header);
       // After an element of unknown size the next one cannot be located without scanning.
       if (header.unknownSize) return;
@@ -161,9 +268,76 @@ class SegmentReader {
     }
   }
 
+  // The first frame of each track that WantsFirstFrame names, from the blocks of the first cluster,
+  // until each of them has one. A cluster of unknown size ends where a level-1 element begins.
+  void ReadFirstFrames() {
+    std::set<std::uint64_t> wanted;
+    for (const TrackEntry& track : content_.tracks)
+      if (track.number != 0 && WantsFirstFrame(track)) wanted.insert(track.number);
+    ElementHeader cluster;
+    if (wanted.empty() || !firstCluster_ || !ElementAt(source_, *firstCluster_, cluster)) return;
+    std::uint64_t offset = *firstCluster_ + cluster.headerLength;
+    std::uint64_t end = end_;
+    if (!cluster.unknownSize && offset <= end_ && cluster.size < end_ - offset)
+      end = offset + cluster.size;
+    for (int step = 0; step < kMaxClusterElements && !wanted.empty() && offset < end; ++step) {
+      ElementHeader child;
+      if (!ElementAt(source_, offset, child) || child.unknownSize || IsLevelOne(child.id)) return;
+      const std::uint64_t start = offset + child.headerLength;
+      if (start > end) return;
+      const std::uint64_t size = std::min(child.size, end - start);
+      if (child.id == kSimpleBlock) TakeFrame(start, size, wanted);
+      if (child.id == kBlockGroup) TakeGroupFrame(start, size, wanted);
+      offset = start + size;
+    }
+  }
+
+  static bool IsLevelOne(std::uint32_t id) {
+    return id == kCluster || id == kCues || id == kTags || id == kChapters || id == kInfo ||
+           id == kTracks || id == kSeekHead || id == kAttachments;
+  }
+
+  // A BlockGroup's Block, among its first children (references and durations follow it).
+  void TakeGroupFrame(std::uint64_t start, std::uint64_t size, std::set<std::uint64_t>& wanted) {
+    constexpr int kMaxGroupChildren = 8;
+    std::uint64_t offset = start;
+    const std::uint64_t end = start + size;
+    for (int step = 0; step < kMaxGroupChildren && offset < end; ++step) {
+      ElementHeader child;
+      if (!ElementAt(source_, offset, child) || child.unknownSize) return;
+      const std::uint64_t childStart = offset + child.headerLength;
+      if (childStart > end) return;
+      const std::uint64_t childSize = std::min(child.size, end - childStart);
+      if (child.id == kBlock) return TakeFrame(childStart, childSize, wanted);
+      offset = childStart + childSize;
+    }
+  }
+
+  // The block's first frame, kept when its track is one still wanted.
+  void TakeFrame(std::uint64_t start, std::uint64_t size, std::set<std::uint64_t>& wanted) {
+    const std::vector<std::uint8_t> bytes = source_.Read(
+        start,
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxBlockHeader + kMaxFrameBytes)));
+    ByteReader block(bytes);
+    const std::uint64_t number = ReadVint(block);
+    block.Skip(2);  // time, relative to the cluster's
+    const unsigned lacing = block.U8() >> 1 & 0x3;
+    if (block.Failed() || wanted.count(number) == 0) return;
+    const auto track =
+        std::find_if(content_.tracks.begin(), content_.tracks.end(),
+                     [&](const TrackEntry& entry) { return entry.number == number; });
+    const Bytes frame = FirstFrame(block, size, lacing);
+    if (track == content_.tracks.end() || frame.empty()) return;
+    std::vector<std::uint8_t> whole = track->strippedHeader;
+    whole.insert(whole.end(), frame.begin(), frame.end());
+    content_.firstFrames[number] = std::move(whole);
+    wanted.erase(number);
+  }
+
   Source& source_;
   std::uint64_t dataStart_;
   std::uint64_t end_;
+  std::optional<std::uint64_t> firstCluster_;
   SegmentContent content_;
   std::set<std::uint64_t> visited_;
   std::vector<SeekEntry> seekEntries_;
@@ -273,6 +447,13 @@ void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFiel
   // for lossless ones.
   if (codec.lossless && track.bitDepth.value_or(0) != 0)
     audio.Set("BitDepth", std::to_string(*track.bitDepth));
+  // PCM's rate is that of its samples.
+  if (codec.format == "PCM" && std::isfinite(rate) && rate >= 1 && rate < 1e9 &&
+      track.channels.value_or(0) != 0 && track.bitDepth.value_or(0) != 0) {
+    const double bits = std::round(rate) * static_cast<double>(*track.channels) *
+                        static_cast<double>(*track.bitDepth);
+    if (bits < 1e15) audio.Set("BitRate", Decimal(bits, 0));
+  }
 }
 
 // The track's Colour element, where it states a value, over what the codec private data said.
@@ -294,7 +475,7 @@ std::string TrackLanguage(const TrackEntry& track) {
   return "eng";
 }
 
-void ReportTrack(const TrackEntry& track, const std::vector<TagEntry>& tags, MediaReport& report) {
+void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaReport& report) {
   Kind kind;
   switch (track.type) {
     case 1:
@@ -315,19 +496,30 @@ void ReportTrack(const TrackEntry& track, const std::vector<TagEntry>& tags, Med
   fields.Set("Format", std::string(codec.format));
   fields.Set("CodecID", track.codecId);
   if (kind != Kind::Text) fields.Set("FormatProfile", std::string(codec.profile));
+  // The track's first frame, read where its codec private data cannot tell.
+  const auto frame = content.firstFrames.find(track.number);
+  const std::optional<codec::StreamCodec> frameCodec = FrameCodec(track);
+  const bool fromFrame = frameCodec && frame != content.firstFrames.end();
   if (kind == Kind::Video) {
     ReportVideo(track, fields);
     codec::VideoParameters video;
-    ReadVideoCodecPrivate(codec.format, track.codecPrivate, video);
+    if (!ReadVideoCodecPrivate(codec.format, track.codecPrivate, video) && fromFrame &&
+        codec::IsVideo(*frameCodec))
+      codec::ReadVideoStream(*frameCodec, frame->second, video);
     ApplyColour(track.colour, video);
     codec::ReportVideoParameters(video, fields);
   }
   if (kind == Kind::Audio) {
     ReportAudio(track, codec, fields);
     codec::AudioParameters audio;
-    if (ReadAudioCodecPrivate(track.codecId, track.codecPrivate, audio))
+    if (ReadAudioCodecPrivate(track.codecId, track.codecPrivate, audio) ||
+        (fromFrame && !codec::IsVideo(*frameCodec) &&
+         codec::ReadAudioStream(*frameCodec, frame->second, audio)))
       codec::ReportAudioParameters(audio, fields);
+    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end())
+      ReportMpegAudioFrame(frame->second, fields);
   }
+  const std::vector<TagEntry>& tags = content.tags;
   ReportTrackTags(tags, track, kind, fields);
   fields.Set("Language", TrackLanguage(track));
   fields.Set("Title", track.name);
@@ -369,7 +561,7 @@ void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport
     }
   }
   ReportGeneralTags(content.tags, general);
-  for (const TrackEntry& track : content.tracks) ReportTrack(track, content.tags, report);
+  for (const TrackEntry& track : content.tracks) ReportTrack(track, content, report);
   if (content.chapters) ReportChapters(*content.chapters, report);
 }
 

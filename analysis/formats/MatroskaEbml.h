@@ -90,7 +90,17 @@ enum Id : std::uint32_t {
   kChapterTimeStart = 0x91,
   kChapterDisplay = 0x80,
   kChapString = 0x85,
+  kContentEncodings = 0x6D80,
+  kContentEncoding = 0x6240,
+  kContentEncodingScope = 0x5032,
+  kContentCompression = 0x5034,
+  kContentCompAlgo = 0x4254,
+  kContentCompSettings = 0x4255,
+  kContentEncryption = 0x5035,
   kCluster = 0x1F43B675,
+  kSimpleBlock = 0xA3,
+  kBlockGroup = 0xA0,
+  kBlock = 0xA1,
   kCues = 0x1C53BB6B,
   kAttachments = 0x1941A469,
 };
@@ -144,6 +154,9 @@ inline bool IsMaster(std::uint32_t id) {
     case kEditionEntry:
     case kChapterAtom:
     case kChapterDisplay:
+    case kContentEncodings:
+    case kContentEncoding:
+    case kContentCompression:
       return true;
     default:
       return false;

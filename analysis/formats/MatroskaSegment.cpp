@@ -161,6 +161,41 @@ void ParseAudio(ByteReader payload, TrackEntry& track) {
   });
 }
 
+// The ContentEncodings that apply to the frames (scope bit 1). Header stripping (compression
+// algorithm 3) removes the same bytes from the start of every frame; any other compression, zlib
+// being the default, and encryption leave the frames unreadable without undoing them.
+void ParseContentEncodings(ByteReader payload, TrackEntry& track) {
+  constexpr std::uint64_t kHeaderStripping = 3;
+  ForEachChild(payload, [&](std::uint32_t id, ByteReader encoding) {
+    if (id != kContentEncoding) return;
+    std::uint64_t scope = 1;
+    bool compressed = false;
+    bool encrypted = false;
+    std::uint64_t algorithm = 0;
+    Bytes settings;
+    ForEachChild(encoding, [&](std::uint32_t child, ByteReader value) {
+      if (child == kContentEncodingScope) {
+        scope = Unsigned(value);
+      } else if (child == kContentEncryption) {
+        encrypted = true;
+      } else if (child == kContentCompression) {
+        compressed = true;
+        ForEachChild(value, [&](std::uint32_t field, ByteReader setting) {
+          if (field == kContentCompAlgo) algorithm = Unsigned(setting);
+          if (field == kContentCompSettings) settings = setting.Rest();
+        });
+      }
+    });
+    if ((scope & 1) == 0) return;
+    if (encrypted || (compressed && algorithm != kHeaderStripping) ||
+        settings.size() + track.strippedHeader.size() > kMaxStrippedHeader) {
+      track.framesEncoded = true;
+    } else if (compressed) {
+      track.strippedHeader.insert(track.strippedHeader.end(), settings.begin(), settings.end());
+    }
+  });
+}
+
 TrackEntry ParseTrackEntry(ByteReader payload) {
   TrackEntry track;
   ForEachChild(payload, [&](std::uint32_t id, ByteReader value) {
@@ -205,6 +240,9 @@ TrackEntry ParseTrackEntry(ByteReader payload) {
         break;
       case kAudio:
         ParseAudio(value, track);
+        break;
+      case kContentEncodings:
+        ParseContentEncodings(value, track);
         break;
       default:
         break;

@@ -24,6 +24,8 @@ inline constexpr int kMaxChapterDepth = 4;
 inline constexpr std::size_t kMaxChapters = 4096;
 // Tag entries kept: more is not metadata any more but filler.
 inline constexpr std::size_t kMaxTags = 1024;
+// Bytes that header stripping may take from each frame: a sync word and a few header bytes.
+inline constexpr std::size_t kMaxStrippedHeader = 256;
 
 struct SegmentInfo {
   std::uint64_t timestampScale = 1000000;  // nanoseconds per tick, the format's default
@@ -56,6 +58,10 @@ struct TrackEntry {
   std::optional<double> samplingFrequency, outputSamplingFrequency;
   std::optional<std::uint64_t> channels;
   std::optional<std::uint64_t> bitDepth;
+  // The frames as stored: the bytes that header stripping took from the start of each one, and
+  // whether another encoding (compression by other means, encryption) leaves them unreadable.
+  std::vector<std::uint8_t> strippedHeader;
+  bool framesEncoded = false;
 };
 
 // One SimpleTag of a Tag, with the tag's target.

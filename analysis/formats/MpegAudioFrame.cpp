@@ -1,6 +1,7 @@
 #include "MpegAudioFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Signature.h"
 
@@ -116,17 +117,36 @@ bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.samplingRate == b.samplingRate;
 }
 
-std::optional<MpegFrameHeader> FirstConfirmedMpegFrame(Bytes payload) {
+namespace {
+
+// The first header from `from` on that the next frame's header confirms, or whose frame the bytes
+// end in, and that belongs to the stream of `like` when one is given; nullopt when none does.
+std::optional<std::pair<std::size_t, MpegFrameHeader>> FindConfirmedMpegFrame(
+    Bytes payload, const MpegFrameHeader* like) {
   for (std::size_t at = 0; at + kMpegHeaderSize <= payload.size(); ++at) {
     if (payload[at] != 0xFF) continue;
     const auto header = ParseMpegFrameHeader(payload.subspan(at));
-    if (!header) continue;
+    if (!header || (like != nullptr && !SameMpegStream(*header, *like))) continue;
     const std::size_t next = at + header->frameLength;
-    if (next + kMpegHeaderSize > payload.size()) return header;
+    if (next + kMpegHeaderSize > payload.size()) return std::pair{at, *header};
     const auto following = ParseMpegFrameHeader(payload.subspan(next));
-    if (following && SameMpegStream(*header, *following)) return header;
+    if (following && SameMpegStream(*header, *following)) return std::pair{at, *header};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MpegFrameHeader> FirstConfirmedMpegFrame(Bytes payload) {
+  const auto found = FindConfirmedMpegFrame(payload, nullptr);
+  if (!found) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::size_t> FirstMpegFrameOf(Bytes payload, const MpegFrameHeader& stream) {
+  const auto found = FindConfirmedMpegFrame(payload, &stream);
+  if (!found) return std::nullopt;
+  return found->first;
 }
 
 std::string_view MpegVersionName(MpegVersion version) {

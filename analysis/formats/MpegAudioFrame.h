@@ -42,6 +42,11 @@ bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
 // bytes end in): MPEG audio read from the middle of a stream, as PES payloads carry it.
 std::optional<MpegFrameHeader> FirstConfirmedMpegFrame(Bytes payload);
 
+// Where the first frame of `stream`'s stream begins in `payload`, found as FirstConfirmedMpegFrame
+// finds it among the headers of that stream alone: the tail of the frame before, which a payload
+// from the middle of a stream begins with, may hold bytes that look like another stream's header.
+std::optional<std::size_t> FirstMpegFrameOf(Bytes payload, const MpegFrameHeader& stream);
+
 std::string_view MpegVersionName(MpegVersion version);       // "Version 1", ...
 std::string_view MpegChannelModeName(unsigned channelMode);  // "Stereo", ...
 

@@ -114,6 +114,7 @@ struct PsStream {
   // Bytes from the first frame of the packet that holds `last` on, that packet's and those of the
   // packets without a time stamp read right after it: the time stamp is that frame's.
   std::size_t lastPayloadSize = 0;
+  std::optional<MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
   bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
   // A video stream whose first kKeptPayload bytes hold no parameters: its codec, and the bytes
@@ -380,7 +381,7 @@ class PsScanner {
       Keep(*stream, payload);
     }
     if (pes->pts)
-      OnTimeStamp(*stream, *pes->pts, payload.size() - LeadingBytes(id, subId, pes->payload));
+      OnTimeStamp(*stream, *pes->pts, payload.size() - LeadingBytes(*stream, pes->payload));
     else if (stream->afterLast)
       stream->lastPayloadSize += payload.size();
   }
@@ -437,10 +438,9 @@ class PsScanner {
 
   // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams
   // point at their first frame; an MPEG audio frame is found by its header.
-  static std::size_t LeadingBytes(std::uint8_t id, std::optional<std::uint8_t> subId,
-                                  Bytes payload) {
-    if (subId) {
-      const std::size_t header = SubStreamHeaderSize(*subId);
+  static std::size_t LeadingBytes(PsStream& stream, Bytes payload) {
+    if (stream.subId) {
+      const std::size_t header = SubStreamHeaderSize(*stream.subId);
       if (header == 0) return 0;
       // The pointer counts from its own last byte, 1 for the byte after it.
       const std::size_t pointer = std::size_t{payload[2]} << 8 | payload[3];
@@ -448,11 +448,12 @@ class PsScanner {
       const std::size_t data = payload.size() - 1 - header;
       return pointer <= skipped + 1 ? 0 : std::min(data, pointer - 1 - skipped);
     }
-    if (!IsAudioId(id)) return 0;
-    const Bytes data = payload;
-    for (std::size_t at = 0; at + kMpegHeaderSize <= data.size(); ++at)
-      if (data[at] == 0xFF && ParseMpegFrameHeader(data.subspan(at))) return at;
-    return 0;
+    if (!IsAudioId(stream.id)) return 0;
+    // The frame is found by the stream's own header, from the first payload bytes kept.
+    if (!stream.mpegFrame) stream.mpegFrame = FirstConfirmedMpegFrame(stream.payload);
+    const auto like = stream.mpegFrame ? stream.mpegFrame : FirstConfirmedMpegFrame(payload);
+    if (!like) return 0;
+    return FirstMpegFrameOf(payload, *like).value_or(0);
   }
 
   void OnTimeStamp(PsStream& stream, std::uint64_t pts, std::size_t payloadSize) {

@@ -1,5 +1,5 @@
-// Codec parameters across containers: a few frames of each codec in MP4, Matroska, AVI and
-// MPEG-TS (made by make-codecs.sh), each stream with every field it holds. The values were
+// Codec parameters across containers: a few frames of each codec in MP4, QuickTime, Matroska,
+// AVI and MPEG-TS (made by make-codecs.sh), each stream with every field it holds. The values were
 // checked against ffprobe; where they differ the case says why.
 #include <gtest/gtest.h>
 
@@ -110,6 +110,7 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "DTS"},
           {"CodecID", "2001"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
           {"BitRate", "1411200"},
           {"Duration", "203"}}}}},
@@ -236,7 +237,8 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "6"},
           {"SamplingRate", "48000"},
           {"ChannelLayout", "FL FR FC LFE SL SR"}}}}},
-      // The same HDR10 HEVC in Matroska; DTS without CodecPrivate tells only what the track does.
+      // The same HDR10 HEVC in Matroska; DTS has no CodecPrivate: its bit rate is its first
+      // frame's (ffprobe: 1411200).
       {"codecs/hevc-hdr-dts.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -274,7 +276,9 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "DTS"},
           {"CodecID", "A_DTS"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
+          {"BitRate", "1411200"},
           {"Duration", "203"},
           {"Language", "und"},
           {"Default", "No"},
@@ -353,7 +357,10 @@ const std::vector<GoldenFile>& Files() {
           {"ServiceName", "Service01"},
           {"ServiceProvider", "FFmpeg"},
           {"StreamList", "256 / 257 / 258"}}}}},
-      // MPEG-2 video without CodecPrivate: Matroska's blocks are not read, so no profile.
+      // MPEG-2 video, AC-3 and MP2 without CodecPrivate: their parameters come from their first
+      // frames (ffprobe: Main, level 8 (Main); AC-3 stereo at 128 kbit/s; MP2 at 64 kbit/s). The
+      // sequence extension marks
+      // the sequence progressive, though the pictures are coded as fields.
       {"codecs/mpeg2-ac3-mp2.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -367,10 +374,14 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "MPEG Video"},
           {"CodecID", "V_MPEG2"},
+          {"FormatProfile", "Main@Main"},
           {"Width", "64"},
           {"Height", "48"},
           {"DisplayAspectRatio", "1.778"},
           {"FrameRate", "25.000"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"},
+          {"ChromaSubsampling", "4:2:0"},
           {"ColorRange", "Limited"},
           {"Duration", "211"},
           {"Language", "und"},
@@ -381,7 +392,9 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "AC-3"},
           {"CodecID", "A_AC3"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
+          {"BitRate", "128000"},
           {"Duration", "230"},
           {"Language", "und"},
           {"Default", "Yes"},
@@ -390,9 +403,12 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "3"},
           {"Format", "MPEG Audio"},
           {"CodecID", "A_MPEG/L2"},
+          {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 2"},
           {"Channels", "1"},
+          {"ChannelMode", "Mono"},
           {"SamplingRate", "44100"},
+          {"BitRate", "64000"},
           {"Duration", "209"},
           {"Language", "und"},
           {"Default", "No"},
@@ -491,7 +507,8 @@ const std::vector<GoldenFile>& Files() {
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
           {"MaxFALL", "400"}}}}},
-      // The same stream remuxed into WebM: Matroska's Colour element.
+      // The same stream remuxed into WebM: Matroska's Colour element; without CodecPrivate, the
+      // profile, bit depth and subsampling from the first frame (ffprobe: Profile 2, 10-bit 4:2:0).
       {"codecs/vp9-hdr.webm",
        {{Kind::General,
          {{"Format", "WebM"},
@@ -505,6 +522,10 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "VP9"},
           {"CodecID", "V_VP9"},
+          {"FormatProfile", "2"},
+          {"ChromaSubsampling", "4:2:0"},
+          {"BitDepth", "10"},
+          {"ScanType", "Progressive"},
           {"Duration", "200"},
           {"Language", "und"},
           {"Default", "Yes"},
@@ -520,6 +541,56 @@ const std::vector<GoldenFile>& Files() {
           {"HDRFormat", "SMPTE ST 2086, Display P3, 0.0050 to 1000 cd/m2"},
           {"MaxCLL", "1000"},
           {"MaxFALL", "400"}}}}},
+      // MPEG-2 video under the XDCAM HD422 sample entry: the sequence header of its first sample
+      // (ffprobe: 4:2:2 profile, level 5 (Main), progressive, yuv422p).
+      {"codecs/mpeg2-xd5c.mov",
+       {{Kind::General,
+         {{"Format", "QuickTime"},
+          {"CodecID", "qt"},
+          {"CompatibleBrands", "qt"},
+          {"Duration", "120"}}},
+        {Kind::Video,
+         {{"ID", "1"},
+          {"Format", "MPEG Video"},
+          {"CodecID", "xd5c"},
+          {"Duration", "120"},
+          {"Default", "Yes"},
+          {"BitRate", "194867"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayWidth", "64"},
+          {"DisplayHeight", "48"},
+          {"DisplayAspectRatio", "1.778"},
+          {"FrameRate", "25.000"},
+          {"FrameCount", "3"},
+          {"FrameRateMode", "Constant"},
+          {"FormatProfile", "4:2:2@Main"},
+          {"ChromaSubsampling", "4:2:2"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"}}}}},
+      // ProRes 422 HQ (ffprobe: HQ): the profile of its sample entry type, apch.
+      {"codecs/prores-hq.mov",
+       {{Kind::General,
+         {{"Format", "QuickTime"},
+          {"CodecID", "qt"},
+          {"CompatibleBrands", "qt"},
+          {"Duration", "80"}}},
+        {Kind::Video,
+         {{"ID", "1"},
+          {"Format", "ProRes"},
+          {"CodecID", "apch"},
+          {"FormatProfile", "422 HQ"},
+          {"Duration", "80"},
+          {"Default", "Yes"},
+          {"BitRate", "453500"},
+          {"Width", "64"},
+          {"Height", "48"},
+          {"DisplayWidth", "64"},
+          {"DisplayHeight", "48"},
+          {"DisplayAspectRatio", "1.333"},
+          {"FrameRate", "25.000"},
+          {"FrameCount", "2"},
+          {"FrameRateMode", "Constant"}}}}},
   };
   return files;
 }

@@ -317,9 +317,10 @@ ByteList Eac3Header(std::uint32_t streamType, std::uint32_t substream, std::uint
   return bits.Done();
 }
 
-// A DTS core frame of 1024 bytes and 16 blocks of 32 samples at 48 kHz, 768 kbit/s, stereo; with
-// `extension`, a DTS-HD extension substream header of that many bytes after it.
-ByteList DtsFrame(std::uint32_t extension) {
+// A DTS core frame of 1024 bytes and 16 blocks of 32 samples at 48 kHz, 768 kbit/s, of channel
+// arrangement `arrangement` (2: stereo) and LFE code `lfe`; with `extension`, a DTS-HD extension
+// substream header of that many bytes after it.
+ByteList DtsFrame(std::uint32_t extension, std::uint32_t arrangement = 2, std::uint32_t lfe = 0) {
   BitWriter bits;
   bits.Bits(32, 0x7FFE8001);
   bits.Bits(1, 1);
@@ -327,9 +328,11 @@ ByteList DtsFrame(std::uint32_t extension) {
   bits.Bits(1, 0);
   bits.Bits(7, 15);
   bits.Bits(14, 1023);
-  bits.Bits(6, 2);
+  bits.Bits(6, arrangement);
   bits.Bits(4, 13);
   bits.Bits(5, 15);
+  bits.Bits(10, 0);  // down-mix to extension flags
+  bits.Bits(2, lfe);
   ByteList frame = bits.Done();
   frame.resize(1024);
   if (extension == 0) return frame;
@@ -343,6 +346,37 @@ ByteList DtsFrame(std::uint32_t extension) {
   const ByteList header = ext.Done();
   frame.insert(frame.end(), header.begin(), header.end());
   return frame;
+}
+
+// DTS channel arrangements and the LFE flag: the channels and their speakers, in WAVE's order
+// with the LFE after the fronts; arrangements of speakers that WAVE does not name get no layout.
+TEST(CodecUnits, DtsChannelLayouts) {
+  struct Case {
+    std::uint32_t arrangement;
+    std::uint32_t lfe;  // 1 and 2: an LFE channel (128 and 64 interpolation), 0: none
+    std::uint32_t channels;
+    const char* layout;
+  };
+  const Case cases[] = {
+      {0, 0, 1, "FC"},
+      {2, 0, 2, "FL FR"},
+      {4, 0, 2, "FL FR"},
+      {5, 0, 3, "FL FR FC"},
+      {6, 2, 4, "FL FR LFE BC"},
+      {8, 0, 4, "FL FR SL SR"},
+      {9, 1, 6, "FL FR FC LFE SL SR"},
+      {10, 0, 6, "FL FR FLC FRC SL SR"},
+      {11, 0, 6, ""},
+      {13, 1, 8, "FL FR FC LFE FLC FRC SL SR"},
+      {15, 0, 8, "FL FR FC FLC FRC BC SL SR"},
+  };
+  for (const Case& c : cases) {
+    AudioParameters audio;
+    ASSERT_TRUE(ReadDtsFrame(DtsFrame(0, c.arrangement, c.lfe), audio)) << c.arrangement;
+    EXPECT_EQ(audio.channels, c.channels) << c.arrangement;
+    EXPECT_EQ(audio.channelLayout, c.layout) << c.arrangement;
+    EXPECT_EQ(audio.bitRate, 768000u) << c.arrangement;
+  }
 }
 
 // The frame headers a raw stream is walked by: each frame's size (an E-AC-3 dependent substream

@@ -1,10 +1,13 @@
 // Matroska and WebM: golden tables of every stream of every fixture (expected values of the
 // ffmpeg-made files cross-checked with ffprobe -show_format -show_streams -show_chapters; the
-// hand-built ones follow from how forge-containers.py builds them), EBML header edges, and the
-// bounded reading of a segment whose metadata lies behind a large cluster.
+// hand-built ones follow from how forge-containers.py builds them), EBML header edges, the
+// bounded reading of a segment whose metadata lies behind a large cluster, and the first frames
+// read from the first cluster for the tracks whose codec private data cannot tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Analyser.h"
@@ -149,7 +152,8 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "spa"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // Stored at 96x72, shown at 128x72 (16:9), 24000/1001 frames per second.
+      // Stored at 96x72, shown at 128x72 (16:9), 24000/1001 frames per second; no CodecPrivate,
+      // so profile 1, 8-bit 4:4:4 (ffprobe: gbrp) come from the first frame's header.
       {"matroska/vp9-opus.webm",
        {{Kind::General,
          {{"Format", "WebM"},
@@ -163,6 +167,10 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "1"},
           {"Format", "VP9"},
           {"CodecID", "V_VP9"},
+          {"FormatProfile", "1"},
+          {"ChromaSubsampling", "4:4:4"},
+          {"BitDepth", "8"},
+          {"ScanType", "Progressive"},
           {"MatrixCoefficients", "Identity"},
           {"ColorRange", "Full"},
           {"Width", "96"},
@@ -269,7 +277,10 @@ const std::vector<GoldenFile>& Files() {
           {"Language", "swe"},
           {"Default", "No"},
           {"Forced", "No"}}}}},
-      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it.
+      // The bit depth a muxer stores for lossy audio is left out; 24-bit PCM keeps it, and plays
+      // at 22050 x 2 x 24 bit/s (as ffprobe says). The MP3 and AC-3 tracks' bit rates, and the
+      // AC-3 track's layout, come from their first frames (ffprobe: 48 kbit/s; 5.1(side),
+      // 192 kbit/s).
       {"matroska/mpeg4-mp3-ac3-pcm.mkv",
        {{Kind::General,
          {{"Format", "Matroska"},
@@ -300,9 +311,12 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "2"},
           {"Format", "MPEG Audio"},
           {"CodecID", "A_MPEG/L3"},
+          {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 3"},
           {"Channels", "1"},
+          {"ChannelMode", "Mono"},
           {"SamplingRate", "32000"},
+          {"BitRate", "48000"},
           {"Duration", "1035"},
           {"Language", "und"},
           {"Default", "Yes"},
@@ -312,7 +326,9 @@ const std::vector<GoldenFile>& Files() {
           {"Format", "AC-3"},
           {"CodecID", "A_AC3"},
           {"Channels", "6"},
+          {"ChannelLayout", "FL FR FC LFE SL SR"},
           {"SamplingRate", "48000"},
+          {"BitRate", "192000"},
           {"Duration", "1054"},
           {"Language", "und"},
           {"Default", "No"},
@@ -324,6 +340,7 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "2"},
           {"SamplingRate", "22050"},
           {"BitDepth", "24"},
+          {"BitRate", "1058400"},
           {"Duration", "1035"},
           {"Language", "und"},
           {"Default", "No"},
@@ -411,6 +428,7 @@ const std::vector<GoldenFile>& Files() {
           {"Channels", "2"},
           {"SamplingRate", "44100"},
           {"BitDepth", "24"},
+          {"BitRate", "2116800"},
           {"Language", "und"},
           {"Default", "Yes"},
           {"Forced", "No"}}},
@@ -711,8 +729,206 @@ TEST(MatroskaReading, FollowsSeekHeadsToCuesAndTagsBehind100MiBOfClusters) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Performer"), "Far Away");
   EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "VP9");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Opus");
-  // The head, the second SeekHead and the Tags: the clusters and the Cues are never read.
+  // The head, the second SeekHead and the Tags, and for the VP9 track without codec private
+  // data the first cluster's first element header: the clusters and the Cues are not read.
   EXPECT_LT(source.BytesRead(), kHeadSize + 1024);
+}
+
+// An AC-3 sync frame of 300 bytes (only its header matters): 48 kHz, 192 kbit/s, 3/2 with LFE.
+std::vector<std::uint8_t> Ac3Frame() {
+  std::vector<std::uint8_t> frame = {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0xE1};
+  frame.resize(300, 0x00);
+  return frame;
+}
+
+// A block of track `track` with `flags` (lacing in bits 1 and 2) and its data.
+std::vector<std::uint8_t> Block(std::uint8_t track, std::uint8_t flags,
+                                const std::vector<std::uint8_t>& data) {
+  return Concat({{static_cast<std::uint8_t>(0x80 | track), 0x00, 0x00, flags}, data});
+}
+
+std::vector<std::uint8_t> SimpleBlock(std::uint8_t track, std::uint8_t flags,
+                                      const std::vector<std::uint8_t>& data) {
+  return Element(ebml::kSimpleBlock, Block(track, flags, data));
+}
+
+std::vector<std::uint8_t> Compression(const std::vector<std::uint8_t>& settings) {
+  return Element(ebml::kContentEncodings,
+                 Element(ebml::kContentEncoding, Element(ebml::kContentCompression, settings)));
+}
+
+struct FirstFrameCase {
+  const char* what;
+  std::vector<std::uint8_t> encodings;  // the AC-3 track's ContentEncodings
+  std::vector<std::uint8_t> clusters;   // the segment's elements after Tracks
+  bool read;                            // the frame's parameters are reported
+};
+
+// The AC-3 track (1) of a segment whose only other track is VP8 video (2): its layout and bit
+// rate come from its first block in the first cluster, however the block stores the frame.
+TEST(MatroskaReading, ReadsTheFirstFrameOfTracksWithoutCodecPrivateData) {
+  const std::vector<std::uint8_t> frame = Ac3Frame();
+  const std::vector<std::uint8_t> timecode = Element(0xE7, {0x00});
+  const auto cluster = [&](const std::vector<std::uint8_t>& payload) {
+    return Element(ebml::kCluster, Concat({timecode, payload}));
+  };
+  std::vector<std::uint8_t> unknownSize = Element(ebml::kCluster, {});
+  std::fill(unknownSize.end() - 7, unknownSize.end(), 0xFF);
+  const std::vector<std::uint8_t> stripped(frame.begin() + 2, frame.end());
+  const std::vector<FirstFrameCase> cases = {
+      {"a SimpleBlock", {}, cluster(SimpleBlock(1, 0x80, frame)), true},
+      {"after the video track's block",
+       {},
+       cluster(Concat({SimpleBlock(2, 0x80, {0x10, 0x02, 0x00}), SimpleBlock(1, 0x80, frame)})),
+       true},
+      {"two frames in Xiph lacing (a size of 255 and 45)",
+       {},
+       cluster(SimpleBlock(1, 0x82, Concat({{0x01, 0xFF, 0x2D}, frame, frame}))),
+       true},
+      {"three frames in EBML lacing (300, then a difference of 0)",
+       {},
+       cluster(SimpleBlock(1, 0x86, Concat({{0x02, 0x41, 0x2C, 0xBF}, frame, frame, frame}))),
+       true},
+      {"two frames in fixed lacing",
+       {},
+       cluster(SimpleBlock(1, 0x84, Concat({{0x01}, frame, frame}))),
+       true},
+      {"a Block in a BlockGroup, before its duration",
+       {},
+       cluster(Element(ebml::kBlockGroup,
+                       Concat({Element(ebml::kBlock, Block(1, 0x00, frame)), Element(0x9B, {1})}))),
+       true},
+      {"a cluster of unknown size, then Cues",
+       {},
+       Concat({unknownSize, timecode, SimpleBlock(1, 0x80, frame), Element(ebml::kCues, {})}),
+       true},
+      {"its sync word removed by header stripping",
+       Compression(Concat({Element(ebml::kContentCompAlgo, {3}),
+                           Element(ebml::kContentCompSettings, {0x0B, 0x77})})),
+       cluster(SimpleBlock(1, 0x80, stripped)), true},
+      {"zlib compression, the default algorithm", Compression({}),
+       cluster(SimpleBlock(1, 0x80, frame)), false},
+      {"encrypted",
+       Element(ebml::kContentEncodings,
+               Element(ebml::kContentEncoding,
+                       Element(ebml::kContentEncryption, Element(0x47E1, {5})))),
+       cluster(SimpleBlock(1, 0x80, frame)), false},
+      {"in the second cluster only",
+       {},
+       Concat({cluster(SimpleBlock(2, 0x80, {0x10, 0x02, 0x00})),
+               cluster(SimpleBlock(1, 0x80, frame))}),
+       false},
+      {"a block cut short before its flags", {}, cluster({0xA3, 0x82, 0x81, 0x00}), false},
+  };
+  for (const FirstFrameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> tracks = Element(
+        ebml::kTracks,
+        Concat({Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                                Element(ebml::kCodecId, Text("A_AC3")), c.encodings})),
+                Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {2}), Element(ebml::kTrackType, {1}),
+                                Element(ebml::kCodecId, Text("V_VP8"))}))}));
+    const std::vector<std::uint8_t> file =
+        Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+                Element(ebml::kSegment, Concat({tracks, c.clusters}))});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Audio), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "AC-3");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), c.read ? "6" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ChannelLayout"), c.read ? "FL FR FC LFE SL SR" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.read ? "192000" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), c.read ? "48000" : "");
+    EXPECT_EQ(report.Count(Kind::Video), 1u);
+  }
+}
+
+// A first cluster of 10 MiB of another track's blocks before the AC-3 track's first one: the walk
+// looks at a bounded number of its elements, reads their headers only, and gives up.
+TEST(MatroskaReading, LooksAtABoundedPartOfTheFirstCluster) {
+  std::vector<std::uint8_t> blocks;
+  const std::vector<std::uint8_t> other = SimpleBlock(2, 0x80, std::vector<std::uint8_t>(1024, 0));
+  for (int i = 0; i < 10240; ++i) blocks.insert(blocks.end(), other.begin(), other.end());
+  const std::vector<std::uint8_t> frame = Ac3Frame();
+  const std::vector<std::uint8_t> tracks = Element(
+      ebml::kTracks,
+      Concat({Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                              Element(ebml::kCodecId, Text("A_AC3"))})),
+              Element(ebml::kTrackEntry,
+                      Concat({Element(ebml::kTrackNumber, {2}), Element(ebml::kTrackType, {1}),
+                              Element(ebml::kCodecId, Text("V_VP8"))}))}));
+  const std::vector<std::uint8_t> file =
+      Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+              Element(ebml::kSegment,
+                      Concat({tracks, Element(ebml::kCluster,
+                                              Concat({blocks, SimpleBlock(1, 0x80, frame)}))}))});
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Audio), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "AC-3");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), "");
+  // 4096 block headers, about 1 KiB apart: a page of 4 KiB read for every fourth one.
+  EXPECT_LT(source.BytesRead(), kHeadSize + (4096u + 64u) * 1040u);
+}
+
+// An MPEG-1 Layer III frame (48 kHz, 128 kbit/s, stereo: 384 bytes) with, in its side
+// information's place, the VBR header `tag` whose flags say a frame count and a byte count.
+std::vector<std::uint8_t> Mp3Frame(std::string_view tag, std::uint32_t frames,
+                                   std::uint32_t bytes) {
+  std::vector<std::uint8_t> frame = {0xFF, 0xFB, 0x94, 0x00};
+  frame.resize(36, 0x00);
+  if (!tag.empty()) {
+    frame.insert(frame.end(), tag.begin(), tag.end());
+    const std::uint32_t flags = (frames != 0 ? 1 : 0) | (bytes != 0 ? 2 : 0);
+    std::vector<std::uint32_t> words = {flags};
+    if (frames != 0) words.push_back(frames);
+    if (bytes != 0) words.push_back(bytes);
+    for (const std::uint32_t word : words)
+      for (int shift = 24; shift >= 0; shift -= 8)
+        frame.push_back(static_cast<std::uint8_t>(word >> shift));
+  }
+  frame.resize(384, 0x00);
+  return frame;
+}
+
+// An MP3 track's bit rate from its first frame: the header's, unless a VBR header there gives
+// the stream's average (100 frames of 24 ms in 48000 bytes: 160 kbit/s); one that counts no
+// bytes gives none.
+TEST(MatroskaReading, ReadsMpegAudioFromItsFirstFrame) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> frame;
+    const char* bitRate;
+  };
+  const std::vector<Case> cases = {
+      {"no VBR header", Mp3Frame("", 0, 0), "128000"},
+      {"an Info header (constant rate)", Mp3Frame("Info", 100, 48000), "128000"},
+      {"a Xing header", Mp3Frame("Xing", 100, 48000), "160000"},
+      {"a Xing header without a byte count", Mp3Frame("Xing", 100, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> tracks =
+        Element(ebml::kTracks,
+                Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {2}),
+                                Element(ebml::kCodecId, Text("A_MPEG/L3"))})));
+    const std::vector<std::uint8_t> cluster =
+        Element(ebml::kCluster, Concat({Element(0xE7, {0x00}), SimpleBlock(1, 0x80, c.frame)}));
+    const std::vector<std::uint8_t> file =
+        Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+                Element(ebml::kSegment, Concat({tracks, cluster}))});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Audio), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "FormatVersion"), "Version 1");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "ChannelMode"), "Stereo");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), "48000");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.bitRate);
+  }
 }
 
 }  // namespace

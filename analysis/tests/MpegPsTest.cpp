@@ -2,9 +2,12 @@
 // cross-checked with ffprobe -show_streams, and their durations with ffprobe -show_packets: the
 // span from the earliest time stamp to the end of the last frame; ffprobe's own duration estimate
 // leaves out frames of the last packets), the bounded windows at the start and end of a long
-// stream built in memory, and how far from the start the first pack may lie.
+// stream built in memory, how far from the start the first pack may lie, and where MPEG audio
+// ends when its last timed packet begins with the tail of a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,7 @@ const std::vector<GoldenFile>& Files() {
          {{"ID", "189-136"},
           {"Format", "DTS"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"SamplingRate", "48000"},
           {"BitRate", "768000"},
           {"Duration", "405"}}}}},
@@ -376,6 +380,73 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"1 MiB on, in the middle of a picture's slices", 512, false, true, true},
         SearchCase{"5 MiB on, past the search window", 2560, false, false, false}),
     [](const testing::TestParamInfo<SearchCase>& shape) {
+      return "Case" + std::to_string(shape.index);
+    });
+
+// MPEG-1 layer II, 384 kbit/s at 48 kHz, mono: 1152 bytes and 24 ms a frame.
+constexpr std::uint8_t kMp2Header[] = {0xFF, 0xFD, 0xE4, 0xC0};
+constexpr std::size_t kMp2FrameBytes = 1152;
+constexpr std::uint64_t kMp2FrameTicks = 2160;
+constexpr std::size_t kMp2Frames = 40;
+constexpr std::size_t kMp2PacketBytes = 2000;
+
+struct FalseSyncCase {
+  const char* what;
+  std::size_t at;  // where the false header lies in the stream, in the next-to-last frame's tail
+  std::uint8_t header[4];
+};
+
+void PrintTo(const FalseSyncCase& c, std::ostream* out) { *out << c.what; }
+
+class MpegPsMpegAudioEnd : public testing::TestWithParam<FalseSyncCase> {};
+
+// Forty frames cut into packets of 2000 bytes, each packet's time stamp that of the first frame
+// to begin in it; the last such packet begins with the tail of the frame before the last, and
+// that tail holds bytes that read as a frame header. The stream ends with its last frame,
+// 960 ms after its first time stamp.
+TEST_P(MpegPsMpegAudioEnd, LastFrameIsFoundByTheStreamsOwnHeader) {
+  const FalseSyncCase& c = GetParam();
+  Bytes8 audio(kMp2Frames * kMp2FrameBytes, 0x00);
+  for (std::size_t frame = 0; frame < kMp2Frames; ++frame)
+    std::copy(std::begin(kMp2Header), std::end(kMp2Header), audio.begin() + frame * kMp2FrameBytes);
+  std::copy(std::begin(c.header), std::end(c.header), audio.begin() + c.at);
+  Bytes8 file;
+  for (std::size_t start = 0; start < audio.size(); start += kMp2PacketBytes) {
+    const std::size_t end = std::min(audio.size(), start + kMp2PacketBytes);
+    const std::size_t frame = (start + kMp2FrameBytes - 1) / kMp2FrameBytes;
+    const bool timed = frame * kMp2FrameBytes < end;
+    Bytes8 pack = LpcmPack(start / kMp2PacketBytes * 900);
+    pack.resize(14);
+    const std::size_t length = 3 + (timed ? 5 : 0) + (end - start);
+    for (const std::uint8_t b : {0x00, 0x00, 0x01, 0xC0}) pack.push_back(b);
+    pack.push_back(static_cast<std::uint8_t>(length >> 8));
+    pack.push_back(static_cast<std::uint8_t>(length));
+    pack.push_back(0x81);
+    pack.push_back(timed ? 0x80 : 0x00);
+    pack.push_back(timed ? 5 : 0);
+    if (timed) TimeStamp(pack, 0x2, 45000 + frame * kMp2FrameTicks);
+    pack.insert(pack.end(), audio.begin() + static_cast<std::ptrdiff_t>(start),
+                audio.begin() + static_cast<std::ptrdiff_t>(end));
+    file.insert(file.end(), pack.begin(), pack.end());
+  }
+  MemorySource source(file);
+  const MediaReport report = AnalyseSource(source);
+  ASSERT_EQ(report.Count(Kind::Audio), 1u) << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingRate"), "48000") << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "960") << c.what;
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), "960") << c.what;
+}
+
+// The last packet with a time stamp covers bytes 44000 to 45999; the last frame begins at 44928.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MpegPsMpegAudioEnd,
+    testing::Values(FalseSyncCase{"a 48 kHz header that no frame header follows",
+                                  44100,
+                                  {0xFF, 0xFD, 0xE4, 0xC0}},
+                    FalseSyncCase{"a 32 kHz header whose frame runs past the packet",
+                                  44500,
+                                  {0xFF, 0xFD, 0xE8, 0xC0}}),
+    [](const testing::TestParamInfo<FalseSyncCase>& shape) {
       return "Case" + std::to_string(shape.index);
     });
 

@@ -26,9 +26,10 @@ const FieldMap kAacMono = {{"Format", "AAC"},           {"FormatProfile", "LC"},
                            {"MuxingMode", "ADTS"},      {"Channels", "1"},
                            {"SamplingRate", "22050"},   {"BitRate", "26500"},
                            {"BitRateMode", "Variable"}, {"Duration", "557"}};
-const FieldMap kDtsStereo = {{"Format", "DTS"},           {"Channels", "2"},
-                             {"SamplingRate", "48000"},   {"BitRate", "768000"},
-                             {"BitRateMode", "Constant"}, {"Duration", "309"}};
+const FieldMap kDtsStereo = {{"Format", "DTS"},          {"Channels", "2"},
+                             {"ChannelLayout", "FL FR"}, {"SamplingRate", "48000"},
+                             {"BitRate", "768000"},      {"BitRateMode", "Constant"},
+                             {"Duration", "309"}};
 const FieldMap kDtsCd =
     With(kDtsStereo, {{"SamplingRate", "44100"}, {"BitRate", "1280000"}, {"Duration", "70"}});
 // The frame rate and the pixels' shape from the VUI (ffprobe: 25/1, 4:3).

@@ -250,7 +250,8 @@ std::optional<LoasConfig> ReadStreamMuxConfig(BitReader& bits) {
 // The first LOAS frame from the start of `stream` that carries its StreamMuxConfig, the frames
 // before it stepped over by their lengths.
 std::optional<LoasConfig> FirstLoasConfig(Bytes stream) {
-  for (std::size_t at = 0; stream.size() - at >= kLoasHeaderSize;) {
+  // A frame's length may reach past the end of `stream`: `at` then does too.
+  for (std::size_t at = 0; at <= stream.size() && stream.size() - at >= kLoasHeaderSize;) {
     BitReader header(stream.subspan(at, kLoasHeaderSize));
     if (header.Bits(11) != kLoasSync) return std::nullopt;
     const std::size_t size = kLoasHeaderSize + header.Bits(13);

@@ -569,7 +569,9 @@ bool Recognise(Bytes head) { return HasAt(head, 0, "\x1A\x45\xDF\xA3"); }
 
 void Analyse(Source& source, MediaReport& report) {
   EbmlHeader header;
-  if (!ReadEbmlHeader(source.Head(), header)) return;
+  // The EBML header takes a few dozen bytes: the first page holds it; the segment's elements are
+  // read where they lie.
+  if (!ReadEbmlHeader(source.Prefix(kHeadPageSize), header)) return;
   SegmentContent content;
   ElementHeader segment;
   // The segment follows the EBML header; without it only the header's fields are known.

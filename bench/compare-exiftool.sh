@@ -15,7 +15,10 @@ for tool in hyperfine strace exiftool; do
 done
 
 echo "== Building the companion ($build, Release, no sanitizers)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+# Release at -O2, as the packages and scripts/bench.sh build it (GCC 12 at -O3 stops on false
+# -Wrestrict errors).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
 cmake --build "$build" -j2 --target vantrelix-fields Vantrelix > /dev/null
 companion="$build/bin/vantrelix-fields"
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace vxa::codec {
 
@@ -120,6 +122,19 @@ void SetText(StreamFields& fields, std::string_view name, const std::string& val
 std::string ColourPrimariesName(unsigned code) { return Find(kPrimaries, code); }
 std::string TransferName(unsigned code) { return Find(kTransfers, code); }
 std::string MatrixName(unsigned code) { return Find(kMatrices, code); }
+
+std::string SpeakerNames(std::uint32_t mask) {
+  constexpr std::string_view kSpeakers[] = {"FL",  "FR",  "FC",  "LFE", "BL",  "BR",
+                                            "FLC", "FRC", "BC",  "SL",  "SR",  "TC",
+                                            "TFL", "TFC", "TFR", "TBL", "TBC", "TBR"};
+  std::string names;
+  for (std::size_t bit = 0; bit < std::size(kSpeakers); ++bit) {
+    if ((mask & (1u << bit)) == 0) continue;
+    if (!names.empty()) names += ' ';
+    names += kSpeakers[bit];
+  }
+  return names;
+}
 
 void ReportVideoParameters(const VideoParameters& video, StreamFields& fields) {
   SetText(fields, "FormatProfile", video.profile);

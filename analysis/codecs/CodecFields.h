@@ -2,6 +2,9 @@
 // reports a codec's facts under the same names and in the same words.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "CodecParameters.h"
 #include "MediaReport.h"
 
@@ -20,5 +23,8 @@ void ReportAudioParameters(const AudioParameters& audio, StreamFields& fields);
 std::string ColourPrimariesName(unsigned code);
 std::string TransferName(unsigned code);
 std::string MatrixName(unsigned code);
+
+// The speakers of a WAVE channel mask (dwChannelMask), in its bits' order: "FL FR FC LFE SL SR".
+std::string SpeakerNames(std::uint32_t mask);
 
 }  // namespace vxa::codec

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BitReader.h"
+#include "CodecFields.h"
 
 namespace vxa::codec {
 
@@ -32,19 +33,6 @@ constexpr std::uint32_t kChannels[] = {1, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7,
 constexpr std::uint32_t kSpeakerMasks[] = {0x004, 0x003, 0x003, 0x003, 0x003, 0x007, 0x103, 0x107,
                                            0x603, 0x607, 0x6C3, 0,     0,     0x6C7, 0,     0x7C7};
 constexpr std::uint32_t kLfeMask = 0x008;
-constexpr const char* kSpeakerNames[] = {"FL",  "FR",  "FC", "LFE", "BL", "BR",
-                                         "FLC", "FRC", "BC", "SL",  "SR"};
-
-// The speakers in WAVE's order, the LFE after the front ones.
-std::string LayoutText(std::uint32_t mask) {
-  std::string text;
-  for (std::size_t bit = 0; bit < std::size(kSpeakerNames); ++bit) {
-    if ((mask & (1u << bit)) == 0) continue;
-    if (!text.empty()) text += ' ';
-    text += kSpeakerNames[bit];
-  }
-  return text;
-}
 
 // Bit rate codes that mark a stream's rate as not constant.
 constexpr unsigned kVariableRateCode = 30;
@@ -128,7 +116,7 @@ bool ParseCore(Bytes at, CoreFrame& frame) {
       (arrangement < std::size(kChannels) ? kChannels[arrangement] : 0) + (hasLfe ? 1 : 0);
   const std::uint32_t mask =
       arrangement < std::size(kSpeakerMasks) ? kSpeakerMasks[arrangement] : 0;
-  if (mask != 0) frame.layout = LayoutText(mask | (hasLfe ? kLfeMask : 0));
+  if (mask != 0) frame.layout = SpeakerNames(mask | (hasLfe ? kLfeMask : 0));
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "CodecFields.h"
+
 namespace vxa {
 
 namespace {
@@ -32,20 +34,6 @@ const TagName* FindTag(std::uint16_t tag) {
   for (const TagName& entry : kTagNames)
     if (entry.tag == tag) return &entry;
   return nullptr;
-}
-
-constexpr std::string_view kSpeakers[] = {"FL",  "FR",  "FC",  "LFE", "BL",  "BR",
-                                          "FLC", "FRC", "BC",  "SL",  "SR",  "TC",
-                                          "TFL", "TFC", "TFR", "TBL", "TBC", "TBR"};
-
-std::string ChannelLayout(std::uint32_t mask) {
-  std::string layout;
-  for (std::size_t bit = 0; bit < std::size(kSpeakers); ++bit) {
-    if ((mask & (1u << bit)) == 0) continue;
-    if (!layout.empty()) layout += ' ';
-    layout += kSpeakers[bit];
-  }
-  return layout;
 }
 
 // The extensible sub-formats that stand for a plain tag end in this fixed GUID tail.
@@ -124,7 +112,7 @@ void ReportWaveFormat(const WaveFormat& format, StreamFields& audio) {
             layout.empty() && entry != nullptr ? std::string(entry->settings) : layout);
   if (format.tag == 0x0055) audio.Set("FormatProfile", "Layer 3");
   if (format.channels > 0) audio.Set("Channels", std::to_string(format.channels));
-  audio.Set("ChannelLayout", ChannelLayout(format.channelMask));
+  audio.Set("ChannelLayout", codec::SpeakerNames(format.channelMask));
   if (format.samplingRate > 0) audio.Set("SamplingRate", std::to_string(format.samplingRate));
   const unsigned depth = format.validBits > 0 ? format.validBits : format.bitsPerSample;
   if (depth > 0) audio.Set("BitDepth", std::to_string(depth));

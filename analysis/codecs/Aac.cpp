@@ -32,9 +32,38 @@ std::uint32_t SamplingRate(BitReader& bits) {
   return index < std::size(kSamplingRates) ? kSamplingRates[index] : 0;
 }
 
-std::uint32_t ChannelCount(std::uint32_t configuration) {
-  constexpr std::uint32_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
-  return configuration < std::size(kChannels) ? kChannels[configuration] : 0;
+// The channels of each channel configuration, and their speakers in WAVE's names and order, the
+// surround pair named as AC-3's is (0: a program config element decides; 8 to 10 reserved; 13,
+// 22.2, gets no names).
+struct ChannelConfiguration {
+  std::uint32_t channels;
+  const char* layout;
+};
+constexpr ChannelConfiguration kChannelConfigurations[] = {
+    {0, ""},
+    {1, "FC"},
+    {2, "FL FR"},
+    {3, "FL FR FC"},
+    {4, "FL FR FC BC"},
+    {5, "FL FR FC SL SR"},
+    {6, "FL FR FC LFE SL SR"},
+    {8, "FL FR FC LFE FLC FRC SL SR"},  // the outer front pair off the centre
+    {0, ""},
+    {0, ""},
+    {0, ""},
+    {7, "FL FR FC LFE BC SL SR"},
+    {8, "FL FR FC LFE BL BR SL SR"},
+    {24, ""},
+    {8, "FL FR FC LFE SL SR TFL TFR"},
+};
+
+// Sets the channels and speakers a channel configuration gives, when it gives them.
+void SetChannels(std::uint32_t configuration, AudioParameters& audio) {
+  if (configuration >= std::size(kChannelConfigurations)) return;
+  const ChannelConfiguration& known = kChannelConfigurations[configuration];
+  if (known.channels == 0) return;
+  audio.channels = known.channels;
+  audio.channelLayout = known.layout;
 }
 
 // The object types whose configuration is a GASpecificConfig.
@@ -127,8 +156,11 @@ bool ReadAudioSpecificConfig(Bytes config, AudioParameters& audio) {
   if (sbr) found.profile = ps ? "HE-AACv2" : "HE-AAC";
   if (sbr && outputRate != 0) rate = outputRate;
   if (rate != 0) found.samplingRate = rate;
-  if (const std::uint32_t channels = ChannelCount(channelConfiguration)) found.channels = channels;
-  if (ps) found.channels = 2;
+  SetChannels(channelConfiguration, found);
+  if (ps) {  // a mono core made stereo
+    found.channels = 2;
+    found.channelLayout = "FL FR";
+  }
   audio = found;
   return true;
 }
@@ -182,8 +214,7 @@ bool ReadAdtsHeader(Bytes stream, AudioParameters& audio) {
     if (!confirmed) continue;
     NameObjectType(header.objectType, audio);
     audio.samplingRate = header.samplingRate;
-    if (const std::uint32_t channels = ChannelCount(header.channelConfiguration))
-      audio.channels = channels;
+    SetChannels(header.channelConfiguration, audio);
     return true;
   }
   return false;

@@ -97,6 +97,7 @@ const std::vector<GoldenFile>& Files() {
           {"CodecID", "FF"},
           {"FormatProfile", "LC"},
           {"Channels", "1"},
+          {"ChannelLayout", "FC"},
           {"SamplingRate", "48000"},
           {"BitRate", "32000"},
           {"Duration", "1024"}}},

@@ -187,30 +187,37 @@ struct AacCase {
   ByteList config;
   const char* profile;
   std::uint32_t channels;
+  const char* layout;
   std::uint32_t samplingRate;
 };
 
 TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
   const AacCase cases[] = {
-      {"LC, 44.1 kHz stereo", {0x12, 0x10}, "LC", 2, 44100},
+      {"LC, 44.1 kHz stereo", {0x12, 0x10}, "LC", 2, "FL FR", 44100},
+      // Channel configurations 1, 6 and 12 at 48 kHz: mono, 5.1 and 7.1 (back and side pairs).
+      {"LC, 48 kHz mono", {0x11, 0x88}, "LC", 1, "FC", 48000},
+      {"LC, 48 kHz 5.1", {0x11, 0xB0}, "LC", 6, "FL FR FC LFE SL SR", 48000},
+      {"LC, 48 kHz 7.1", {0x11, 0xE0}, "LC", 8, "FL FR FC LFE BL BR SL SR", 48000},
       // Object type 5 first, then the extension rate (48 kHz) and the core type (LC).
-      {"explicit SBR", {0x2B, 0x11, 0x88, 0x00}, "HE-AAC", 2, 48000},
+      {"explicit SBR", {0x2B, 0x11, 0x88, 0x00}, "HE-AAC", 2, "FL FR", 48000},
       // Object type 29 on a mono core: parametric stereo makes a stereo output.
-      {"explicit PS", {0xEB, 0x09, 0x88, 0x00}, "HE-AACv2", 2, 48000},
+      {"explicit PS", {0xEB, 0x09, 0x88, 0x00}, "HE-AACv2", 2, "FL FR", 48000},
       // An LC core at 24 kHz, then the 0x2B7 sync extension with SBR at 48 kHz and 0x548 PS.
       {"backward-compatible SBR and PS",
        {0x13, 0x10, 0x56, 0xE5, 0x9D, 0x48, 0x80},
        "HE-AACv2",
        2,
+       "FL FR",
        48000},
       // The same with the extension cut off: an LC stream at its core rate.
-      {"extension cut off", {0x13, 0x10}, "LC", 2, 24000},
+      {"extension cut off", {0x13, 0x10}, "LC", 2, "FL FR", 24000},
   };
   for (const AacCase& c : cases) {
     AudioParameters audio;
     ASSERT_TRUE(ReadAudioSpecificConfig(c.config, audio)) << c.what;
     EXPECT_EQ(audio.profile, c.profile) << c.what;
     EXPECT_EQ(audio.channels, c.channels) << c.what;
+    EXPECT_EQ(audio.channelLayout, c.layout) << c.what;
     EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
   }
   AudioParameters untouched;
@@ -223,22 +230,30 @@ TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
 // one, read to its end in audioMuxVersion 0 and to the length it states in version 1.
 TEST(CodecUnits, LoasFramesCarryTheirConfigurationNowAndThen) {
   const AacCase cases[] = {
-      {"LC, 44.1 kHz mono", {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0}, "LC", 1, 44100},
+      {"LC, 44.1 kHz mono",
+       {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0},
+       "LC",
+       1,
+       "FC",
+       44100},
       {"after a frame without it",
        {0x56, 0xE0, 0x02, 0x80, 0x00, 0x56, 0xE0, 0x06, 0x20, 0x00, 0x12, 0x08, 0x1F, 0xE0},
        "LC",
        1,
+       "FC",
        44100},
       {"explicit SBR",
        {0x56, 0xE0, 0x07, 0x20, 0x00, 0x2B, 0x11, 0x88, 0x0F, 0xF0},
        "HE-AAC",
        2,
+       "FL FR",
        48000},
       // Version 1: an LC core at 24 kHz and its 0x2B7 extension with SBR at 48 kHz, 37 bits.
       {"backward-compatible SBR in version 1",
        {0x56, 0xE0, 0x0B, 0x47, 0xFC, 0x00, 0x01, 0x28, 0x98, 0x82, 0xB7, 0x2C, 0xC7, 0xF8},
        "HE-AAC",
        2,
+       "FL FR",
        48000},
   };
   for (const AacCase& c : cases) {
@@ -246,6 +261,7 @@ TEST(CodecUnits, LoasFramesCarryTheirConfigurationNowAndThen) {
     ASSERT_TRUE(ReadLoasConfig(c.config, audio)) << c.what;
     EXPECT_EQ(audio.profile, c.profile) << c.what;
     EXPECT_EQ(audio.channels, c.channels) << c.what;
+    EXPECT_EQ(audio.channelLayout, c.layout) << c.what;
     EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
   }
   const ByteList rejected[] = {
@@ -265,10 +281,19 @@ TEST(CodecUnits, LoasFramesCarryTheirConfigurationNowAndThen) {
   }
 }
 
+// Two ADTS frames of 12 bytes, MPEG-4 LC at 48 kHz (index 3), of the channel configuration given.
+ByteList AdtsFrames(std::uint8_t configuration) {
+  const std::uint8_t third = static_cast<std::uint8_t>(0x4C | (configuration >> 2));
+  const std::uint8_t fourth = static_cast<std::uint8_t>((configuration & 3) << 6);
+  return {0xFF, 0xF1, third, fourth, 0x01,  0x9F,   0xFC, 0,    0,   0,
+          0,    0,    0xFF,  0xF1,   third, fourth, 0x01, 0x9F, 0xFC};
+}
+
 TEST(CodecUnits, AudioFrameHeaders) {
   // ADTS: MPEG-4 LC, 48 kHz (index 3), two channels, a 12-byte frame, then the next header.
   const ByteList adts = {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC, 0,    0,   0,
                          0,    0,    0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC};
+  ASSERT_EQ(AdtsFrames(2), adts);
   // AC-3: 48 kHz, 192 kbit/s, 3/2 with LFE.
   const ByteList ac3 = {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0xE1, 0x00};
   struct Case {
@@ -280,7 +305,9 @@ TEST(CodecUnits, AudioFrameHeaders) {
     const char* bitRate;
   };
   const Case cases[] = {
-      {StreamCodec::AacAdts, adts, "2", "", "48000", ""},
+      {StreamCodec::AacAdts, adts, "2", "FL FR", "48000", ""},
+      {StreamCodec::AacAdts, AdtsFrames(1), "1", "FC", "48000", ""},
+      {StreamCodec::AacAdts, AdtsFrames(6), "6", "FL FR FC LFE SL SR", "48000", ""},
       {StreamCodec::Ac3, ac3, "6", "FL FR FC LFE SL SR", "48000", "192000"},
   };
   for (const Case& c : cases) {

@@ -22,11 +22,8 @@ const FieldMap kAvc = {{"Format", "AVC"},
                        {"BitDepth", "8"},
                        {"ScanType", "Progressive"},
                        {"ChromaSubsampling", "4:2:0"}};
-const FieldMap kAac = {{"Format", "AAC"},
-                       {"CodecID", "10"},
-                       {"FormatProfile", "LC"},
-                       {"Channels", "1"},
-                       {"SamplingRate", "44100"}};
+const FieldMap kAac = {{"Format", "AAC"}, {"CodecID", "10"},       {"FormatProfile", "LC"},
+                       {"Channels", "1"}, {"ChannelLayout", "FC"}, {"SamplingRate", "44100"}};
 
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {

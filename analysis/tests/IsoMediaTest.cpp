@@ -93,6 +93,7 @@ const Fields kSmallAudio = {
     {"Default", "Yes"},
     {"BitRate", "32327"},
     {"Channels", "1"},
+    {"ChannelLayout", "FC"},
     {"SamplingRate", "48000"},
 };
 // The three chapters of every file made from the chapter list (one title outside ASCII).
@@ -131,6 +132,7 @@ const Fields kM4aAudio = {
     {"Default", "Yes"},
     {"BitRate", "39899"},
     {"Channels", "1"},
+    {"ChannelLayout", "FC"},
     {"SamplingRate", "22050"},
 };
 // H.264 320x240 + AAC stereo 44.1 kHz with tags and chapters.
@@ -142,9 +144,11 @@ const Fields kAvcAacVideo = With(kSmallVideo, {{"FormatProfile", "High@L1.3"},
                                                {"DisplayWidth", "320"},
                                                {"DisplayHeight", "240"},
                                                {"Title", "Main picture"}});
-const Fields kAvcAacAudio =
-    With(kSmallAudio,
-         {{"BitRate", "64252"}, {"Channels", "2"}, {"SamplingRate", "44100"}, {"Language", "fra"}});
+const Fields kAvcAacAudio = With(kSmallAudio, {{"BitRate", "64252"},
+                                               {"Channels", "2"},
+                                               {"ChannelLayout", "FL FR"},
+                                               {"SamplingRate", "44100"},
+                                               {"Language", "fra"}});
 // The QuickTime file: H.264, 16-bit PCM, AAC in a 'wave' box, 24-bit PCM.
 const Fields kQtGeneral = {
     {"Format", "QuickTime"},       {"CodecID", "qt"},
@@ -196,6 +200,7 @@ const std::vector<StreamCase> kQtStreams = {
       {"Default", "No"},
       {"BitRate", "63356"},
       {"Channels", "2"},
+      {"ChannelLayout", "FL FR"},
       {"SamplingRate", "48000"}}},
     // in24 with a little-endian 'enda' atom in its 'wave' box.
     {Kind::Audio,
@@ -327,11 +332,13 @@ const std::vector<FileCase>& Cases() {
        Streams({{Kind::General, With(kM4aGeneral, {{"OverallBitRate", "44749"}})},
                 {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AAC"},
                                                {"Channels", "2"},
+                                               {"ChannelLayout", "FL FR"},
                                                {"SamplingRate", "44100"}})}})},
       {"isomedia/he-aac-v2.m4a",
        Streams({{Kind::General, With(kM4aGeneral, {{"OverallBitRate", "44749"}})},
                 {Kind::Audio, With(kM4aAudio, {{"FormatProfile", "HE-AACv2"},
                                                {"Channels", "2"},
+                                               {"ChannelLayout", "FL FR"},
                                                {"SamplingRate", "44100"}})}})},
       {"isomedia/m4a-binary-tags.m4a", Streams({{Kind::General,
                                                  {{"Format", "MPEG-4"},

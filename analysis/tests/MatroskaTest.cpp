@@ -55,9 +55,18 @@ const FieldMap kH264Video = {
     {"Forced", "No"},
 };
 const FieldMap kAacAudio = {
-    {"ID", "2"},          {"Format", "AAC"},         {"CodecID", "A_AAC"}, {"FormatProfile", "LC"},
-    {"Channels", "2"},    {"SamplingRate", "48000"}, {"Duration", "2021"}, {"Language", "ger"},
-    {"Title", "Deutsch"}, {"Default", "Yes"},        {"Forced", "No"},
+    {"ID", "2"},
+    {"Format", "AAC"},
+    {"CodecID", "A_AAC"},
+    {"FormatProfile", "LC"},
+    {"Channels", "2"},
+    {"ChannelLayout", "FL FR"},
+    {"SamplingRate", "48000"},
+    {"Duration", "2021"},
+    {"Language", "ger"},
+    {"Title", "Deutsch"},
+    {"Default", "Yes"},
+    {"Forced", "No"},
 };
 const FieldMap kOpusAudio = {
     {"ID", "3"},         {"Format", "Opus"},        {"CodecID", "A_OPUS"},

@@ -85,6 +85,7 @@ const std::vector<GoldenStream> kTwoPrograms = {
       {"MuxingMode", "ADTS"},
       {"FormatProfile", "LC"},
       {"Channels", "1"},
+      {"ChannelLayout", "FC"},
       {"SamplingRate", "48000"},
       {"Language", "ger"},
       {"Duration", "1834"}}},
@@ -131,6 +132,7 @@ const std::vector<GoldenFile>& Files() {
           {"MuxingMode", "LATM"},
           {"FormatProfile", "LC"},
           {"Channels", "1"},
+          {"ChannelLayout", "FC"},
           {"SamplingRate", "44100"},
           {"Duration", "766"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
@@ -190,6 +192,7 @@ const std::vector<GoldenFile>& Files() {
           {"MuxingMode", "ADTS"},
           {"FormatProfile", "LC"},
           {"Channels", "1"},
+          {"ChannelLayout", "FC"},
           {"SamplingRate", "48000"}}},
         {Kind::Menu, Program("4096", "1", "256 / 257", "Service01", "FFmpeg")}}},
       // Subtitles and teletext with their own PES packets, timed from their first to their last

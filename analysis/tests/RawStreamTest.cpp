@@ -22,10 +22,10 @@ const FieldMap kAc3Stereo = {{"Format", "AC-3"},         {"Channels", "2"},
                              {"ChannelLayout", "FL FR"}, {"SamplingRate", "48000"},
                              {"BitRate", "96000"},       {"BitRateMode", "Constant"},
                              {"Duration", "512"}};
-const FieldMap kAacMono = {{"Format", "AAC"},           {"FormatProfile", "LC"},
-                           {"MuxingMode", "ADTS"},      {"Channels", "1"},
-                           {"SamplingRate", "22050"},   {"BitRate", "26500"},
-                           {"BitRateMode", "Variable"}, {"Duration", "557"}};
+const FieldMap kAacMono = {
+    {"Format", "AAC"},    {"FormatProfile", "LC"},     {"MuxingMode", "ADTS"},
+    {"Channels", "1"},    {"ChannelLayout", "FC"},     {"SamplingRate", "22050"},
+    {"BitRate", "26500"}, {"BitRateMode", "Variable"}, {"Duration", "557"}};
 const FieldMap kDtsStereo = {{"Format", "DTS"},          {"Channels", "2"},
                              {"ChannelLayout", "FL FR"}, {"SamplingRate", "48000"},
                              {"BitRate", "768000"},      {"BitRateMode", "Constant"},
@@ -63,6 +63,7 @@ const std::vector<GoldenFile>& Files() {
       {"elementary/aac-lc.aac",
        {{Kind::General, {{"Format", "ADTS"}, {"Duration", "534"}}},
         {Kind::Audio, With(kAacMono, {{"Channels", "2"},
+                                      {"ChannelLayout", "FL FR"},
                                       {"SamplingRate", "44100"},
                                       {"BitRate", "31667"},
                                       {"Duration", "534"}})}}},

@@ -3,12 +3,18 @@
 #include <string>
 
 #include "BitReader.h"
+#include "HdrMetadata.h"
 
 namespace vxa::codec {
 
 namespace {
 
 constexpr unsigned kSequenceHeaderObu = 1;
+constexpr unsigned kTemporalDelimiterObu = 2;
+constexpr unsigned kMetadataObu = 5;
+// Metadata types of the HDR static metadata.
+constexpr std::uint64_t kContentLightMetadata = 1;
+constexpr std::uint64_t kMasteringDisplayMetadata = 2;
 // A leb128 value has at most eight bytes of seven bits.
 constexpr int kMaxLeb128Bytes = 8;
 // uvlc() codes with more leading zeros than this are not valid.
@@ -164,21 +170,54 @@ bool ReadSequenceHeader(Bytes payload, VideoParameters& video) {
   return true;
 }
 
-}  // namespace
+// A metadata OBU's payload: its type, then the HDR static metadata in the layouts of
+// ReadContentLight (max_cll, max_fall) and ReadSmpteMasteringDisplay (red, green, blue, white
+// point in 0.16, luminances in 24.8 and 18.14). A value `video` already holds stands; other
+// types (ITU-T T.35, scalability, timecode) are not read.
+void ReadMetadata(Bytes payload, VideoParameters& video) {
+  ByteReader reader(payload);
+  const std::uint64_t type = Leb128(reader);
+  if (reader.Failed()) return;
+  if (type == kContentLightMetadata && !video.light.present)
+    ReadContentLight(reader.Rest(), video);
+  else if (type == kMasteringDisplayMetadata && !video.mastering.present)
+    ReadSmpteMasteringDisplay(reader.Rest(), video);
+}
 
-bool ReadAv1SequenceHeader(Bytes obus, VideoParameters& video) {
+// Walks the OBUs of the first temporal unit of `obus`, each stepped over by its size, up to a
+// temporal delimiter after the first OBU (where the next unit begins); an OBU whose size runs
+// past the bytes ends the walk. Reads the first sequence header that reads when
+// `sequenceHeader` is set, and the metadata OBUs wherever they lie. True when a sequence header
+// was read.
+bool WalkTemporalUnit(Bytes obus, bool sequenceHeader, VideoParameters& video) {
   ByteReader reader(obus);
-  while (reader.Has(1)) {
+  bool sequenceRead = false;
+  for (bool first = true; reader.Has(1); first = false) {
     const std::uint8_t header = reader.U8();
+    if (header & 0x80) break;  // obu_forbidden_bit: not an OBU
     const unsigned type = (header >> 3) & 0x0F;
     if (header & 0x04) reader.Skip(1);  // extension header
     // Without a size field, the OBU runs to the end of the data.
     const std::uint64_t size = (header & 0x02) ? Leb128(reader) : reader.Remaining();
-    if (reader.Failed() || reader.Remaining() < size) return false;
+    if (reader.Failed() || reader.Remaining() < size) break;
     const Bytes payload = reader.Take(static_cast<std::size_t>(size));
-    if (type == kSequenceHeaderObu) return ReadSequenceHeader(payload, video);
+    if (type == kTemporalDelimiterObu && !first) break;
+    if (type == kSequenceHeaderObu && sequenceHeader && !sequenceRead)
+      sequenceRead = ReadSequenceHeader(payload, video);
+    if (type == kMetadataObu) ReadMetadata(payload, video);
   }
-  return false;
+  return sequenceRead;
+}
+
+}  // namespace
+
+bool ReadAv1Obus(Bytes obus, VideoParameters& video) { return WalkTemporalUnit(obus, true, video); }
+
+bool ReadAv1HdrMetadata(Bytes obus, VideoParameters& video) {
+  const bool mastering = video.mastering.present;
+  const bool light = video.light.present;
+  WalkTemporalUnit(obus, false, video);
+  return video.mastering.present != mastering || video.light.present != light;
 }
 
 bool ReadAv1Configuration(Bytes record, VideoParameters& video) {
@@ -199,7 +238,7 @@ bool ReadAv1Configuration(Bytes record, VideoParameters& video) {
   found.bitDepth = twelve ? 12 : high ? 10 : 8;
   found.chroma = ChromaText(mono, subX, subY);
   found.scan = ScanType::Progressive;
-  ReadAv1SequenceHeader(reader.Rest(), found);
+  ReadAv1Obus(reader.Rest(), found);
   video = found;
   return true;
 }

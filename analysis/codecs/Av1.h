@@ -1,5 +1,6 @@
 // AV1: the sequence header OBU (profile, level, tier, picture size, bit depth, chroma, colour,
-// timing) and the av1C configuration record that carries one.
+// timing), the HDR static metadata of metadata OBUs (mastering display, content light level) and
+// the av1C configuration record that carries them.
 #pragma once
 
 #include "ByteReader.h"
@@ -7,12 +8,19 @@
 
 namespace vxa::codec {
 
-// The first sequence header among the OBUs of `obus` (low-overhead format: each OBU with its
-// size field, as in av1C, Matroska blocks and ISO samples); false when there is none that reads.
-bool ReadAv1SequenceHeader(Bytes obus, VideoParameters& video);
+// The OBUs of the first temporal unit of `obus` (low-overhead format: each OBU with its size
+// field, as in av1C, Matroska blocks and ISO samples; the unit ends at the next temporal
+// delimiter): the first sequence header that reads, and the mastering display and content light
+// level of its metadata OBUs, each where `video` holds none yet. False when no sequence header
+// reads.
+bool ReadAv1Obus(Bytes obus, VideoParameters& video);
+
+// Only the metadata OBUs of that walk: for a stream's first sample or frame, whose sample
+// description or codec private data gave the rest. True when it found a value `video` lacked.
+bool ReadAv1HdrMetadata(Bytes obus, VideoParameters& video);
 
 // An AV1CodecConfigurationRecord (av1C, Matroska's CodecPrivate): its fixed fields, then the
-// sequence header among its configuration OBUs.
+// sequence header and HDR metadata among its configuration OBUs.
 bool ReadAv1Configuration(Bytes record, VideoParameters& video);
 
 }  // namespace vxa::codec

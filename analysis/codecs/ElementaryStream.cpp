@@ -38,7 +38,7 @@ bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video) {
     case StreamCodec::Vp9:
       return ReadVp9FrameHeader(stream, video);
     case StreamCodec::Av1:
-      return ReadAv1SequenceHeader(stream, video);
+      return ReadAv1Obus(stream, video);
     default:
       return false;
   }

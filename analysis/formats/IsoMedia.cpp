@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Av1.h"
 #include "CaptureFields.h"
 #include "Catalogue.h"
 #include "CodecFields.h"
@@ -53,7 +54,8 @@ constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
 // Bytes of a video track's first sample read for the parameters it begins with: an MPEG video
-// sequence header and its extensions lie in the first few hundred.
+// sequence header and its extensions lie in the first few hundred, an AV1 sequence header and
+// its metadata OBUs in the first hundred or so.
 constexpr std::size_t kMaxParameterSample = 16u << 10;
 
 bool Recognise(Bytes head) {
@@ -397,14 +399,27 @@ void ReadMpegAudioFrame(Source& source, const SampleTables& tables, CodecInfo& c
   codec.channels = ((header >> 6) & 3) == 3 ? 1 : 2;
 }
 
+// The start of a track's first sample, up to kMaxParameterSample bytes; none when the tables
+// locate no sample.
+std::vector<std::uint8_t> FirstSampleStart(Source& source, const SampleTables& tables) {
+  const std::vector<SamplePosition> first = FirstSamples(tables, 1);
+  if (first.empty()) return {};
+  const std::size_t length = std::min<std::size_t>(first.front().size, kMaxParameterSample);
+  return source.Read(first.front().offset, length);
+}
+
 // MPEG video whose sample description holds no sequence header (QuickTime's camera entries, an
 // mp4v box without decoder specific information): the one its first sample begins with.
 void ReadMpegVideoSample(Source& source, const SampleTables& tables, CodecInfo& codec) {
-  const std::vector<SamplePosition> first = FirstSamples(tables, 1);
-  if (first.empty()) return;
-  const std::size_t length = std::min<std::size_t>(first.front().size, kMaxParameterSample);
-  codec::ReadVideoStream(codec::StreamCodec::MpegVideo, source.Read(first.front().offset, length),
+  codec::ReadVideoStream(codec::StreamCodec::MpegVideo, FirstSampleStart(source, tables),
                          codec.video);
+}
+
+// AV1 whose sample entry (av1C's configuration OBUs, mdcv, clli) lacks a mastering display or
+// content light level: encoders write them as metadata OBUs in the first temporal unit, the first
+// sample, behind its sequence header.
+void ReadAv1Sample(Source& source, const SampleTables& tables, CodecInfo& codec) {
+  codec::ReadAv1HdrMetadata(FirstSampleStart(source, tables), codec.video);
 }
 
 std::string ChapterTitle(const std::vector<std::uint8_t>& sample) {
@@ -647,6 +662,9 @@ void Analyse(Source& source, MediaReport& report) {
     if (track.codec.layerFromFrame) ReadMpegAudioFrame(source, track.tables, track.codec);
     if (track.codec.format == "MPEG Video" && track.codec.video.mpegVersion == 0)
       ReadMpegVideoSample(source, track.tables, track.codec);
+    if (track.codec.format == "AV1" &&
+        (!track.codec.video.mastering.present || !track.codec.video.light.present))
+      ReadAv1Sample(source, track.tables, track.codec);
   }
   if (!movie.fragmented) BytesFromMediaData(walk.mediaDataBytes, movie.tracks, timings);
   ReportGeneral(movie, longestTrackMs, report);

@@ -3,7 +3,7 @@
 // following the SeekHead to those written after the clusters. Of the clusters, only the first
 // one's block headers are read, for the first frame of the tracks whose codec private data does
 // not hold their parameters (AC-3, E-AC-3, DTS and MPEG audio have none; VP9 and MPEG video often
-// have none).
+// have none; AV1's seldom holds the HDR metadata its first frame carries).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "Av1.h"
 #include "Catalogue.h"
 #include "CodecFields.h"
 #include "DateTime.h"
@@ -46,7 +47,7 @@ constexpr std::size_t kMaxHeaderLength = 12;
 // seconds holds some hundreds of blocks, and muxers begin every track in its first ones.
 constexpr int kMaxClusterElements = 4096;
 // Bytes of a frame kept for its codec unit: an AC-3 or DTS sync frame, a VP9 frame's
-// uncompressed header, an MPEG video sequence header.
+// uncompressed header, an MPEG video sequence header, AV1's sequence header and metadata OBUs.
 constexpr std::size_t kMaxFrameBytes = 16u << 10;
 // A block's header before its frames: a track number of up to 8 bytes, the time and the flags.
 constexpr std::size_t kMaxBlockHeader = 8 + 2 + 1;
@@ -60,14 +61,25 @@ struct SegmentContent {
   std::map<std::uint64_t, std::vector<std::uint8_t>> firstFrames;  // by track number
 };
 
+// Whether an AV1 track's codec private data (its configuration OBUs) and Colour element lack a
+// mastering display or content light level, which encoders write as metadata OBUs in the first
+// temporal unit, the first frame.
+bool LacksHdrMetadata(const TrackEntry& track) {
+  codec::VideoParameters video;
+  ReadVideoCodecPrivate("AV1", track.codecPrivate, video);
+  return !(video.mastering.present || track.colour.mastering.present) ||
+         !(video.light.present || track.colour.light.present);
+}
+
 // The codec unit that reads a track's parameters from its first frame: for the codecs whose
-// codec private data holds none (AC-3, E-AC-3, DTS), and for those whose writers may leave it
-// out (VP9, MPEG-1 and MPEG-2 video).
+// codec private data holds none (AC-3, E-AC-3, DTS), for those whose writers may leave it out
+// (VP9, MPEG-1 and MPEG-2 video), and for AV1 whose HDR metadata it may lack.
 std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
   if (track.framesEncoded) return std::nullopt;
   const std::string_view format = MatroskaCodecFormat(track.codecId, track.codecPrivate).format;
   if (format == "AC-3" || format == "E-AC-3") return codec::StreamCodec::Ac3;
   if (format == "DTS") return codec::StreamCodec::Dts;
+  if (format == "AV1" && LacksHdrMetadata(track)) return codec::StreamCodec::Av1;
   if (!track.codecPrivate.empty()) return std::nullopt;
   if (format == "VP9") return codec::StreamCodec::Vp9;
   if (format == "MPEG Video") return codec::StreamCodec::MpegVideo;
@@ -507,6 +519,8 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
         codec::IsVideo(*frameCodec))
       codec::ReadVideoStream(*frameCodec, frame->second, video);
     ApplyColour(track.colour, video);
+    if (fromFrame && frameCodec == codec::StreamCodec::Av1)
+      codec::ReadAv1HdrMetadata(frame->second, video);
     codec::ReportVideoParameters(video, fields);
   }
   if (kind == Kind::Audio) {

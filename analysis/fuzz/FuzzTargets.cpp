@@ -96,7 +96,8 @@ void FuzzCodecUnit(std::string_view unit, Bytes data) {
   } else if (unit == "MPEG4Visual") {
     Video(ReadMpeg4VisualConfiguration, data);
   } else if (unit == "AV1") {
-    Video(ReadAv1SequenceHeader, data);
+    Video(ReadAv1Obus, data);
+    Video(ReadAv1HdrMetadata, data);
     Video(ReadAv1Configuration, data);
   } else if (unit == "VP9") {
     Video(ReadVp9Configuration, data);

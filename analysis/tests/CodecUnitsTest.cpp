@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Aac.h"
 #include "Ac3.h"
+#include "Av1.h"
 #include "Avc.h"
 #include "CodecFields.h"
 #include "Dts.h"
@@ -442,6 +444,113 @@ TEST(CodecUnits, AudioSyncFrameSizes) {
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::Avc, adts, frame));
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::Dts, ByteList(ac3.begin(), ac3.end()), frame));
   EXPECT_FALSE(ReadAudioFrame(StreamCodec::AacAdts, ByteList(adts.begin(), adts.end() - 1), frame));
+}
+
+// AV1 OBUs as an encoder writes a first temporal unit: a sequence header of 128x72 Main 10-bit,
+// then a content light level (1000, 400) and a mastering display (Display P3, 0.0001 to 1000
+// cd/m2), each a metadata OBU with its size field and trailing bits.
+const ByteList kAv1SequenceHeader = {0x0A, 0x0D, 0x00, 0x00, 0x00, 0x03, 0x37, 0xF8,
+                                     0xE0, 0x17, 0xC2, 0x84, 0x88, 0x04, 0x82};
+const ByteList kAv1ContentLight = {0x2A, 0x06, 0x01, 0x03, 0xE8, 0x01, 0x90, 0x80};
+const ByteList kAv1MasteringDisplay = {0x2A, 0x1A, 0x02, 0xAE, 0x14, 0x51, 0xEC, 0x43, 0xD7, 0xB0,
+                                       0xA4, 0x26, 0x66, 0x0F, 0x5C, 0x50, 0x0D, 0x54, 0x39, 0x00,
+                                       0x03, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x02, 0x80};
+const ByteList kAv1TemporalDelimiter = {0x12, 0x00};
+
+ByteList Joined(std::initializer_list<ByteList> parts) {
+  ByteList bytes;
+  for (const ByteList& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+
+// The OBU walk of a temporal unit: metadata on either side of the sequence header, read up to
+// the next unit's temporal delimiter; an OBU cut by the end of the data, a size past it (the
+// largest leb128 value too) or an unreadable header ends the walk with what came before it.
+TEST(CodecUnits, Av1ObuWalkReadsTheHdrMetadataOfTheFirstTemporalUnit) {
+  const ByteList& seq = kAv1SequenceHeader;
+  const ByteList& cll = kAv1ContentLight;
+  const ByteList& mdcv = kAv1MasteringDisplay;
+  const ByteList& td = kAv1TemporalDelimiter;
+  const ByteList cutMdcv(mdcv.begin(), mdcv.begin() + 10);
+  // ITU-T T.35 metadata (type 4) whose bytes would read as a light level.
+  const ByteList t35 = {0x2A, 0x06, 0x04, 0x03, 0xE8, 0x01, 0x90, 0x80};
+  const ByteList shortCll = {0x2A, 0x03, 0x01, 0x03, 0xE8};
+  const ByteList extendedCll = {0x2E, 0x08, 0x06, 0x01, 0x03, 0xE8, 0x01, 0x90, 0x80};
+  const ByteList unsizedCll = {0x28, 0x01, 0x03, 0xE8, 0x01, 0x90, 0x80};
+  const ByteList forbiddenCll = {0xAA, 0x06, 0x01, 0x03, 0xE8, 0x01, 0x90, 0x80};
+  const ByteList paddingPastEnd = {0x7A, 0x7F};                       // 127 bytes
+  const ByteList largestSize = {0x7A, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F};  // 2^32 - 1 bytes
+  const ByteList longLeb128 = {0x7A, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};
+  const ByteList cutLeb128 = {0x2A, 0x80};
+  struct Case {
+    const char* what;
+    ByteList obus;
+    bool sequence;
+    bool light;
+    bool mastering;
+  };
+  const Case cases[] = {
+      {"after the sequence header", Joined({td, seq, cll, mdcv}), true, true, true},
+      {"before the sequence header", Joined({mdcv, cll, seq}), true, true, true},
+      {"no sequence header", Joined({cll, mdcv}), false, true, true},
+      {"in the next temporal unit", Joined({td, seq, td, cll, mdcv}), true, false, false},
+      {"a cut OBU", Joined({seq, cll, cutMdcv}), true, true, false},
+      {"a size past the end", Joined({seq, paddingPastEnd, cll}), true, false, false},
+      {"the largest size", Joined({cll, largestSize, mdcv}), false, true, false},
+      {"a leb128 of more than 8 bytes", Joined({seq, longLeb128, cll}), true, false, false},
+      {"a leb128 cut", Joined({seq, cll, cutLeb128}), true, true, false},
+      {"an unknown metadata type", Joined({seq, t35, mdcv}), true, false, true},
+      {"a payload too short", Joined({seq, shortCll, mdcv}), true, false, true},
+      {"an extension header", Joined({seq, extendedCll}), true, true, false},
+      {"no size field", Joined({seq, unsizedCll}), true, true, false},
+      {"the forbidden bit", Joined({seq, forbiddenCll, mdcv}), true, false, false},
+  };
+  for (const Case& c : cases) {
+    VideoParameters video;
+    EXPECT_EQ(ReadAv1Obus(c.obus, video), c.sequence) << c.what;
+    EXPECT_EQ(video.width, c.sequence ? 128u : 0u) << c.what;
+    EXPECT_EQ(video.light.present, c.light) << c.what;
+    EXPECT_EQ(video.mastering.present, c.mastering) << c.what;
+    VideoParameters metadata;
+    EXPECT_EQ(ReadAv1HdrMetadata(c.obus, metadata), c.light || c.mastering) << c.what;
+    EXPECT_EQ(metadata.width, 0u) << c.what;
+    EXPECT_EQ(metadata.light.present, c.light) << c.what;
+    EXPECT_EQ(metadata.mastering.present, c.mastering) << c.what;
+  }
+}
+
+// AV1's mastering display, red first in 0.16 and luminances in 24.8 and 18.14, held as the SEI's
+// green, blue, red in 0.00002 and 0.0001 cd/m2; in av1C's configuration OBUs as in a sample. A
+// value found before stands.
+TEST(CodecUnits, Av1HdrMetadataValues) {
+  const ByteList record = Joined(
+      {{0x81, 0x00, 0x4C, 0x00}, kAv1SequenceHeader, kAv1MasteringDisplay, kAv1ContentLight});
+  VideoParameters video;
+  ASSERT_TRUE(ReadAv1Configuration(record, video));
+  EXPECT_EQ(video.bitDepth, 10u);
+  ASSERT_TRUE(video.mastering.present);
+  const MasteringDisplay& mastering = video.mastering;
+  EXPECT_EQ(mastering.primaryX[0], 13250);
+  EXPECT_EQ(mastering.primaryY[0], 34500);
+  EXPECT_EQ(mastering.primaryX[1], 7500);
+  EXPECT_EQ(mastering.primaryY[1], 3000);
+  EXPECT_EQ(mastering.primaryX[2], 34000);
+  EXPECT_EQ(mastering.primaryY[2], 16000);
+  EXPECT_EQ(mastering.whiteX, 15635);
+  EXPECT_EQ(mastering.whiteY, 16450);
+  EXPECT_EQ(mastering.maxLuminance, 10000000u);
+  EXPECT_EQ(mastering.minLuminance, 1u);  // 2 / 16384 cd/m2
+  ASSERT_TRUE(video.light.present);
+  EXPECT_EQ(video.light.maxCll, 1000);
+  EXPECT_EQ(video.light.maxFall, 400);
+
+  VideoParameters held;
+  held.light = {true, 4000, 1000};
+  EXPECT_TRUE(ReadAv1HdrMetadata(Joined({kAv1ContentLight, kAv1MasteringDisplay}), held));
+  EXPECT_EQ(held.light.maxCll, 4000);
+  EXPECT_EQ(held.light.maxFall, 1000);
+  EXPECT_TRUE(held.mastering.present);
+  EXPECT_FALSE(ReadAv1HdrMetadata(kAv1ContentLight, held));
 }
 
 // Annex B splitting: three- and four-byte start codes, bytes before the first one, and the zeros

@@ -1248,5 +1248,56 @@ TEST(IsoMediaSampleEntries, AMalformedDescriptionLeavesTheCodecAsItWas) {
   }
 }
 
+// Overwrites the 32-bit field `after` bytes past the first `type` in `file` with `value`.
+void PatchU32(std::string& file, const char* type, std::size_t after, std::uint32_t value) {
+  const std::size_t at = file.find(type);
+  ASSERT_NE(at, std::string::npos) << type;
+  file.replace(at + after, 4, U32(value));
+}
+
+// AV1 whose av1C holds only the sequence header: the mastering display and light level come
+// from the metadata OBUs of the first sample, as far as its size reaches; a value of the sample
+// entry's own boxes stands over them.
+TEST(IsoMediaSampleEntries, Av1HdrMetadataFromTheFirstSample) {
+  const std::string fixture = ReadFixture("codecs/av1-hdr.mp4");
+  const std::string mastering = "SMPTE ST 2086, Display P3, 0.0001 to 1000 cd/m2";
+  // The first sample begins with a sequence header of 15 bytes, then the light level's OBU of 8.
+  const struct {
+    const char* what;
+    const char* type;  // the box whose field is patched, if any
+    std::size_t after;
+    std::uint32_t value;
+    std::string hdrFormat, maxCll;
+  } cases[] = {
+      {"as written", nullptr, 0, 0, mastering, "1000"},
+      {"a first sample of the sequence header and light level", "stsz", 16, 23, "", "1000"},
+      {"a first sample of the sequence header only", "stsz", 16, 15, "", ""},
+      {"a first sample past the end of the file", "stco", 12, 0xFFFFFF00u, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = fixture;
+    if (c.type != nullptr) PatchU32(file, c.type, c.after, c.value);
+    MemorySource source(View(file));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "128");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "HDRFormat"), c.hdrFormat);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxCLL"), c.maxCll);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxFALL"), c.maxCll.empty() ? "" : "400");
+  }
+  // The colr box (19 bytes; the sequence header has the same colour) made a clli box of 4000
+  // and 800 cd/m2.
+  std::string file = fixture;
+  const std::size_t colr = file.find("colr");
+  ASSERT_NE(colr, std::string::npos);
+  file.replace(colr - 4, 19, U32(19) + "clli" + U16(4000) + U16(800) + std::string(7, '\0'));
+  MemorySource source(View(file));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "TransferCharacteristics"), "PQ");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "HDRFormat"), mastering);
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxCLL"), "4000");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxFALL"), "800");
+}
+
 }  // namespace
 }  // namespace vxa::test

@@ -854,6 +854,80 @@ TEST(MatroskaReading, ReadsTheFirstFrameOfTracksWithoutCodecPrivateData) {
   }
 }
 
+// AV1 OBUs: a sequence header (128x72, Main 10-bit), content light levels of `cll` and `fall`,
+// and a Display P3 mastering display of 0.0001 to 1000 cd/m2.
+const std::vector<std::uint8_t> kAv1Sequence = {0x0A, 0x0D, 0x00, 0x00, 0x00, 0x03, 0x37, 0xF8,
+                                                0xE0, 0x17, 0xC2, 0x84, 0x88, 0x04, 0x82};
+std::vector<std::uint8_t> Av1ContentLight(std::uint16_t cll, std::uint16_t fall) {
+  return {0x2A,
+          0x06,
+          0x01,
+          static_cast<std::uint8_t>(cll >> 8),
+          static_cast<std::uint8_t>(cll),
+          static_cast<std::uint8_t>(fall >> 8),
+          static_cast<std::uint8_t>(fall),
+          0x80};
+}
+const std::vector<std::uint8_t> kAv1MasteringDisplay = {
+    0x2A, 0x1A, 0x02, 0xAE, 0x14, 0x51, 0xEC, 0x43, 0xD7, 0xB0, 0xA4, 0x26, 0x66, 0x0F,
+    0x5C, 0x50, 0x0D, 0x54, 0x39, 0x00, 0x03, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x02, 0x80};
+
+// An AV1 track's HDR metadata: what its CodecPrivate's configuration OBUs and its Colour
+// element hold stands; what they lack comes from the metadata OBUs of its first frame, which
+// here says 4000 and 800 for the light level.
+TEST(MatroskaReading, ReadsAv1HdrMetadataFromTheFirstFrameWhereTheTrackHasNone) {
+  const std::vector<std::uint8_t> av1C = {0x81, 0x00, 0x4C, 0x00};
+  const std::vector<std::uint8_t> frame =
+      Concat({kAv1Sequence, Av1ContentLight(4000, 800), kAv1MasteringDisplay});
+  const std::vector<std::uint8_t> colourLight = Element(
+      ebml::kVideo, Element(ebml::kColour, Concat({Element(ebml::kMaxCll, {0x03, 0xE8}),
+                                                   Element(ebml::kMaxFall, {0x01, 0x90})})));
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> codecPrivate;
+    std::vector<std::uint8_t> video;  // the track's Video element
+    const char* maxCll;
+    const char* maxFall;
+  } cases[] = {
+      {"a sequence header only", Concat({av1C, kAv1Sequence}), {}, "4000", "800"},
+      {"no CodecPrivate", {}, {}, "4000", "800"},
+      {"the light level in CodecPrivate",
+       Concat({av1C, kAv1Sequence, Av1ContentLight(1000, 400)}),
+       {},
+       "1000",
+       "400"},
+      {"both in CodecPrivate",
+       Concat({av1C, kAv1Sequence, Av1ContentLight(1000, 400), kAv1MasteringDisplay}),
+       {},
+       "1000",
+       "400"},
+      {"the light level in Colour", Concat({av1C, kAv1Sequence}), colourLight, "1000", "400"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> entry =
+        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {1}),
+                Element(ebml::kCodecId, Text("V_AV1")), c.video});
+    if (!c.codecPrivate.empty())
+      entry = Concat({entry, Element(ebml::kCodecPrivate, c.codecPrivate)});
+    const std::vector<std::uint8_t> file = Concat(
+        {Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+         Element(ebml::kSegment,
+                 Concat({Element(ebml::kTracks, Element(ebml::kTrackEntry, entry)),
+                         Element(ebml::kCluster,
+                                 Concat({Element(0xE7, {0x00}), SimpleBlock(1, 0x80, frame)}))}))});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Video), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "128");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "BitDepth"), "10");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "HDRFormat"),
+              "SMPTE ST 2086, Display P3, 0.0001 to 1000 cd/m2");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxCLL"), c.maxCll);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "MaxFALL"), c.maxFall);
+  }
+}
+
 // A first cluster of 10 MiB of another track's blocks before the AC-3 track's first one: the walk
 // looks at a bounded number of its elements, reads their headers only, and gives up.
 TEST(MatroskaReading, LooksAtABoundedPartOfTheFirstCluster) {

@@ -10,6 +10,7 @@
 
 #include "AudioTags.h"
 #include "AudioTiming.h"
+#include "ElementaryStream.h"
 #include "FormatParser.h"
 #include "Id3.h"
 #include "RiffChunks.h"
@@ -32,6 +33,14 @@ constexpr double kByteRateTolerance = 0.1;
 constexpr std::size_t kBroadcastFixedSize = 256 + 32 + 32 + 10 + 8 + 8;
 // In RF64 files a 32-bit size of all ones means: see the ds64 chunk.
 constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFu;
+// DTS audio CDs carry DTS frames as their 16-bit stereo samples; rips keep them in PCM WAVE files.
+// The data's start is looked at for such frames: a ripper's read offset may put some silence
+// before the first, and a few frames of 2 KiB follow it.
+constexpr std::size_t kDtsLeadingSilence = 16u << 10;
+constexpr std::size_t kDtsProbeBytes = kDtsLeadingSilence + (16u << 10);
+// Frames, each where the one before ends, that make the samples DTS: noise passes one such
+// check now and then, four in a row practically never.
+constexpr std::size_t kDtsConfirmingFrames = 4;
 
 bool Recognise(Bytes head) {
   return (HasAt(head, 0, "RIFF") || HasAt(head, 0, "RF64") || HasAt(head, 0, "BW64")) &&
@@ -41,6 +50,7 @@ bool Recognise(Bytes head) {
 struct WaveContents {
   std::optional<WaveFormat> format;
   std::optional<std::uint64_t> dataSize;  // what the file holds of it, if less than declared
+  std::uint64_t dataOffset = 0;
   std::optional<std::uint32_t> factSamples;
   std::optional<std::uint64_t> ds64DataSize;
   AudioTags id3;
@@ -129,6 +139,7 @@ WaveContents WalkChunks(Source& source) {
       // A cut or still-being-written file holds less than the chunk declares; a stale RIFF size
       // (a writer that never went back to fix it) does not cut the data short, the file's end does.
       contents.dataSize = std::min(chunk.size, source.Size() - body);
+      contents.dataOffset = body;
     } else if (chunk.available < size) {
       return false;  // a chunk that runs past the end: the file is cut
     } else if (chunk.id == "fmt ") {
@@ -181,6 +192,37 @@ std::optional<double> DurationSeconds(const WaveContents& contents) {
   return std::nullopt;
 }
 
+// The start of the data of 16-bit stereo PCM when it is, after any silence, DTS frames at the PCM
+// stream's rate, each where the one before ends; empty otherwise.
+std::vector<std::uint8_t> DtsOverPcm(Source& source, const WaveContents& contents) {
+  const WaveFormat& format = *contents.format;
+  if (format.tag != kWaveFormatPcm || format.channels != 2 || format.bitsPerSample != 16 ||
+      !contents.dataSize)
+    return {};
+  std::vector<std::uint8_t> data = source.Read(
+      contents.dataOffset,
+      static_cast<std::size_t>(std::min<std::uint64_t>(*contents.dataSize, kDtsProbeBytes)));
+  std::size_t at = 0;
+  while (at < data.size() && at < kDtsLeadingSilence && data[at] == 0) ++at;
+  for (std::size_t frames = 0; frames < kDtsConfirmingFrames; ++frames) {
+    codec::AudioFrame frame;
+    if (at >= data.size() ||
+        !codec::ReadAudioFrame(codec::StreamCodec::Dts, Bytes(data).subspan(at), frame) ||
+        frame.size == 0 || frame.samplingRate != format.samplingRate)
+      return {};
+    at += frame.size;
+  }
+  return data;
+}
+
+// The fields of DTS carried as PCM: what its frames say in place of the PCM format's.
+void ReportDts(Bytes data, StreamFields& audio) {
+  for (const char* field : {"FormatSettings", "Channels", "ChannelLayout", "BitDepth", "BitRate"})
+    audio.Set(field, "");
+  audio.Set("Format", "DTS");
+  codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
+}
+
 void Analyse(Source& source, MediaReport& report) {
   StreamFields& general = report.General();
   general.Set("Format", "Wave");
@@ -196,6 +238,8 @@ void Analyse(Source& source, MediaReport& report) {
 
   StreamFields& audio = report.Add(Kind::Audio);
   ReportWaveFormat(*contents.format, audio);
+  if (const std::vector<std::uint8_t> dts = DtsOverPcm(source, contents); !dts.empty())
+    ReportDts(dts, audio);
   if (contents.timeReference && contents.format->samplingRate != 0)
     audio.Set("TimeReference", TimeOfDay(*contents.timeReference, contents.format->samplingRate));
   const auto seconds = DurationSeconds(contents);

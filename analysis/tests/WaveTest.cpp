@@ -264,5 +264,76 @@ TEST(WaveReading, StaleRiffSizeDoesNotCutTheData) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Album"), "Wave Album");
 }
 
+// DTS audio CD rips: PCM WAVE files whose 16-bit stereo samples are DTS frames, reported as the
+// DTS they carry (ffprobe: dts, stereo, 44100 Hz, 1280000 b/s for the CD fixtures), with the
+// duration the PCM data plays for. Built from the raw DTS fixtures behind a PCM header.
+std::string PcmWave(std::uint32_t rate, const std::string& data) {
+  std::string header = "RIFF....WAVEfmt ";
+  const auto le = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) header.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  le(16, 4);
+  le(1, 2);  // PCM
+  le(2, 2);
+  le(rate, 4);
+  le(rate * 4, 4);
+  le(4, 2);
+  le(16, 2);
+  header += "data";
+  le(static_cast<std::uint32_t>(data.size()), 4);
+  std::string file = header + data;
+  for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>((file.size() - 8) >> (8 * i));
+  return file;
+}
+
+TEST(WaveDts, FramesCarriedAsPcmAreReportedAsDts) {
+  const struct {
+    const char* what;
+    std::string file;
+    const char* bitRate;
+    const char* duration;
+  } cases[] = {
+      {"14-bit words, little-endian (a CD rip)",
+       PcmWave(44100, ReadFixture("elementary/cd-14le.dts")), "1280000", "70"},
+      {"14-bit words, big-endian", PcmWave(44100, ReadFixture("elementary/cd-14be.dts")), "1280000",
+       "70"},
+      {"after a ripper's silence",
+       PcmWave(44100, std::string(4000, '\0') + ReadFixture("elementary/cd-14le.dts")), "1280000",
+       "92"},
+      {"16-bit words, little-endian", PcmWave(48000, ReadFixture("elementary/stereo-16le.dts")),
+       "768000", "155"},
+  };
+  for (const auto& c : cases) {
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "DTS") << c.what;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), "2") << c.what;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), c.bitRate) << c.what;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitDepth"), "") << c.what;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration) << c.what;
+  }
+}
+
+// PCM that only looks like DTS for a frame or two, or whose frames run at another rate than the
+// samples, stays PCM.
+TEST(WaveDts, OtherSamplesStayPcm) {
+  const std::string dts = ReadFixture("elementary/cd-14le.dts");
+  ASSERT_GT(dts.size(), 6000u);
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"one frame, then noise", PcmWave(44100, dts.substr(0, 2100) + std::string(8000, '\x55'))},
+      {"frames at 44.1 kHz in 48 kHz samples", PcmWave(48000, dts)},
+      {"silence only", PcmWave(44100, std::string(40000, '\0'))},
+  };
+  for (const auto& c : cases) {
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "PCM") << c.what;
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitDepth"), "16") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vxa::test

@@ -20,17 +20,9 @@ constexpr std::size_t kMaxBlocks = 1024;
 // Tags are short; a comment block carrying more (embedded art) is read only this far.
 constexpr std::size_t kMaxCommentRead = 256u << 10;
 
-// Where "fLaC" is: at the start, or after an ID3v2 tag that a tagger put in front.
-std::uint64_t MarkerOffset(Bytes head) {
-  if (HasAt(head, 0, "fLaC")) return 0;
-  const std::uint64_t tagSize = Id3v2TagSize(head);
-  if (tagSize > 0 && tagSize < head.size() &&
-      HasAt(head, static_cast<std::size_t>(tagSize), "fLaC"))
-    return tagSize;
-  return head.size();
-}
-
-bool Recognise(Bytes head) { return MarkerOffset(head) < head.size(); }
+// Shown the bytes after any ID3v2 tags a tagger put in front (the parser is declared to follow
+// them), however large their cover art makes them.
+bool Recognise(Bytes bytes) { return HasAt(bytes, 0, "fLaC"); }
 
 void Analyse(Source& source, MediaReport& report) {
   StreamFields& general = report.General();
@@ -38,7 +30,8 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& audio = report.Add(Kind::Audio);
   audio.Set("Format", "FLAC");
 
-  const std::uint64_t marker = MarkerOffset(source.Head());
+  // "fLaC" follows the tags, where recognition found it.
+  const std::uint64_t marker = LeadingId3v2Size(source);
   AudioTags id3;
   if (marker > 0) ReadId3v2(source, 0, marker, id3);
 
@@ -75,6 +68,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kFlacFormat{"FLAC", Recognise, Analyse};
+extern const FormatParser kFlacFormat{"FLAC", Recognise, Analyse, /*signatureSize=*/4,
+                                      /*afterId3v2Tags=*/true};
 
 }  // namespace vxa

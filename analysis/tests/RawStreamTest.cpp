@@ -241,7 +241,8 @@ std::string Id3v2WithPicture(std::size_t pictureBytes) {
 
 // Behind a 200 KiB tag with a picture (podcasts with cover art), a stream is reported as it is
 // without the tag, with the tag's title (ffprobe agrees: ADTS, LC, 22050 Hz, mono, 557 ms; AC-3,
-// 48000 Hz, stereo, 96 kbit/s, 512 ms). MP3 behind the same tag stays MPEG audio's.
+// 48000 Hz, stereo, 96 kbit/s, 512 ms). MP3 behind the same tag stays MPEG audio's, FLAC
+// FLAC's.
 TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
   const std::string tag = Id3v2WithPicture(200u << 10);
   ASSERT_GT(tag.size(), kHeadSize);
@@ -270,6 +271,23 @@ TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
   const FormatParser* parser = RecogniseFormat(source);
   ASSERT_NE(parser, nullptr);
   EXPECT_EQ(parser->name, "MPEG Audio");
+
+  // FLAC behind the same tag is FLAC, its stream read as without the tag.
+  const std::string flac = tag + ReadFixture("audio/tags.flac");
+  MemorySource flacSource(Bytes(reinterpret_cast<const std::uint8_t*>(flac.data()), flac.size()));
+  const FormatParser* flacParser = RecogniseFormat(flacSource);
+  ASSERT_NE(flacParser, nullptr);
+  EXPECT_EQ(flacParser->name, "FLAC");
+  const MediaReport tagged = AnalyseSource(flacSource);
+  const MediaReport plain = AnalyseFixture("audio/tags.flac");
+  EXPECT_EQ(FieldOf(tagged, Kind::General, 0, "Duration"),
+            FieldOf(plain, Kind::General, 0, "Duration"));
+  ASSERT_EQ(tagged.Count(Kind::Audio), 1u);
+  for (const FieldInfo& field : CatalogueSection(Kind::Audio).fields)
+    EXPECT_EQ(FieldOf(tagged, Kind::Audio, 0, field.name),
+              FieldOf(plain, Kind::Audio, 0, field.name))
+        << field.name;
+  EXPECT_FALSE(FieldOf(tagged, Kind::Audio, 0, "SamplingRate").empty());
 }
 
 // A long constant-rate stream is walked for its first frames only, and its duration carried to

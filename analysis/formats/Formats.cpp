@@ -5,18 +5,18 @@
 namespace vxa {
 
 const std::vector<const FormatParser*>& AllFormats() {
-  // HEIF before the other ISO base media files, by its brands. JPEG XL's FF 0A and PNM's
-  // "P1".."P7" are short signatures, tried after the long ones and before the formats found by a
-  // search or by their structure (FLAC behind a tag, MPEG-TS, MPEG-PS), which look at the whole
-  // head: so a small image reads only its first page. Raw elementary streams have no signature
-  // but their syntax, so they come after every container, and before MPEG audio, which takes any
-  // file that starts with an ID3v2 tag (ADTS behind one is theirs). MPEG audio comes last: a
-  // frame sync is a weak signature that other formats may start with.
+  // HEIF before the other ISO base media files, by its brands. FLV and ASF have signatures of
+  // their own; JPEG XL's FF 0A and PNM's "P1".."P7" are short ones, tried after the long ones.
+  // All come before the formats found by a search or by their structure (FLAC behind its tags,
+  // MPEG-TS, MPEG-PS, raw streams), which look at more of the head. Raw elementary streams have
+  // no signature but their syntax, so they come after every container, and before MPEG audio,
+  // which takes any file that starts with an ID3v2 tag (ADTS behind one is theirs). MPEG audio
+  // comes last: a frame sync is a weak signature that other formats may start with.
   static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,       &kJpegFormat,      &kGifFormat,    &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,      &kWaveFormat,      &kAiffFormat,   &kAviFormat,    &kHeifFormat,
-      &kIsoMediaFormat,  &kMatroskaFormat,  &kOggFormat,    &kJpegXlFormat, &kPnmFormat,
-      &kFlacFormat,      &kMpegTsFormat,    &kMpegPsFormat, &kFlvFormat,    &kAsfFormat,
+      &kPngFormat,       &kJpegFormat,      &kGifFormat,  &kBmpFormat,    &kWebPFormat,
+      &kTiffFormat,      &kWaveFormat,      &kAiffFormat, &kAviFormat,    &kHeifFormat,
+      &kIsoMediaFormat,  &kMatroskaFormat,  &kOggFormat,  &kFlvFormat,    &kAsfFormat,
+      &kJpegXlFormat,    &kPnmFormat,       &kFlacFormat, &kMpegTsFormat, &kMpegPsFormat,
       &kRawStreamFormat, &kMpegAudioFormat,
   };
   return formats;

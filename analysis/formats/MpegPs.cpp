@@ -46,6 +46,11 @@ constexpr std::size_t kStartCodeCarry = 3;
 // Bytes before the first pack: capture cards and some recorders begin a file with zeros or a
 // header of their own, a few sectors at most.
 constexpr std::size_t kMaxLeadingBytes = 16u << 10;
+// An MPEG-2 pack header without its stuffing bytes (at most 7), and the bytes recognition looks
+// at: a pack within kMaxLeadingBytes and the start code after it.
+constexpr std::size_t kPackHeaderBytes = 14;
+constexpr std::size_t kMaxPackStuffing = 7;
+constexpr std::size_t kSignatureBytes = kMaxLeadingBytes + kPackHeaderBytes + kMaxPackStuffing + 4;
 // Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
 constexpr std::size_t kMaxStreams = 128;
 
@@ -639,7 +644,6 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
 // A pack header within kMaxLeadingBytes of the start, and after it another system-layer start
 // code or the end of the bytes: the four bytes of the pack start code alone are a weak signature.
 bool Recognise(Bytes head) {
-  constexpr std::size_t kPackHeaderBytes = 14;
   const std::size_t at =
       NextPack(head.first(std::min(head.size(), kMaxLeadingBytes + kPackHeaderBytes)), 0);
   const auto pack = ParsePack(head, at);
@@ -708,6 +712,6 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMpegPsFormat{"MPEG-PS", Recognise, Analyse};
+extern const FormatParser kMpegPsFormat{"MPEG-PS", Recognise, Analyse, kSignatureBytes};
 
 }  // namespace vxa

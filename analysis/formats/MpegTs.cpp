@@ -72,6 +72,7 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {{188, 0}, {192, 4}, {204, 0}};
+constexpr std::size_t kLargestPacketSize = 204;
 
 bool SyncsAt(Bytes data, std::size_t start, const Layout& layout, int count) {
   for (int i = 0; i < count; ++i) {
@@ -968,6 +969,8 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMpegTsFormat{"MPEG-TS", Recognise, Analyse};
+// Recognition looks at the sync bytes of the first packets only.
+extern const FormatParser kMpegTsFormat{"MPEG-TS", Recognise, Analyse,
+                                        kSyncsToRecognise* kLargestPacketSize};
 
 }  // namespace vxa

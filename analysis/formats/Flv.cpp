@@ -391,7 +391,9 @@ bool Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  const Bytes head = source.Head();
+  // The metadata and the first tags usually fit in the first page; the window grows by steps
+  // only while they are not all found.
+  const Bytes head = source.Prefix(kHeadPageSize);
   if (!Recognise(head)) return;
   FlvContent content;
   content.announcedAudio = (head[4] & 0x04) != 0;
@@ -402,10 +404,9 @@ void Analyse(Source& source, MediaReport& report) {
   while (position < window.size() || window.size() < source.Size()) {
     if (position < window.size()) position = ReadTags(window, position, content);
     if (Done(content) || window.size() >= kTagWindow || window.size() >= source.Size()) break;
-    const std::vector<std::uint8_t> more =
-        source.Read(window.size(), std::min(kTagStep, kTagWindow - window.size()));
-    if (more.empty()) break;
-    window.insert(window.end(), more.begin(), more.end());
+    if (source.ReadAppend(window.size(), std::min(kTagStep, kTagWindow - window.size()), window) ==
+        0)
+      break;
   }
   Report(content, LastTimestamp(source, dataStart), report);
 }

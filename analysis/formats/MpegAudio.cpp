@@ -49,6 +49,7 @@ struct FrameSample {
   std::uint32_t firstBitRate = 0;
   bool varies = false;
   double averageBitRate = 0;
+  std::size_t end = 0;  // where the sampling stopped in the bytes
 };
 
 FrameSample SampleFrames(Bytes bytes, std::size_t position, const MpegFrameHeader& stream) {
@@ -65,6 +66,7 @@ FrameSample SampleFrames(Bytes bytes, std::size_t position, const MpegFrameHeade
     totalSamples += header->samplesPerFrame;
     position += header->frameLength;
   }
+  sample.end = position;
   if (totalSamples > 0)
     sample.averageBitRate = static_cast<double>(totalBytes) * 8.0 * stream.samplingRate /
                             static_cast<double>(totalSamples);
@@ -79,12 +81,8 @@ struct FirstFrame {
   FrameSample sample;
 };
 
-std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
-                                         std::uint64_t audioEnd) {
-  if (start >= audioEnd) return std::nullopt;
-  const std::vector<std::uint8_t> window =
-      source.Read(start, kSyncSearch + kMpegMaxFrameLength + kMpegHeaderSize);
-  const Bytes bytes(window);
+// The first confirmed frame of `bytes`, the file from `start` on (to `audioEnd`) as far as read.
+std::optional<FirstFrame> FirstFrameIn(Bytes bytes, std::uint64_t start, std::uint64_t audioEnd) {
   const std::size_t searchEnd = static_cast<std::size_t>(
       std::min<std::uint64_t>(std::min(bytes.size(), kSyncSearch), audioEnd - start));
   for (std::size_t i = 0; i < searchEnd; ++i) {
@@ -103,6 +101,27 @@ std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
     return first;
   }
   return std::nullopt;
+}
+
+std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
+                                         std::uint64_t audioEnd) {
+  if (start >= audioEnd) return std::nullopt;
+  constexpr std::size_t kWindow = kSyncSearch + kMpegMaxFrameLength + kMpegHeaderSize;
+  // The frames are looked at in place in the head, without a copy, where it holds the whole
+  // window, or where the frame found and the ones sampled after it end a frame and a header
+  // before the head does: no byte past it could have changed what was found.
+  const Bytes head = source.Head();
+  if (start < head.size()) {
+    const Bytes view = head.subspan(static_cast<std::size_t>(start))
+                           .first(std::min<std::size_t>(kWindow, head.size() - start));
+    const auto first = FirstFrameIn(view, start, audioEnd);
+    if (view.size() == kWindow || start + view.size() >= source.Size()) return first;
+    if (first && first->sample.end <= view.size() &&
+        view.size() - first->sample.end >= kMpegMaxFrameLength + kMpegHeaderSize)
+      return first;
+  }
+  const std::vector<std::uint8_t> window = source.Read(start, kWindow);
+  return FirstFrameIn(window, start, audioEnd);
 }
 
 // Where the audio ends: before an ID3v1 tag and an APEv2 tag at the end of the file.

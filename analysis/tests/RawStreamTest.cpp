@@ -272,6 +272,20 @@ TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
   ASSERT_NE(parser, nullptr);
   EXPECT_EQ(parser->name, "MPEG Audio");
 
+  // MP3 whose frames begin just short of the end of the head, behind a smaller tag: its frames
+  // are sampled past the head, and read as without the tag.
+  const std::string nearEnd = Id3v2WithPicture(62u << 10) + ReadFixture("audio/cbr-noxing.mp3");
+  MemorySource nearSource(
+      Bytes(reinterpret_cast<const std::uint8_t*>(nearEnd.data()), nearEnd.size()));
+  const MediaReport nearReport = AnalyseSource(nearSource);
+  const MediaReport plainMp3 = AnalyseFixture("audio/cbr-noxing.mp3");
+  ASSERT_EQ(nearReport.Count(Kind::Audio), 1u);
+  for (const char* name : {"Format", "BitRate", "BitRateMode", "SamplingRate", "Duration"}) {
+    ASSERT_FALSE(FieldOf(plainMp3, Kind::Audio, 0, name).empty()) << name;
+    EXPECT_EQ(FieldOf(nearReport, Kind::Audio, 0, name), FieldOf(plainMp3, Kind::Audio, 0, name))
+        << name;
+  }
+
   // FLAC behind the same tag is FLAC, its stream read as without the tag.
   const std::string flac = tag + ReadFixture("audio/tags.flac");
   MemorySource flacSource(Bytes(reinterpret_cast<const std::uint8_t*>(flac.data()), flac.size()));

@@ -193,6 +193,31 @@ struct AacCase {
   std::uint32_t samplingRate;
 };
 
+using AacReader = bool (*)(Bytes, AudioParameters&);
+
+// Each case read by `read`: its profile, channels, speakers and output rate.
+template <std::size_t N>
+void ExpectAacCases(AacReader read, const AacCase (&cases)[N]) {
+  for (const AacCase& c : cases) {
+    AudioParameters audio;
+    ASSERT_TRUE(read(c.config, audio)) << c.what;
+    EXPECT_EQ(audio.profile, c.profile) << c.what;
+    EXPECT_EQ(audio.channels, c.channels) << c.what;
+    EXPECT_EQ(audio.channelLayout, c.layout) << c.what;
+    EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
+  }
+}
+
+// Each input refused by `read`, which leaves the parameters as they were.
+void ExpectRefused(AacReader read, const std::vector<ByteList>& inputs) {
+  for (const ByteList& bytes : inputs) {
+    AudioParameters untouched;
+    untouched.channels = 7;
+    EXPECT_FALSE(read(bytes, untouched));
+    EXPECT_EQ(untouched.channels, 7u);
+  }
+}
+
 TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
   const AacCase cases[] = {
       {"LC, 44.1 kHz stereo", {0x12, 0x10}, "LC", 2, "FL FR", 44100},
@@ -214,18 +239,8 @@ TEST(CodecUnits, AudioSpecificConfigNamesTheObjectTypeAndTheOutputRate) {
       // The same with the extension cut off: an LC stream at its core rate.
       {"extension cut off", {0x13, 0x10}, "LC", 2, "FL FR", 24000},
   };
-  for (const AacCase& c : cases) {
-    AudioParameters audio;
-    ASSERT_TRUE(ReadAudioSpecificConfig(c.config, audio)) << c.what;
-    EXPECT_EQ(audio.profile, c.profile) << c.what;
-    EXPECT_EQ(audio.channels, c.channels) << c.what;
-    EXPECT_EQ(audio.channelLayout, c.layout) << c.what;
-    EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
-  }
-  AudioParameters untouched;
-  untouched.channels = 7;
-  EXPECT_FALSE(ReadAudioSpecificConfig(ByteList{0x12}, untouched));
-  EXPECT_EQ(untouched.channels, 7u);
+  ExpectAacCases(ReadAudioSpecificConfig, cases);
+  ExpectRefused(ReadAudioSpecificConfig, {ByteList{0x12}});
 }
 
 // AAC in LOAS frames: the AudioSpecificConfig in the first frame's StreamMuxConfig that carries
@@ -258,29 +273,17 @@ TEST(CodecUnits, LoasFramesCarryTheirConfigurationNowAndThen) {
        "FL FR",
        48000},
   };
-  for (const AacCase& c : cases) {
-    AudioParameters audio;
-    ASSERT_TRUE(ReadLoasConfig(c.config, audio)) << c.what;
-    EXPECT_EQ(audio.profile, c.profile) << c.what;
-    EXPECT_EQ(audio.channels, c.channels) << c.what;
-    EXPECT_EQ(audio.channelLayout, c.layout) << c.what;
-    EXPECT_EQ(audio.samplingRate, c.samplingRate) << c.what;
-  }
-  const ByteList rejected[] = {
-      {0x56, 0xE0, 0x02, 0x80, 0x00},              // no frame carries it
-      {0x56, 0xE0, 0x40, 0x80, 0x00},              // one without it, longer than the bytes
-      {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12},        // cut in the configuration
-      {0x56, 0xE0, 0x06, 0x60, 0x00, 0x12, 0x08},  // audioMuxVersionA 1
-      {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC},  // ADTS, not LOAS
-      // A version 1 length past the end of the frame.
-      {0x56, 0xE0, 0x08, 0x47, 0xFC, 0x00, 0x00, 0xFF, 0x90, 0x40, 0xFF},
-  };
-  for (const ByteList& bytes : rejected) {
-    AudioParameters untouched;
-    untouched.channels = 7;
-    EXPECT_FALSE(ReadLoasConfig(bytes, untouched));
-    EXPECT_EQ(untouched.channels, 7u);
-  }
+  ExpectAacCases(ReadLoasConfig, cases);
+  ExpectRefused(ReadLoasConfig,
+                {
+                    {0x56, 0xE0, 0x02, 0x80, 0x00},        // no frame carries it
+                    {0x56, 0xE0, 0x40, 0x80, 0x00},        // one without it, longer than the bytes
+                    {0x56, 0xE0, 0x06, 0x20, 0x00, 0x12},  // cut in the configuration
+                    {0x56, 0xE0, 0x06, 0x60, 0x00, 0x12, 0x08},  // audioMuxVersionA 1
+                    {0xFF, 0xF1, 0x4C, 0x80, 0x01, 0x9F, 0xFC},  // ADTS, not LOAS
+                    // A version 1 length past the end of the frame.
+                    {0x56, 0xE0, 0x08, 0x47, 0xFC, 0x00, 0x00, 0xFF, 0x90, 0x40, 0xFF},
+                });
 }
 
 // Two ADTS frames of 12 bytes, MPEG-4 LC at 48 kHz (index 3), of the channel configuration given.

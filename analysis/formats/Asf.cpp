@@ -340,7 +340,8 @@ void Report(const AsfContent& content, MediaReport& report) {
 bool Recognise(Bytes head) { return IsGuid(head, kHeaderObject); }
 
 void Analyse(Source& source, MediaReport& report) {
-  const Bytes head = source.Head();
+  // The header object's own header; ReadHeader reads the objects it holds.
+  const Bytes head = source.Prefix(kObjectHeaderSize + kHeaderFields);
   if (!Recognise(head) || head.size() < kObjectHeaderSize + kHeaderFields) return;
   const std::uint64_t headerSize = ByteReader(head.subspan(16, 8)).U64LE();
   AsfContent content;

@@ -7,6 +7,7 @@
 
 #include "FixtureSupport.h"
 #include "FormatParser.h"
+#include "SegmentSource.h"
 
 namespace {
 
@@ -103,6 +104,31 @@ TEST(RecogniseFormat, DeclaredSignaturesDecideOnTheirBytesAlone) {
     vxa::MemorySource source(whole);
     EXPECT_EQ(vxa::RecogniseFormat(source), vxa::RecogniseFormat(whole))
         << testing::PrintToString(head.substr(0, 16));
+  }
+}
+
+// Files whose formats have signatures of their own, their bytes followed by a 2 GB hole: each is
+// recognised from its first page and read as far as its structure goes, the head's other pages
+// (zeros here, a film's media data in a real file) untouched.
+TEST(Recognition, FormatsWithSignaturesReadNoMoreThanTheirStructure) {
+  const struct {
+    const char* fixture;
+    std::size_t pages;  // of the head, at most
+  } cases[] = {
+      {"flv/h264-aac.flv", 3},
+      {"matroska/h264-aac-opus-srt.mkv", 2},
+      {"asf/wmv2-wmav2.wmv", 2},
+  };
+  constexpr std::uint64_t kLargeSize = 2ull << 30;
+  // Past the head: a format's look at the end of the file (FLV's last tag, say).
+  constexpr std::size_t kEndRead = 4096;
+  for (const auto& c : cases) {
+    const std::string bytes = vxa::test::ReadFixture(c.fixture);
+    ASSERT_FALSE(bytes.empty()) << c.fixture;
+    vxa::test::SegmentSource source(kLargeSize, {{0, bytes}});
+    const vxa::MediaReport report = vxa::AnalyseSource(source);
+    EXPECT_FALSE(vxa::test::FieldOf(report, vxa::Kind::General, 0, "Format").empty()) << c.fixture;
+    EXPECT_LE(source.BytesRead(), c.pages * vxa::kHeadPageSize + kEndRead) << c.fixture;
   }
 }
 

@@ -1,11 +1,11 @@
-#include "Aac.h"
+#include "codecs/Aac.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "BitReader.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -3,8 +3,8 @@
 // frame header and the LOAS frame's configuration that carry the same facts in a stream.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

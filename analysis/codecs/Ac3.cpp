@@ -1,8 +1,8 @@
-#include "Ac3.h"
+#include "codecs/Ac3.h"
 
 #include <string>
 
-#include "BitReader.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

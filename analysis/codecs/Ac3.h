@@ -2,8 +2,8 @@
 // from a sync frame's header or from the ISO dac3 and dec3 boxes.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

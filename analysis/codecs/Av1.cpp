@@ -1,9 +1,9 @@
-#include "Av1.h"
+#include "codecs/Av1.h"
 
 #include <string>
 
-#include "BitReader.h"
-#include "HdrMetadata.h"
+#include "codecs/HdrMetadata.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -1,9 +1,9 @@
-#include "Avc.h"
+#include "codecs/Avc.h"
 
 #include <string>
 
-#include "BitReader.h"
-#include "NalUnits.h"
+#include "codecs/NalUnits.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -2,8 +2,8 @@
 // bit depth, scan type, VUI colour and timing) and the avcC configuration record that carries it.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

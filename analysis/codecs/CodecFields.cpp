@@ -1,4 +1,4 @@
-#include "CodecFields.h"
+#include "codecs/CodecFields.h"
 
 #include <cmath>
 #include <cstdio>

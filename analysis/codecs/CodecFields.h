@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CodecParameters.h"
-#include "MediaReport.h"
+#include "codecs/CodecParameters.h"
+#include "core/MediaReport.h"
 
 namespace vxa::codec {
 

@@ -1,12 +1,12 @@
-#include "Dts.h"
+#include "codecs/Dts.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "BitReader.h"
-#include "CodecFields.h"
+#include "codecs/CodecFields.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -1,8 +1,8 @@
 // DTS Coherent Acoustics: sampling rate, channels and bit rate from the core frame header.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

@@ -1,15 +1,15 @@
-#include "ElementaryStream.h"
+#include "codecs/ElementaryStream.h"
 
-#include "Aac.h"
-#include "Ac3.h"
-#include "Av1.h"
-#include "Avc.h"
-#include "CodecFields.h"
-#include "Dts.h"
-#include "Hevc.h"
-#include "Mpeg4Visual.h"
-#include "MpegVideo.h"
-#include "Vp9.h"
+#include "codecs/Aac.h"
+#include "codecs/Ac3.h"
+#include "codecs/Av1.h"
+#include "codecs/Avc.h"
+#include "codecs/CodecFields.h"
+#include "codecs/Dts.h"
+#include "codecs/Hevc.h"
+#include "codecs/Mpeg4Visual.h"
+#include "codecs/MpegVideo.h"
+#include "codecs/Vp9.h"
 
 namespace vxa::codec {
 

@@ -3,9 +3,9 @@
 // from the first bytes of its stream and report them.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
-#include "MediaReport.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
+#include "core/MediaReport.h"
 
 namespace vxa::codec {
 

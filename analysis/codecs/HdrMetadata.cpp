@@ -1,4 +1,4 @@
-#include "HdrMetadata.h"
+#include "codecs/HdrMetadata.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // as the VP9 binding's SmDm and CoLL boxes do.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

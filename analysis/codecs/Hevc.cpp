@@ -1,10 +1,10 @@
-#include "Hevc.h"
+#include "codecs/Hevc.h"
 
 #include <string>
 #include <vector>
 
-#include "BitReader.h"
-#include "NalUnits.h"
+#include "codecs/NalUnits.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

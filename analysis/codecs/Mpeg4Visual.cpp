@@ -1,8 +1,8 @@
-#include "Mpeg4Visual.h"
+#include "codecs/Mpeg4Visual.h"
 
 #include <string>
 
-#include "BitReader.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

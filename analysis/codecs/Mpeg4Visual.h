@@ -2,8 +2,8 @@
 // layer's picture size, interlacing and frame rate.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

@@ -1,9 +1,9 @@
-#include "MpegVideo.h"
+#include "codecs/MpegVideo.h"
 
 #include <cstdint>
 #include <string>
 
-#include "BitReader.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -2,8 +2,8 @@
 // progressive or interlaced sequence, display aspect ratio, frame rate, colour description).
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

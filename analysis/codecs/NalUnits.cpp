@@ -1,6 +1,6 @@
-#include "NalUnits.h"
+#include "codecs/NalUnits.h"
 
-#include "HdrMetadata.h"
+#include "codecs/HdrMetadata.h"
 
 namespace vxa::codec {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BitReader.h"
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/BitReader.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

@@ -1,8 +1,8 @@
-#include "Vp9.h"
+#include "codecs/Vp9.h"
 
 #include <string>
 
-#include "BitReader.h"
+#include "core/BitReader.h"
 
 namespace vxa::codec {
 

@@ -2,8 +2,8 @@
 // CodecPrivate feature list, or from the uncompressed header of a key frame.
 #pragma once
 
-#include "ByteReader.h"
-#include "CodecParameters.h"
+#include "codecs/CodecParameters.h"
+#include "core/ByteReader.h"
 
 namespace vxa::codec {
 

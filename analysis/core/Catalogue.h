@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MediaReport.h"
+#include "core/MediaReport.h"
 
 namespace vxa {
 

@@ -1,4 +1,4 @@
-#include "MediaReport.h"
+#include "core/MediaReport.h"
 
 #include <algorithm>
 #include <cmath>

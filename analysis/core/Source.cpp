@@ -1,10 +1,10 @@
-#include "Source.h"
+#include "core/Source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "TextCodec.h"
+#include "core/TextCodec.h"
 
 #if defined(_WIN32)
 #include <windows.h>

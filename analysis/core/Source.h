@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace vxa {
 

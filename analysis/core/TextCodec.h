@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace vxa {
 

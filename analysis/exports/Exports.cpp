@@ -13,10 +13,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "Analyser.h"
-#include "Catalogue.h"
-#include "TextCodec.h"
 #include "VantrelixApi.h"
+#include "core/Catalogue.h"
+#include "core/TextCodec.h"
+#include "formats/Analyser.h"
 
 #if defined(_WIN32)
 #define VX_EXPORT __declspec(dllexport)

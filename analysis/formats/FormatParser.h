@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ByteReader.h"
-#include "MediaReport.h"
-#include "Source.h"
+#include "core/ByteReader.h"
+#include "core/MediaReport.h"
+#include "core/Source.h"
 
 namespace vxa {
 

@@ -1,6 +1,6 @@
-#include "FormatParser.h"
+#include "formats/FormatParser.h"
 
-#include "Id3.h"
+#include "metadata/Id3.h"
 
 namespace vxa {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FormatParser.h"
 #include "FuzzTargets.h"
+#include "formats/FormatParser.h"
 
 namespace {
 

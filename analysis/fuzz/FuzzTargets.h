@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace vxa::fuzz {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "AiffExtended.h"
 #include "ContainerGolden.h"
+#include "formats/riff/AiffExtended.h"
 
 namespace vxa::test {
 namespace {

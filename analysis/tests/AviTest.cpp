@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "Source.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
 
 namespace vxa::test {
 namespace {

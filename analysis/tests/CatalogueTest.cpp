@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Catalogue.h"
 #include "FixtureSupport.h"
+#include "core/Catalogue.h"
 
 namespace vxa::test {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Aac.h"
-#include "Ac3.h"
-#include "Av1.h"
-#include "Avc.h"
-#include "CodecFields.h"
-#include "Dts.h"
-#include "ElementaryStream.h"
-#include "NalUnits.h"
+#include "codecs/Aac.h"
+#include "codecs/Ac3.h"
+#include "codecs/Av1.h"
+#include "codecs/Avc.h"
+#include "codecs/CodecFields.h"
+#include "codecs/Dts.h"
+#include "codecs/ElementaryStream.h"
+#include "codecs/NalUnits.h"
 
 namespace vxa::codec {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Catalogue.h"
 #include "FixtureSupport.h"
+#include "core/Catalogue.h"
 
 namespace vxa::test {
 

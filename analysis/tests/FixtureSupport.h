@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "Analyser.h"
-#include "MediaReport.h"
+#include "core/MediaReport.h"
+#include "formats/Analyser.h"
 
 namespace vxa::test {
 

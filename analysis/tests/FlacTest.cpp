@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ContainerGolden.h"
-#include "FlacMetadata.h"
+#include "formats/flac/FlacMetadata.h"
 
 namespace vxa::test {
 namespace {

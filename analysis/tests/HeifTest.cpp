@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ContainerGolden.h"
-#include "HeifItems.h"
+#include "formats/isobmff/HeifItems.h"
 
 namespace vxa::test {
 namespace {

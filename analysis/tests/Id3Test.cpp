@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Id3.h"
-#include "Source.h"
+#include "core/Source.h"
+#include "metadata/Id3.h"
 
 namespace vxa::test {
 namespace {

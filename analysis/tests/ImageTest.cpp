@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Catalogue.h"
-#include "DateTime.h"
 #include "FixtureSupport.h"
-#include "FormatParser.h"
+#include "core/Catalogue.h"
+#include "core/DateTime.h"
+#include "formats/FormatParser.h"
 
 namespace vxa::test {
 namespace {

@@ -14,12 +14,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "Catalogue.h"
 #include "FixtureSupport.h"
-#include "IsoMediaBoxes.h"
-#include "IsoMediaModel.h"
 #include "SegmentSource.h"
-#include "Source.h"
+#include "core/Catalogue.h"
+#include "core/Source.h"
+#include "formats/isobmff/IsoMediaBoxes.h"
+#include "formats/isobmff/IsoMediaModel.h"
 
 namespace vxa::test {
 namespace {

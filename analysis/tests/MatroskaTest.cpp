@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "MatroskaEbml.h"
 #include "SegmentSource.h"
-#include "Source.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "formats/matroska/MatroskaEbml.h"
 
 namespace vxa::test {
 namespace {

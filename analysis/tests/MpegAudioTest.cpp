@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "Id3.h"
-#include "MpegAudioFrame.h"
-#include "Source.h"
+#include "codecs/MpegAudioFrame.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "metadata/Id3.h"
 
 namespace vxa::test {
 namespace {

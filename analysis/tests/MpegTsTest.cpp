@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "MpegTsPsi.h"
-#include "MpegTsTiming.h"
-#include "Source.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "formats/mpeg/MpegTsPsi.h"
+#include "formats/mpeg/MpegTsTiming.h"
 
 namespace vxa::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ContainerGolden.h"
-#include "OggPage.h"
+#include "formats/ogg/OggPage.h"
 
 namespace vxa::test {
 namespace {

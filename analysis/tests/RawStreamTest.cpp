@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
-#include "Catalogue.h"
 #include "ContainerGolden.h"
-#include "FormatParser.h"
-#include "Source.h"
+#include "core/Catalogue.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "formats/FormatParser.h"
 
 namespace vxa::test {
 namespace {

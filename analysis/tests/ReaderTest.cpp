@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "ByteReader.h"
 #include "SegmentSource.h"
-#include "Source.h"
+#include "core/ByteReader.h"
+#include "core/Source.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "DateTime.h"
-#include "IsoMediaBoxes.h"
-#include "IsoMediaModel.h"
-#include "Source.h"
+#include "core/DateTime.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "formats/isobmff/IsoMediaBoxes.h"
+#include "formats/isobmff/IsoMediaModel.h"
 
 namespace vxa::test {
 namespace {

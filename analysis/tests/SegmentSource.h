@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Source.h"
+#include "core/Source.h"
 
 namespace vxa::test {
 

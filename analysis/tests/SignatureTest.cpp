@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "FixtureSupport.h"
-#include "FormatParser.h"
 #include "SegmentSource.h"
+#include "formats/FormatParser.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Analyser.h"
-#include "Source.h"
-#include "TextCodec.h"
+#include "core/Source.h"
+#include "core/TextCodec.h"
+#include "formats/Analyser.h"
 
 #if defined(_WIN32)
 #include <windows.h>

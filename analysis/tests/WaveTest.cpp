@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Analyser.h"
 #include "ContainerGolden.h"
-#include "Source.h"
-#include "WaveFormat.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
+#include "formats/riff/WaveFormat.h"
 
 namespace vxa::test {
 namespace {

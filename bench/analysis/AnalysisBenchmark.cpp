@@ -18,8 +18,8 @@
 #include <unistd.h>
 #endif
 
-#include "Analyser.h"
-#include "Source.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
 
 namespace {
 

@@ -1,0 +1,136 @@
+#include "codecs/AviCodecs.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace vxa {
+
+namespace {
+
+struct FourCcName {
+  std::string_view fourCc;
+  std::string_view format;
+};
+
+// Common video FourCCs; the list is compared without regard to case.
+constexpr std::array kVideoFourCcs = {
+    FourCcName{"XVID", "MPEG-4 Visual"},
+    FourCcName{"DIVX", "MPEG-4 Visual"},
+    FourCcName{"DX50", "MPEG-4 Visual"},
+    FourCcName{"FMP4", "MPEG-4 Visual"},
+    FourCcName{"MP4V", "MPEG-4 Visual"},
+    FourCcName{"3IV2", "MPEG-4 Visual"},
+    FourCcName{"M4S2", "MPEG-4 Visual"},
+    FourCcName{"XVIX", "MPEG-4 Visual"},
+    FourCcName{"DIV3", "MS-MPEG4 v3"},
+    FourCcName{"MP43", "MS-MPEG4 v3"},
+    FourCcName{"DIV4", "MS-MPEG4 v3"},
+    FourCcName{"MP42", "MS-MPEG4 v2"},
+    FourCcName{"MPG4", "MS-MPEG4 v1"},
+    FourCcName{"H264", "AVC"},
+    FourCcName{"X264", "AVC"},
+    FourCcName{"AVC1", "AVC"},
+    FourCcName{"DAVC", "AVC"},
+    FourCcName{"VSSH", "AVC"},
+    FourCcName{"HEVC", "HEVC"},
+    FourCcName{"H265", "HEVC"},
+    FourCcName{"HVC1", "HEVC"},
+    FourCcName{"HEV1", "HEVC"},
+    FourCcName{"MJPG", "MJPEG"},
+    FourCcName{"AVRN", "MJPEG"},
+    FourCcName{"DMB1", "MJPEG"},
+    FourCcName{"MPG1", "MPEG Video"},
+    FourCcName{"MPG2", "MPEG Video"},
+    FourCcName{"MPEG", "MPEG Video"},
+    FourCcName{"DVSD", "DV"},
+    FourCcName{"DV25", "DV"},
+    FourCcName{"DV50", "DV"},
+    FourCcName{"HFYU", "HuffYUV"},
+    FourCcName{"FFV1", "FFV1"},
+    FourCcName{"VP80", "VP8"},
+    FourCcName{"VP90", "VP9"},
+    FourCcName{"AV01", "AV1"},
+    FourCcName{"WMV1", "WMV1"},
+    FourCcName{"WMV2", "WMV2"},
+    FourCcName{"WMV3", "VC-1"},
+    FourCcName{"WVC1", "VC-1"},
+    FourCcName{"THEO", "Theora"},
+    FourCcName{"CVID", "Cinepak"},
+    FourCcName{"IV50", "Indeo 5"},
+    FourCcName{"IV41", "Indeo 4"},
+    FourCcName{"IV32", "Indeo 3"},
+    FourCcName{"MSVC", "Microsoft Video 1"},
+    FourCcName{"CRAM", "Microsoft Video 1"},
+    FourCcName{"YUY2", "YUV"},
+    FourCcName{"UYVY", "YUV"},
+    FourCcName{"YV12", "YUV"},
+    FourCcName{"I420", "YUV"},
+};
+
+constexpr std::array kAudioTags = {
+    std::pair<std::uint16_t, AudioFormatName>{0x0001, {"PCM", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0002, {"ADPCM", "Microsoft"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0003, {"PCM", "Float"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0006, {"A-law", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0007, {"U-law", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0011, {"ADPCM", "IMA"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0031, {"GSM 6.10", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0050, {"MPEG Audio", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0055, {"MPEG Audio", "Layer 3"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0092, {"AC-3", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x00FF, {"AAC", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0160, {"WMA", "Version 1"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0161, {"WMA", "Version 2"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0162, {"WMA", "Pro"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x0163, {"WMA", "Lossless"}},
+    std::pair<std::uint16_t, AudioFormatName>{0x1610, {"AAC", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x2000, {"AC-3", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x2001, {"DTS", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x566F, {"Vorbis", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x674F, {"Vorbis", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x6750, {"Vorbis", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x6751, {"Vorbis", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x704F, {"Opus", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0x706D, {"AAC", ""}},
+    std::pair<std::uint16_t, AudioFormatName>{0xF1AC, {"FLAC", ""}},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (std::toupper(x) != std::toupper(y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view VideoFourCcFormat(std::string_view fourCc) {
+  for (const FourCcName& entry : kVideoFourCcs)
+    if (SameLetters(entry.fourCc, fourCc)) return entry.format;
+  return {};
+}
+
+std::string FourCcText(Bytes fourCc) {
+  if (fourCc.size() != 4) return {};
+  std::string text;
+  for (const std::uint8_t byte : fourCc) {
+    if (byte < 0x20 || byte > 0x7E) return {};
+    text.push_back(static_cast<char>(byte));
+  }
+  // Padding spaces are part of some FourCCs ("MP3 "), but a blank one says nothing.
+  return text == "    " ? std::string() : text;
+}
+
+AudioFormatName AudioTagFormat(std::uint16_t tag) {
+  for (const auto& [known, name] : kAudioTags)
+    if (known == tag) return name;
+  return {};
+}
+
+bool IsPcmTag(std::uint16_t tag) { return tag == 0x0001 || tag == 0x0003; }
+
+}  // namespace vxa

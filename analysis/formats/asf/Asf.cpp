@@ -1,0 +1,356 @@
+// Advanced Systems Format (ASF: WMV, WMA): a header object at the start of the file holds the
+// file properties (duration, preroll), one stream properties object per stream (a
+// BITMAPINFOHEADER for video, a WAVEFORMATEX for audio), the content descriptions (title, author,
+// tags) and a header extension with the extended stream properties (frame duration, bit rate).
+// Objects are walked by their sizes; only the bodies of those that are read are taken from the
+// file.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codecs/AviCodecs.h"
+#include "core/TextCodec.h"
+#include "formats/FormatParser.h"
+#include "formats/riff/WaveFormat.h"
+
+namespace vxa {
+
+namespace {
+
+using Guid = std::array<std::uint8_t, 16>;
+
+constexpr std::uint8_t HexDigit(char c) {
+  return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+}
+
+// A GUID from its text form to the bytes a file stores: the first three groups little-endian.
+constexpr Guid MakeGuid(std::string_view text) {
+  Guid guid{};
+  constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  int digit = 0;
+  std::uint8_t bytes[16]{};
+  for (const char c : text) {
+    if (c == '-') continue;
+    bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] << 4 | HexDigit(c));
+    ++digit;
+  }
+  for (int i = 0; i < 16; ++i) guid[static_cast<std::size_t>(i)] = bytes[kOrder[i]];
+  return guid;
+}
+
+constexpr Guid kHeaderObject = MakeGuid("75B22630-668E-11CF-A6D9-00AA0062CE6C");
+constexpr Guid kFileProperties = MakeGuid("8CABDCA1-A947-11CF-8EE4-00C00C205365");
+constexpr Guid kStreamProperties = MakeGuid("B7DC0791-A9B7-11CF-8EE6-00C00C205365");
+constexpr Guid kContentDescription = MakeGuid("75B22633-668E-11CF-A6D9-00AA0062CE6C");
+constexpr Guid kExtendedContentDescription = MakeGuid("D2D0A440-E307-11D2-97F0-00A0C95EA850");
+constexpr Guid kHeaderExtension = MakeGuid("5FBF03B5-A92E-11CF-8EE3-00C00C205365");
+constexpr Guid kExtendedStreamProperties = MakeGuid("14E6A5CB-C672-4332-8399-A96952065B5A");
+constexpr Guid kStreamBitrateProperties = MakeGuid("7BF875CE-468D-11D1-8D82-006097C9A2B2");
+constexpr Guid kAudioMedia = MakeGuid("F8699E40-5B4D-11CF-A8FD-00805F5C442B");
+constexpr Guid kVideoMedia = MakeGuid("BC19EFC0-5B4D-11CF-A8FD-00805F5C442B");
+
+constexpr std::size_t kObjectHeaderSize = 24;  // GUID and 64-bit size
+// The header object's own fields after its object header: a child count and two reserved bytes.
+constexpr std::size_t kHeaderFields = 6;
+// Bytes read of one header object's body. Descriptions and stream properties are small; the
+// extended content description can carry cover art, whose tags before the cap are still read.
+constexpr std::size_t kMaxObjectRead = 256u << 10;
+// Objects walked in the header, and streams followed: ASF numbers streams 1 to 127.
+constexpr std::size_t kMaxObjects = 1024;
+constexpr std::size_t kMaxStreamNumber = 127;
+
+struct AsfStream {
+  enum class Type { Other, Video, Audio } type = Type::Other;
+  std::vector<std::uint8_t> specific;  // type-specific data
+  std::uint64_t frameTicks = 0;        // average time per frame, 100 ns
+  std::uint32_t bitRate = 0;
+};
+
+struct AsfContent {
+  std::optional<std::uint64_t> playDuration;  // 100 ns
+  std::uint64_t preroll = 0;                  // ms
+  std::map<unsigned, AsfStream> streams;      // by stream number
+  std::map<std::string, std::string> tags;    // field name to value
+};
+
+bool IsGuid(Bytes bytes, const Guid& guid) {
+  return bytes.size() >= guid.size() && std::equal(guid.begin(), guid.end(), bytes.begin());
+}
+
+void ReadFileProperties(ByteReader reader, AsfContent& content) {
+  reader.Skip(16 + 8 + 8 + 8);  // file id, file size, creation date, packet count
+  const std::uint64_t play = reader.U64LE();
+  reader.Skip(8);  // send duration
+  const std::uint64_t preroll = reader.U64LE();
+  const std::uint32_t flags = reader.U32LE();
+  if (reader.Failed()) return;
+  // A broadcast (live) file has no meaningful duration.
+  if ((flags & 0x01) == 0) content.playDuration = play;
+  content.preroll = preroll;
+}
+
+AsfStream& StreamAt(AsfContent& content, unsigned number) { return content.streams[number]; }
+
+void ReadStreamProperties(ByteReader reader, AsfContent& content) {
+  const Bytes type = reader.Take(16);
+  reader.Skip(16 + 8);  // error correction type, time offset
+  const std::uint32_t specificSize = reader.U32LE();
+  reader.Skip(4);  // error correction data length
+  const unsigned number = reader.U16LE() & 0x7Fu;
+  reader.Skip(4);
+  const Bytes specific = reader.Take(std::min<std::size_t>(specificSize, reader.Remaining()));
+  if (reader.Failed() || number == 0 || number > kMaxStreamNumber) return;
+  AsfStream& stream = StreamAt(content, number);
+  stream.type = IsGuid(type, kVideoMedia)   ? AsfStream::Type::Video
+                : IsGuid(type, kAudioMedia) ? AsfStream::Type::Audio
+                                            : AsfStream::Type::Other;
+  stream.specific.assign(specific.begin(), specific.end());
+}
+
+// Five lengths, then the title, author, copyright, description and rating in UTF-16LE.
+void ReadContentDescription(ByteReader reader, AsfContent& content) {
+  static constexpr const char* kFields[] = {"Title", "Performer", "Copyright", "Comment", ""};
+  std::uint16_t lengths[5];
+  for (std::uint16_t& length : lengths) length = reader.U16LE();
+  for (int i = 0; i < 5 && !reader.Failed(); ++i) {
+    const Bytes text = reader.Take(lengths[i]);
+    if (reader.Failed() || *kFields[i] == '\0') continue;
+    std::string value = Utf16BytesToUtf8(text, false);
+    while (!value.empty() && value.back() == '\0') value.pop_back();
+    if (!value.empty()) content.tags.emplace(kFields[i], std::move(value));
+  }
+}
+
+// Attribute names of the extended content description, to the report's fields.
+std::string_view TagField(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"WM/AlbumTitle", "Album"},
+      {"WM/Genre", "Genre"},
+      {"WM/Year", "RecordedDate"},
+      {"WM/TrackNumber", "Track"},
+      {"WM/EncodingSettings", "Encoder"},
+      {"WM/ToolName", "Encoder"},
+      {"WM/AlbumArtist", "Performer"},
+      {"Title", "Title"},
+      {"Author", "Performer"},
+      {"Copyright", "Copyright"},
+      {"Description", "Comment"},
+  };
+  for (const auto& [attribute, field] : kNames)
+    if (attribute == name) return field;
+  return {};
+}
+
+std::string DescriptorValue(std::uint16_t type, Bytes value) {
+  ByteReader reader(value);
+  switch (type) {
+    case 0: {  // UTF-16LE text
+      std::string text = Utf16BytesToUtf8(value, false);
+      while (!text.empty() && text.back() == '\0') text.pop_back();
+      return text;
+    }
+    case 3:  // 32-bit
+      return value.size() == 4 ? std::to_string(reader.U32LE()) : std::string();
+    case 4:  // 64-bit
+      return value.size() == 8 ? std::to_string(reader.U64LE()) : std::string();
+    case 5:  // 16-bit
+      return value.size() == 2 ? std::to_string(reader.U16LE()) : std::string();
+    default:  // byte arrays (pictures) and booleans name no field
+      return {};
+  }
+}
+
+void ReadExtendedContentDescription(ByteReader reader, AsfContent& content) {
+  const std::uint16_t count = reader.U16LE();
+  for (std::uint16_t i = 0; i < count && !reader.Failed(); ++i) {
+    const std::string name = Utf16BytesToUtf8(reader.Take(reader.U16LE()), false);
+    const std::uint16_t type = reader.U16LE();
+    const Bytes value = reader.Take(reader.U16LE());
+    if (reader.Failed()) break;
+    const std::string_view field = TagField(name.substr(0, name.find('\0')));
+    // The first value of a field wins: the content description comes first in files.
+    std::string text = DescriptorValue(type, value);
+    if (!field.empty() && !text.empty()) content.tags.emplace(std::string(field), std::move(text));
+  }
+}
+
+void ReadStreamBitrates(ByteReader reader, AsfContent& content) {
+  const std::uint16_t count = reader.U16LE();
+  for (std::uint16_t i = 0; i < count && reader.Has(6); ++i) {
+    const unsigned number = reader.U16LE() & 0x7Fu;
+    const std::uint32_t bitRate = reader.U32LE();
+    if (number != 0) StreamAt(content, number).bitRate = bitRate;
+  }
+}
+
+void ReadExtendedStreamProperties(ByteReader reader, AsfContent& content) {
+  reader.Skip(8 + 8);  // start and end time
+  const std::uint32_t dataBitRate = reader.U32LE();
+  reader.Skip(4 * 6);  // buffer sizes and fullness, the alternate ones, the largest object
+  reader.Skip(4);      // flags
+  const unsigned number = reader.U16LE() & 0x7Fu;
+  reader.Skip(2);  // language index
+  const std::uint64_t frameTicks = reader.U64LE();
+  if (reader.Failed() || number == 0) return;
+  AsfStream& stream = StreamAt(content, number);
+  stream.frameTicks = frameTicks;
+  if (stream.bitRate == 0) stream.bitRate = dataBitRate;
+  // A stream properties object may follow its names and extension systems; the header's own
+  // stream properties object normally comes too, so it is not looked for here.
+}
+
+template <typename Visit>
+void ForEachObject(ByteReader reader, Visit&& visit) {
+  for (std::size_t n = 0; n < kMaxObjects && reader.Has(kObjectHeaderSize); ++n) {
+    const Bytes guid = reader.Take(16);
+    const std::uint64_t size = reader.U64LE();
+    if (size < kObjectHeaderSize) break;
+    const std::uint64_t body = size - kObjectHeaderSize;
+    visit(guid,
+          reader.Sub(static_cast<std::size_t>(std::min<std::uint64_t>(body, reader.Remaining()))));
+    if (body > reader.Remaining()) break;
+  }
+}
+
+void ReadHeaderExtension(ByteReader reader, AsfContent& content) {
+  reader.Skip(16 + 2);  // reserved GUID and number
+  const std::uint32_t size = reader.U32LE();
+  if (reader.Failed()) return;
+  ForEachObject(reader.Sub(std::min<std::size_t>(size, reader.Remaining())),
+                [&](Bytes guid, ByteReader body) {
+                  if (IsGuid(guid, kExtendedStreamProperties))
+                    ReadExtendedStreamProperties(body, content);
+                });
+}
+
+void ReadHeaderObject(Bytes guid, ByteReader body, AsfContent& content) {
+  if (IsGuid(guid, kFileProperties)) ReadFileProperties(body, content);
+  if (IsGuid(guid, kStreamProperties)) ReadStreamProperties(body, content);
+  if (IsGuid(guid, kContentDescription)) ReadContentDescription(body, content);
+  if (IsGuid(guid, kExtendedContentDescription)) ReadExtendedContentDescription(body, content);
+  if (IsGuid(guid, kStreamBitrateProperties)) ReadStreamBitrates(body, content);
+  if (IsGuid(guid, kHeaderExtension)) ReadHeaderExtension(body, content);
+}
+
+bool WantedObject(Bytes guid) {
+  for (const Guid* wanted :
+       {&kFileProperties, &kStreamProperties, &kContentDescription, &kExtendedContentDescription,
+        &kStreamBitrateProperties, &kHeaderExtension})
+    if (IsGuid(guid, *wanted)) return true;
+  return false;
+}
+
+// The header object's children, each object header read where it lies and the body of a wanted
+// one read up to kMaxObjectRead.
+void ReadHeader(Source& source, std::uint64_t headerSize, AsfContent& content) {
+  std::uint64_t at = kObjectHeaderSize + kHeaderFields;
+  const std::uint64_t end = std::min(headerSize, source.Size());
+  for (std::size_t n = 0; n < kMaxObjects && end > at && end - at >= kObjectHeaderSize; ++n) {
+    const std::vector<std::uint8_t> header = source.Read(at, kObjectHeaderSize);
+    ByteReader reader(header);
+    const Bytes guid = reader.Take(16);
+    const std::uint64_t size = reader.U64LE();
+    if (reader.Failed() || size < kObjectHeaderSize || size > end - at) break;
+    if (WantedObject(guid)) {
+      const std::size_t bodySize = static_cast<std::size_t>(
+          std::min<std::uint64_t>(size - kObjectHeaderSize, kMaxObjectRead));
+      const std::vector<std::uint8_t> body = source.Read(at + kObjectHeaderSize, bodySize);
+      ReadHeaderObject(guid, ByteReader(body), content);
+    }
+    at += size;
+  }
+}
+
+void ReportVideo(const AsfStream& stream, StreamFields& video) {
+  ByteReader reader(stream.specific);
+  const std::uint32_t encodedWidth = reader.U32LE();
+  const std::uint32_t encodedHeight = reader.U32LE();
+  reader.Skip(1 + 2);  // reserved flags, format data size
+  // BITMAPINFOHEADER: size, width, height, planes, bit count, compression.
+  reader.Skip(4);
+  const std::uint32_t width = reader.U32LE();
+  const std::uint32_t height = reader.U32LE();
+  reader.Skip(2 + 2);
+  const Bytes compression = reader.Take(4);
+  if (reader.Failed()) {
+    if (encodedWidth != 0) video.Set("Width", std::to_string(encodedWidth));
+    if (encodedHeight != 0) video.Set("Height", std::to_string(encodedHeight));
+    return;
+  }
+  const std::string fourCc = FourCcText(compression);
+  video.Set("Format", std::string(VideoFourCcFormat(fourCc)));
+  video.Set("CodecID", fourCc);
+  // Heights are negative for top-down pictures.
+  const std::uint32_t shownHeight = height > 0x7FFFFFFF ? 0 - height : height;
+  if (width != 0) video.Set("Width", std::to_string(width));
+  if (shownHeight != 0) video.Set("Height", std::to_string(shownHeight));
+  if (stream.frameTicks != 0)
+    video.Set("FrameRate", Decimal(1e7 / static_cast<double>(stream.frameTicks), 3));
+  if (stream.bitRate != 0) video.Set("BitRate", std::to_string(stream.bitRate));
+}
+
+// The WAVEFORMATEX, reported as AVI reports it.
+void ReportAudio(const AsfStream& stream, StreamFields& audio) {
+  const std::optional<WaveFormat> wave = ParseWaveFormat(stream.specific);
+  if (!wave) return;
+  const AudioFormatName name = AudioTagFormat(wave->tag);
+  audio.Set("Format", std::string(name.format));
+  audio.Set("FormatProfile", std::string(name.profile));
+  char tag[8];
+  std::snprintf(tag, sizeof tag, "%X",
+                static_cast<unsigned>(wave->extensible ? kWaveFormatExtensible : wave->tag));
+  audio.Set("CodecID", tag);
+  if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
+  if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
+  // Compressed formats fill bits per sample with whatever the writer liked.
+  const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
+  if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
+  if (stream.bitRate != 0)
+    audio.Set("BitRate", std::to_string(stream.bitRate));
+  else if (wave->byteRate != 0)
+    audio.Set("BitRate", std::to_string(std::uint64_t{wave->byteRate} * 8));
+}
+
+void Report(const AsfContent& content, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "ASF");
+  // The play duration counts the preroll, the time buffered before the first sample plays.
+  if (content.playDuration) {
+    const std::uint64_t ms = *content.playDuration / 10000;
+    if (ms > content.preroll) general.Set("Duration", std::to_string(ms - content.preroll));
+  }
+  for (const auto& [field, value] : content.tags) general.Set(field, value);
+  for (const auto& [number, stream] : content.streams) {
+    if (stream.type == AsfStream::Type::Other) continue;
+    const bool video = stream.type == AsfStream::Type::Video;
+    StreamFields& fields = report.Add(video ? Kind::Video : Kind::Audio);
+    fields.Set("ID", std::to_string(number));
+    if (video)
+      ReportVideo(stream, fields);
+    else
+      ReportAudio(stream, fields);
+  }
+}
+
+bool Recognise(Bytes head) { return IsGuid(head, kHeaderObject); }
+
+void Analyse(Source& source, MediaReport& report) {
+  // The header object's own header; ReadHeader reads the objects it holds.
+  const Bytes head = source.Prefix(kObjectHeaderSize + kHeaderFields);
+  if (!Recognise(head) || head.size() < kObjectHeaderSize + kHeaderFields) return;
+  const std::uint64_t headerSize = ByteReader(head.subspan(16, 8)).U64LE();
+  AsfContent content;
+  ReadHeader(source, headerSize, content);
+  Report(content, report);
+}
+
+}  // namespace
+
+extern const FormatParser kAsfFormat{"ASF", Recognise, Analyse, sizeof(Guid)};
+
+}  // namespace vxa

@@ -1,0 +1,293 @@
+// JPEG: walks the marker segments from the start of the file to the frame header (SOFn), reading
+// the JFIF density (APP0), the Exif block (APP1) and the ICC profile's chunks (APP2) on the way.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/Signature.h"
+#include "formats/FormatParser.h"
+#include "metadata/ExifReader.h"
+#include "metadata/IccProfile.h"
+#include "metadata/ImageMetadata.h"
+
+namespace vxa {
+
+namespace {
+
+constexpr std::uint8_t kMarkerPrefix = 0xFF;
+constexpr std::uint8_t kStartOfImage = 0xD8;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kJfif = 0xE0;   // APP0
+constexpr std::uint8_t kExif = 0xE1;   // APP1
+constexpr std::uint8_t kIcc = 0xE2;    // APP2
+constexpr std::uint8_t kAdobe = 0xEE;  // APP14
+constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
+constexpr std::string_view kIccPrefix{"ICC_PROFILE\0", 12};
+// After the prefix, an ICC chunk gives its sequence number (from 1) and the number of chunks.
+constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
+// The description is all that is read of a profile, and it lies near its start: a profile is
+// put together up to this size (real ones are a few KB, large printer profiles some hundreds).
+constexpr std::size_t kMaxIccProfileSize = 256u << 10;
+// Segments before the frame header are few; fill bytes count too. Bounds a hostile walk.
+constexpr int kMaxMarkers = 4096;
+// The frame header holds at most 255 components; real files have 1, 3 or 4.
+constexpr std::size_t kMaxComponents = 4;
+
+bool Recognise(Bytes head) { return HasAt(head, 0, "\xFF\xD8\xFF"); }
+
+// SOF0..SOF15 start a frame, except DHT (C4), JPG (C8) and DAC (CC).
+bool IsStartOfFrame(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Markers that stand alone, without a length: TEM, RSTn, SOI.
+bool IsStandalone(std::uint8_t marker) {
+  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kStartOfImage;
+}
+
+const char* ProfileName(std::uint8_t sof) {
+  switch (sof & 0x03) {
+    case 0:
+      return sof == 0xC0 ? "Baseline" : "Extended";
+    case 1:
+      return "Extended";  // C5, C9, CD: sequential
+    case 2:
+      return "Progressive";
+    default:
+      return "Lossless";
+  }
+}
+
+struct Component {
+  std::uint8_t id = 0;
+  std::uint8_t horizontal = 0;
+  std::uint8_t vertical = 0;
+};
+
+struct Frame {
+  std::uint8_t marker = 0;
+  std::uint8_t precision = 0;
+  std::uint16_t height = 0;
+  std::uint16_t width = 0;
+  std::uint8_t componentCount = 0;
+  std::array<Component, kMaxComponents> components{};
+};
+
+// The frame header's body; false when it is cut short or malformed.
+bool ReadFrame(std::uint8_t marker, Bytes body, Frame& frame) {
+  ByteReader reader(body);
+  Frame read;
+  read.marker = marker;
+  read.precision = reader.U8();
+  read.height = reader.U16BE();
+  read.width = reader.U16BE();
+  read.componentCount = reader.U8();
+  if (reader.Failed() || read.componentCount == 0 || read.width == 0) return false;
+  if (reader.Remaining() < std::size_t{read.componentCount} * 3) return false;
+  for (std::size_t i = 0; i < read.componentCount && i < kMaxComponents; ++i) {
+    Component& component = read.components[i];
+    component.id = reader.U8();
+    const std::uint8_t sampling = reader.U8();
+    component.horizontal = sampling >> 4;
+    component.vertical = sampling & 0x0F;
+    reader.U8();  // quantisation table
+  }
+  frame = read;
+  return true;
+}
+
+// Adobe's APP14 colour transform: 0 none (RGB or CMYK), 1 YCbCr, 2 YCCK; -1 when absent.
+int ReadAdobeTransform(Bytes body) {
+  ByteReader reader(body);
+  if (reader.Text(5) != "Adobe") return -1;
+  reader.Skip(6);  // version, flags0, flags1
+  const std::uint8_t transform = reader.U8();
+  return reader.Failed() ? -1 : transform;
+}
+
+// JFIF's pixel density: units 1 dots per inch, 2 dots per cm, 0 an aspect ratio only.
+struct Density {
+  std::uint8_t units = 0;
+  std::uint16_t x = 0;
+  std::uint16_t y = 0;
+};
+
+std::optional<Density> ReadJfifDensity(Bytes body) {
+  ByteReader reader(body);
+  if (reader.Text(5) != std::string_view("JFIF\0", 5)) return std::nullopt;
+  reader.Skip(2);  // version
+  Density density;
+  density.units = reader.U8();
+  density.x = reader.U16BE();
+  density.y = reader.U16BE();
+  if (reader.Failed()) return std::nullopt;
+  return density;
+}
+
+struct IccChunk {
+  std::uint8_t sequence = 0;
+  std::uint8_t count = 0;
+  std::uint64_t offset = 0;  // of the chunk's profile bytes in the file
+  std::size_t length = 0;
+};
+
+struct Markers {
+  bool found = false;
+  Frame frame;
+  int adobeTransform = -1;
+  std::optional<Density> density;
+  std::uint64_t exifOffset = 0;  // of the TIFF header, in the file; 0 when there is no Exif block
+  std::size_t exifLength = 0;
+  std::vector<IccChunk> iccChunks;
+};
+
+// Reads what an application segment holds for the report.
+void ReadApplicationSegment(Source& source, std::uint8_t marker, std::uint64_t bodyOffset,
+                            std::size_t bodyLength, Markers& markers) {
+  const std::vector<std::uint8_t> start =
+      source.Read(bodyOffset, std::min(bodyLength, kIccChunkHeader));
+  if (marker == kJfif && !markers.density) {
+    markers.density = ReadJfifDensity(start);
+  } else if (marker == kExif && markers.exifOffset == 0 && HasAt(start, 0, kExifPrefix)) {
+    markers.exifOffset = bodyOffset + kExifPrefix.size();
+    markers.exifLength = bodyLength - kExifPrefix.size();
+  } else if (marker == kIcc && HasAt(start, 0, kIccPrefix) && start.size() == kIccChunkHeader) {
+    markers.iccChunks.push_back({start[kIccPrefix.size()], start[kIccPrefix.size() + 1],
+                                 bodyOffset + kIccChunkHeader, bodyLength - kIccChunkHeader});
+  }
+}
+
+// The profile's chunks put together in sequence order, up to kMaxIccProfileSize; empty unless
+// every chunk from 1 to the declared count is there once.
+std::vector<std::uint8_t> AssembleIccProfile(Source& source, std::vector<IccChunk> chunks) {
+  if (chunks.empty()) return {};
+  std::sort(chunks.begin(), chunks.end(),
+            [](const IccChunk& a, const IccChunk& b) { return a.sequence < b.sequence; });
+  const std::uint8_t count = chunks.front().count;
+  if (chunks.size() != count) return {};
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (chunks[i].sequence != i + 1 || chunks[i].count != count) return {};
+  std::vector<std::uint8_t> profile;
+  for (const IccChunk& chunk : chunks) {
+    const std::size_t room = kMaxIccProfileSize - profile.size();
+    const std::vector<std::uint8_t> bytes = source.Read(chunk.offset, std::min(chunk.length, room));
+    profile.insert(profile.end(), bytes.begin(), bytes.end());
+    if (bytes.size() < chunk.length) break;  // cut short, by the file or the cap
+  }
+  return profile;
+}
+
+Markers WalkMarkers(Source& source) {
+  Markers markers;
+  std::uint64_t offset = 2;  // after SOI
+  for (int count = 0; count < kMaxMarkers && offset < source.Size(); ++count) {
+    const std::vector<std::uint8_t> bytes = source.Read(offset, 4);
+    ByteReader reader(bytes);
+    if (reader.U8() != kMarkerPrefix) break;
+    const std::uint8_t marker = reader.U8();
+    if (reader.Failed() || marker == kEndOfImage || marker == kStartOfScan) break;
+    if (marker == kMarkerPrefix) {  // a fill byte before the marker
+      offset += 1;
+      continue;
+    }
+    if (IsStandalone(marker)) {
+      offset += 2;
+      continue;
+    }
+    const std::uint16_t length = reader.U16BE();
+    if (reader.Failed() || length < 2) break;
+    if (marker == kJfif || marker == kExif || marker == kIcc)
+      ReadApplicationSegment(source, marker, offset + 4, length - 2u, markers);
+    if (IsStartOfFrame(marker) || marker == kAdobe) {
+      const std::vector<std::uint8_t> body = source.Read(offset + 4, length - 2u);
+      if (marker == kAdobe) {
+        markers.adobeTransform = ReadAdobeTransform(body);
+      } else {
+        markers.found = ReadFrame(marker, body, markers.frame);
+        break;  // the frame header is all the walk looks for
+      }
+    }
+    offset += 2 + std::uint64_t{length};
+  }
+  return markers;
+}
+
+const char* ColorTypeName(const Frame& frame, int adobeTransform) {
+  const auto& c = frame.components;
+  switch (frame.componentCount) {
+    case 1:
+      return "Y";
+    case 3: {
+      const bool rgbIds = c[0].id == 'R' && c[1].id == 'G' && c[2].id == 'B';
+      return adobeTransform == 0 || rgbIds ? "RGB" : "YUV";
+    }
+    case 4:
+      return adobeTransform == 2 ? "YCCK" : "CMYK";
+    default:
+      return nullptr;
+  }
+}
+
+// The luma sampling factors against the (equal) chroma ones.
+const char* ChromaSubsamplingName(const Frame& frame) {
+  const Component& luma = frame.components[0];
+  const Component& cb = frame.components[1];
+  const Component& cr = frame.components[2];
+  if (cb.horizontal != cr.horizontal || cb.vertical != cr.vertical) return nullptr;
+  if (cb.horizontal == 0 || cb.vertical == 0) return nullptr;
+  if (luma.horizontal % cb.horizontal != 0 || luma.vertical % cb.vertical != 0) return nullptr;
+  const int across = luma.horizontal / cb.horizontal;
+  const int down = luma.vertical / cb.vertical;
+  if (across == 1 && down == 1) return "4:4:4";
+  if (across == 2 && down == 1) return "4:2:2";
+  if (across == 2 && down == 2) return "4:2:0";
+  if (across == 4 && down == 1) return "4:1:1";
+  if (across == 1 && down == 2) return "4:4:0";
+  if (across == 4 && down == 2) return "4:1:0";
+  return nullptr;
+}
+
+// JFIF's density first; the Exif block's resolution, when it gives one, takes its place.
+void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
+                    StreamFields& general) {
+  if (markers.density && (markers.density->units == 1 || markers.density->units == 2)) {
+    const double scale = markers.density->units == 2 ? kCentimetresPerInch : 1;
+    SetResolution(image, markers.density->x * scale, markers.density->y * scale);
+  }
+  if (markers.exifOffset != 0)
+    ReadExif(source, markers.exifOffset, markers.exifLength, image, general);
+  const std::vector<std::uint8_t> profile = AssembleIccProfile(source, markers.iccChunks);
+  if (!profile.empty()) SetIccProfile(image, ReadIccDescription(profile));
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  report.General().Set("Format", "JPEG");
+  StreamFields& image = report.Add(Kind::Image);
+  image.Set("Format", "JPEG");
+
+  const Markers markers = WalkMarkers(source);
+  ReportMetadata(source, markers, image, report.General());
+  if (!markers.found) return;
+  const Frame& frame = markers.frame;
+  image.Set("Width", std::to_string(frame.width));
+  // A height of 0 is given later, in a DNL segment after the first scan: not read.
+  if (frame.height != 0) image.Set("Height", std::to_string(frame.height));
+  image.Set("BitDepth", std::to_string(frame.precision));
+  image.Set("Components", std::to_string(frame.componentCount));
+  image.Set("FormatProfile", ProfileName(frame.marker));
+  image.Set("CompressionMode", (frame.marker & 0x03) == 3 ? "Lossless" : "Lossy");
+  const char* colorType = ColorTypeName(frame, markers.adobeTransform);
+  if (colorType != nullptr) image.Set("ColorType", colorType);
+  if (colorType != nullptr && std::string_view(colorType) == "YUV") {
+    const char* subsampling = ChromaSubsamplingName(frame);
+    if (subsampling != nullptr) image.Set("ChromaSubsampling", subsampling);
+  }
+}
+
+}  // namespace
+
+extern const FormatParser kJpegFormat{"JPEG", Recognise, Analyse, 3};
+
+}  // namespace vxa

@@ -1,0 +1,71 @@
+#include "formats/isobmff/IsoMediaBoxes.h"
+
+#include "core/TextCodec.h"
+
+namespace vxa::iso {
+
+std::string TypeText(std::uint32_t type) {
+  const std::uint8_t bytes[4] = {
+      static_cast<std::uint8_t>(type >> 24), static_cast<std::uint8_t>(type >> 16),
+      static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type)};
+  std::string text;
+  for (std::uint8_t byte : bytes) {
+    // A type is four bytes, not a string: a zero byte is kept visible rather than ending it.
+    if (byte < 0x20 || byte == 0x7F) return text + "?";
+    text += Latin1ToUtf8(Bytes(&byte, 1));
+  }
+  return text;
+}
+
+std::string BrandText(std::uint32_t type) {
+  std::string text = TypeText(type);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.find('?') != std::string::npos) return {};
+  return text;
+}
+
+bool ReadBoxHeader(ByteReader& reader, BoxHeader& header) {
+  if (!reader.Has(8)) return false;
+  const std::uint32_t size = reader.U32BE();
+  header.type = reader.U32BE();
+  header.headerSize = 8;
+  header.size = size;
+  if (size == 1) {
+    if (!reader.Has(8)) return false;
+    header.size = reader.U64BE();
+    header.headerSize = 16;
+  }
+  return header.size == 0 || header.size >= header.headerSize;
+}
+
+bool BoxWalk::Next(std::uint32_t& type, ByteReader& payload) {
+  if (done_ || reader_.AtEnd()) return false;
+  // Fewer than 8 bytes left: padding some writers leave at the end of a container.
+  if (!reader_.Has(8)) {
+    done_ = true;
+    return false;
+  }
+  BoxHeader header;
+  if (!ReadBoxHeader(reader_, header)) {
+    broken_ = done_ = true;
+    return false;
+  }
+  const std::uint64_t remaining = reader_.Remaining();
+  std::uint64_t length = header.size == 0 ? remaining : header.size - header.headerSize;
+  if (remaining < length) {
+    broken_ = done_ = true;
+    length = remaining;
+  }
+  type = header.type;
+  payload = reader_.Sub(static_cast<std::size_t>(length));
+  return true;
+}
+
+FullBox ReadFullBox(ByteReader& reader) {
+  FullBox box;
+  box.version = reader.U8();
+  box.flags = reader.U24BE();
+  return box;
+}
+
+}  // namespace vxa::iso

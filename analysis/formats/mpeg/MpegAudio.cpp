@@ -1,0 +1,212 @@
+// MPEG audio elementary streams (MP3, MP2, MP1): ID3v2 tags at the start, the first frame and
+// its VBR header, ID3v1 and APEv2 tags at the end.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codecs/MpegAudioFrame.h"
+#include "core/Signature.h"
+#include "formats/FormatParser.h"
+#include "metadata/AudioTiming.h"
+#include "metadata/Id3.h"
+
+namespace vxa {
+
+namespace {
+
+// How far past the tags the first frame is looked for: encoders and taggers leave padding and
+// junk there, but a real stream starts long before this.
+constexpr std::size_t kSyncSearch = 64u << 10;
+// Without a VBR header, this many frames are compared to tell constant from variable bit rate.
+constexpr std::size_t kMaxSampledFrames = 64;
+constexpr std::size_t kApeFooterSize = 32;
+
+std::optional<MpegFrameHeader> HeaderAt(Bytes bytes, std::size_t position) {
+  if (position >= bytes.size()) return std::nullopt;
+  return ParseMpegFrameHeader(bytes.subspan(position));
+}
+
+// A frame header at `position` whose successor is a matching header, or which reaches the end
+// of the audio: a lone sync word in other data rarely passes both.
+std::optional<MpegFrameHeader> ConfirmedHeaderAt(Bytes bytes, std::size_t position,
+                                                 std::uint64_t bytesToAudioEnd) {
+  const auto header = HeaderAt(bytes, position);
+  if (!header) return std::nullopt;
+  if (header->frameLength >= bytesToAudioEnd) return header;
+  const auto next = HeaderAt(bytes, position + header->frameLength);
+  if (next && SameMpegStream(*header, *next)) return header;
+  return std::nullopt;
+}
+
+bool Recognise(Bytes head) {
+  if (HasAt(head, 0, "ID3")) return true;
+  return ConfirmedHeaderAt(head, 0, head.size()).has_value();
+}
+
+// What the audio frames after the first one show of the bit rate, within the bytes read.
+struct FrameSample {
+  std::uint32_t firstBitRate = 0;
+  bool varies = false;
+  double averageBitRate = 0;
+  std::size_t end = 0;  // where the sampling stopped in the bytes
+};
+
+FrameSample SampleFrames(Bytes bytes, std::size_t position, const MpegFrameHeader& stream) {
+  FrameSample sample;
+  std::uint64_t totalBytes = 0;
+  std::uint64_t totalSamples = 0;
+  for (std::size_t n = 0; n < kMaxSampledFrames; ++n) {
+    const auto header = HeaderAt(bytes, position);
+    if (!header || !SameMpegStream(*header, stream)) break;
+    if (bytes.size() - position < header->frameLength) break;
+    if (n == 0) sample.firstBitRate = header->bitRate;
+    if (header->bitRate != sample.firstBitRate) sample.varies = true;
+    totalBytes += header->frameLength;
+    totalSamples += header->samplesPerFrame;
+    position += header->frameLength;
+  }
+  sample.end = position;
+  if (totalSamples > 0)
+    sample.averageBitRate = static_cast<double>(totalBytes) * 8.0 * stream.samplingRate /
+                            static_cast<double>(totalSamples);
+  return sample;
+}
+
+struct FirstFrame {
+  MpegFrameHeader header;
+  std::optional<MpegVbrHeader> vbr;
+  // Where the audio starts: at the first frame, or after it when it holds a VBR header.
+  std::uint64_t audioOffset = 0;
+  FrameSample sample;
+};
+
+// The first confirmed frame of `bytes`, the file from `start` on (to `audioEnd`) as far as read.
+std::optional<FirstFrame> FirstFrameIn(Bytes bytes, std::uint64_t start, std::uint64_t audioEnd) {
+  const std::size_t searchEnd = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::min(bytes.size(), kSyncSearch), audioEnd - start));
+  for (std::size_t i = 0; i < searchEnd; ++i) {
+    if (bytes[i] != 0xFF) continue;
+    const auto header = ConfirmedHeaderAt(bytes, i, audioEnd - start - i);
+    if (!header) continue;
+    FirstFrame first;
+    first.header = *header;
+    const Bytes frame =
+        bytes.subspan(i, std::min<std::size_t>(header->frameLength, bytes.size() - i));
+    first.vbr = ParseMpegVbrHeader(frame, *header);
+    // A VBR header's frame holds no audio.
+    const std::size_t audio = first.vbr ? i + header->frameLength : i;
+    first.audioOffset = std::min<std::uint64_t>(start + audio, audioEnd);
+    first.sample = SampleFrames(bytes, audio, *header);
+    return first;
+  }
+  return std::nullopt;
+}
+
+std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
+                                         std::uint64_t audioEnd) {
+  if (start >= audioEnd) return std::nullopt;
+  constexpr std::size_t kWindow = kSyncSearch + kMpegMaxFrameLength + kMpegHeaderSize;
+  // The frames are looked at in place in the head, without a copy, where it holds the whole
+  // window, or where the frame found and the ones sampled after it end a frame and a header
+  // before the head does: no byte past it could have changed what was found.
+  const Bytes head = source.Head();
+  if (start < head.size()) {
+    const Bytes view = head.subspan(static_cast<std::size_t>(start))
+                           .first(std::min<std::size_t>(kWindow, head.size() - start));
+    const auto first = FirstFrameIn(view, start, audioEnd);
+    if (view.size() == kWindow || start + view.size() >= source.Size()) return first;
+    if (first && first->sample.end <= view.size() &&
+        view.size() - first->sample.end >= kMpegMaxFrameLength + kMpegHeaderSize)
+      return first;
+  }
+  const std::vector<std::uint8_t> window = source.Read(start, kWindow);
+  return FirstFrameIn(window, start, audioEnd);
+}
+
+// Where the audio ends: before an ID3v1 tag and an APEv2 tag at the end of the file.
+std::uint64_t ReadTrailingTags(Source& source, AudioTags& tags) {
+  const std::uint64_t size = source.Size();
+  const std::size_t tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, kId3v1Size + kApeFooterSize));
+  const std::vector<std::uint8_t> tail = source.Read(size - tailSize, tailSize);
+  if (tail.size() != tailSize) return size;
+  std::uint64_t end = size;
+  Bytes rest(tail);
+  if (rest.size() >= kId3v1Size && ReadId3v1(rest.last(kId3v1Size), tags)) {
+    end -= kId3v1Size;
+    rest = rest.first(rest.size() - kId3v1Size);
+  }
+  if (rest.size() >= kApeFooterSize && HasAt(rest.last(kApeFooterSize), 0, "APETAGEX")) {
+    ByteReader footer(rest.last(kApeFooterSize));
+    footer.Skip(12);
+    const std::uint64_t apeSize = footer.U32LE();  // items and footer
+    footer.Skip(4);
+    const bool hasHeader = (footer.U32LE() & 0x80000000u) != 0;
+    const std::uint64_t total = apeSize + (hasHeader ? kApeFooterSize : 0);
+    if (total <= end) end -= total;
+  }
+  return end;
+}
+
+void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t fileSize,
+                  MediaReport& report) {
+  const MpegFrameHeader& header = first.header;
+  const FrameSample& sample = first.sample;
+  const double audioBytes = static_cast<double>(audioEnd - first.audioOffset);
+  const bool vbrHeader = first.vbr.has_value();
+  // An Info header is the Xing header of a constant-rate stream.
+  const bool variable = vbrHeader ? first.vbr->kind != MpegVbrHeader::Kind::Info : sample.varies;
+  double bitRate = header.bitRate;
+  if (!variable && sample.firstBitRate > 0) bitRate = sample.firstBitRate;
+  if (variable && sample.averageBitRate > 0) bitRate = sample.averageBitRate;
+  double seconds = audioBytes * 8.0 / bitRate;
+  if (vbrHeader && first.vbr->frames > 0) {
+    seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
+    if (variable) bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
+  }
+
+  StreamFields& audio = report.Add(Kind::Audio);
+  audio.Set("Format", "MPEG Audio");
+  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
+  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
+  audio.Set("Channels", std::to_string(header.Channels()));
+  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
+  audio.Set("SamplingRate", std::to_string(header.samplingRate));
+  audio.Set("BitRate", Decimal(bitRate, 0));
+  audio.Set("BitRateMode", variable ? "Variable" : "Constant");
+  SetStreamDuration(audio, seconds);
+  SetFileDuration(report.General(), seconds, fileSize);
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "MPEG Audio");
+
+  std::uint64_t start = 0;
+  std::vector<AudioTags> leadingTags;
+  for (std::size_t n = 0; n < kMaxLeadingId3v2Tags && start < source.Size(); ++n) {
+    AudioTags tags;
+    const std::uint64_t size = ReadId3v2(source, start, source.Size() - start, tags);
+    if (size == 0) break;
+    leadingTags.push_back(std::move(tags));
+    start += size;
+  }
+  AudioTags trailingTags;
+  const std::uint64_t audioEnd = ReadTrailingTags(source, trailingTags);
+
+  for (const AudioTags& tags : leadingTags) tags.FillMissing(general);
+  trailingTags.FillMissing(general);
+
+  const auto first = FindFirstFrame(source, start, audioEnd);
+  if (!first) return;
+  ReportStream(*first, audioEnd, source.Size(), report);
+  if (first->vbr && !first->vbr->encoder.empty() && !general.Has("Encoder"))
+    general.Set("Encoder", first->vbr->encoder);
+}
+
+}  // namespace
+
+extern const FormatParser kMpegAudioFormat{"MPEG Audio", Recognise, Analyse};
+
+}  // namespace vxa

@@ -1,0 +1,309 @@
+// Ogg files: the header packets of each logical stream (Vorbis, Opus, FLAC, Theora) from the
+// first pages, and each stream's last granule position from the pages at the end of the file.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Signature.h"
+#include "formats/FormatParser.h"
+#include "formats/flac/FlacMetadata.h"
+#include "formats/ogg/OggPage.h"
+#include "metadata/AudioTags.h"
+#include "metadata/AudioTiming.h"
+#include "metadata/VorbisComment.h"
+
+namespace vxa {
+
+namespace {
+
+// The header packets of all streams sit in the first few pages; this bounds a bogus file.
+constexpr std::size_t kMaxHeaderPages = 256;
+// Logical streams reported from one file; more are not plausible media.
+constexpr std::size_t kMaxStreams = 16;
+// Header packets beyond this size (art embedded in comments) are read only this far.
+constexpr std::size_t kMaxHeaderPacket = 256u << 10;
+// The last page of each stream is looked for in this many bytes at the end of the file.
+constexpr std::size_t kTailSize = 64u << 10;
+// The real pages there are checksummed once each; forged candidates stop here.
+constexpr std::size_t kMaxTailChecksumBytes = 4 * kTailSize;
+// Identification and comment packet of every mapping we read.
+constexpr std::size_t kHeaderPacketsWanted = 2;
+// Opus granule positions count 48 kHz samples, whatever the input rate was.
+constexpr double kOpusGranuleRate = 48000;
+
+enum class Codec { Unknown, Vorbis, Opus, Flac, Theora };
+
+struct LogicalStream {
+  std::uint32_t serial = 0;
+  Codec codec = Codec::Unknown;
+  std::vector<std::vector<std::uint8_t>> packets;  // complete header packets
+  std::vector<std::uint8_t> partial;               // the packet being gathered
+  bool done = false;                               // all wanted header packets are in
+  std::uint64_t headersEnd = 0;                    // file offset after the page that completed them
+  std::optional<std::uint64_t> lastGranule;
+};
+
+bool Recognise(Bytes head) { return HasAt(head, 0, "OggS"); }
+
+Codec IdentifyCodec(Bytes packet) {
+  if (HasAt(packet, 0, "\x01vorbis")) return Codec::Vorbis;
+  if (HasAt(packet, 0, "OpusHead")) return Codec::Opus;
+  if (HasAt(packet, 0,
+            "\x7F"
+            "FLAC"))
+    return Codec::Flac;
+  if (HasAt(packet, 0, "\x80theora")) return Codec::Theora;
+  return Codec::Unknown;
+}
+
+// Adds a page's body to its stream's header packets.
+void GatherPackets(const OggPageHeader& page, Bytes body, std::uint64_t pageEnd,
+                   LogicalStream& stream) {
+  // A page that does not continue a packet drops a dangling one (a lost page before it).
+  if ((page.flags & kOggContinued) == 0) stream.partial.clear();
+  ByteReader reader(body);
+  for (const std::uint8_t size : page.segments) {
+    if (stream.done) return;
+    const Bytes segment = reader.Take(std::min<std::size_t>(size, reader.Remaining()));
+    const std::size_t room = kMaxHeaderPacket - std::min(kMaxHeaderPacket, stream.partial.size());
+    const Bytes kept = segment.first(std::min(room, segment.size()));
+    stream.partial.insert(stream.partial.end(), kept.begin(), kept.end());
+    if (size == 255) continue;
+    stream.packets.push_back(std::move(stream.partial));
+    stream.partial.clear();
+    if (stream.packets.size() == 1) stream.codec = IdentifyCodec(stream.packets.front());
+    const std::size_t wanted = stream.codec == Codec::Unknown ? 1 : kHeaderPacketsWanted;
+    if (stream.packets.size() >= wanted) {
+      stream.done = true;
+      stream.headersEnd = pageEnd;
+    }
+  }
+}
+
+LogicalStream* FindStream(std::vector<LogicalStream>& streams, std::uint32_t serial) {
+  for (LogicalStream& stream : streams)
+    if (stream.serial == serial) return &stream;
+  return nullptr;
+}
+
+std::vector<LogicalStream> ReadHeaders(Source& source) {
+  std::vector<LogicalStream> streams;
+  std::uint64_t position = 0;
+  for (std::size_t n = 0; n < kMaxHeaderPages && position < source.Size(); ++n) {
+    const auto page = ParseOggPageHeader(source.Read(position, kOggFixedHeaderSize + 255));
+    if (!page) break;
+    const std::uint64_t pageEnd = position + page->PageSize();
+    LogicalStream* stream = FindStream(streams, page->serial);
+    if (stream == nullptr && (page->flags & kOggFirstPage) != 0 && streams.size() < kMaxStreams) {
+      streams.push_back({});
+      stream = &streams.back();
+      stream->serial = page->serial;
+    }
+    if (stream != nullptr && !stream->done) {
+      const std::vector<std::uint8_t> body =
+          source.Read(position + page->headerSize, page->bodySize);
+      GatherPackets(*page, body, pageEnd, *stream);
+      if (body.size() < page->bodySize) break;  // cut, or out of budget
+    }
+    const bool allDone =
+        std::all_of(streams.begin(), streams.end(), [](const LogicalStream& s) { return s.done; });
+    // Every stream starts on the first pages, so a page that starts none ends the search.
+    if (allDone && (page->flags & kOggFirstPage) == 0) break;
+    position = pageEnd;
+  }
+  return streams;
+}
+
+// Each stream's last granule position, from the last intact page of it near the end.
+void ReadLastGranules(Source& source, std::vector<LogicalStream>& streams) {
+  const std::uint64_t size = source.Size();
+  const std::uint64_t start = size > kTailSize ? size - kTailSize : 0;
+  const std::vector<std::uint8_t> tail = source.Read(start, static_cast<std::size_t>(size - start));
+  const Bytes bytes(tail);
+  std::size_t found = 0;
+  std::size_t checksummed = 0;
+  for (std::size_t i = bytes.size(); i-- > 0 && found < streams.size();) {
+    if (bytes[i] != 'O') continue;
+    const auto page = ParseOggPageHeader(bytes.subspan(i));
+    if (!page || bytes.size() - i < page->PageSize()) continue;
+    // A real page ends where the next one starts, or at the end of the file: a cheap test that
+    // spares the checksum of most false candidates.
+    const std::size_t end = i + page->PageSize();
+    if (end != bytes.size() && !HasAt(bytes, end, "OggS")) continue;
+    if (checksummed > kMaxTailChecksumBytes - std::min(kMaxTailChecksumBytes, page->PageSize()))
+      break;
+    checksummed += page->PageSize();
+    if (!OggChecksumMatches(bytes.subspan(i, page->PageSize()))) continue;
+    LogicalStream* stream = FindStream(streams, page->serial);
+    if (stream == nullptr || stream->lastGranule || page->granule == kOggNoGranule) continue;
+    stream->lastGranule = page->granule;
+    ++found;
+  }
+}
+
+struct StreamOutcome {
+  double seconds = 0;
+  AudioTags tags;
+};
+
+void SetDuration(StreamFields& fields, double seconds, StreamOutcome& outcome) {
+  if (seconds <= 0) return;
+  SetStreamDuration(fields, seconds);
+  outcome.seconds = seconds;
+}
+
+// The stream's comment packet, after the codec's prefix.
+void ReadComments(const LogicalStream& stream, std::string_view prefix, AudioTags& tags) {
+  if (stream.packets.size() < 2 || !HasAt(stream.packets[1], 0, prefix)) return;
+  ReadVorbisComment(Bytes(stream.packets[1]).subspan(prefix.size()), tags);
+}
+
+void ReportVorbis(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+  ByteReader reader(stream.packets.front());
+  reader.Skip(7);
+  const std::uint32_t version = reader.U32LE();
+  const std::uint8_t channels = reader.U8();
+  const std::uint32_t rate = reader.U32LE();
+  reader.Skip(4);  // maximum bit rate
+  const std::int32_t nominal = static_cast<std::int32_t>(reader.U32LE());
+  audio.Set("Format", "Vorbis");
+  if (reader.Failed() || version != 0) return;
+  if (channels > 0) audio.Set("Channels", std::to_string(channels));
+  if (nominal > 0) audio.Set("BitRate", std::to_string(nominal));
+  ReadComments(stream, "\x03vorbis", outcome.tags);
+  if (rate == 0) return;
+  audio.Set("SamplingRate", std::to_string(rate));
+  if (stream.lastGranule)
+    SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
+}
+
+void ReportOpus(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+  ByteReader reader(stream.packets.front());
+  reader.Skip(8);
+  const std::uint8_t version = reader.U8();
+  const std::uint8_t channels = reader.U8();
+  const std::uint16_t preSkip = reader.U16LE();
+  audio.Set("Format", "Opus");
+  // Versions 0 to 15 share one layout.
+  if (reader.Failed() || version > 15) return;
+  if (channels > 0) audio.Set("Channels", std::to_string(channels));
+  // Opus always decodes at 48 kHz; the header's input rate only tells what was encoded.
+  audio.Set("SamplingRate", Decimal(kOpusGranuleRate, 0));
+  ReadComments(stream, "OpusTags", outcome.tags);
+  if (stream.lastGranule && *stream.lastGranule > preSkip)
+    SetDuration(audio, static_cast<double>(*stream.lastGranule - preSkip) / kOpusGranuleRate,
+                outcome);
+}
+
+void ReportFlac(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+  audio.Set("Format", "FLAC");
+  // 0x7F "FLAC", version (2), header count (2), "fLaC", then the STREAMINFO block.
+  ByteReader reader(stream.packets.front());
+  reader.Skip(13);
+  const FlacBlockHeader block = ParseFlacBlockHeader(reader);
+  if (reader.Failed() || block.type != kFlacStreamInfo) return;
+  const auto info = ParseFlacStreamInfo(reader.Rest());
+  if (!info) return;
+  // The sample count of the stream info is often left 0 in Ogg: the granule tells the length.
+  FlacStreamInfo lengthless = *info;
+  lengthless.totalSamples = 0;
+  ReportFlacStreamInfo(lengthless, audio);
+  if (stream.packets.size() >= 2) {
+    ByteReader comment(stream.packets[1]);
+    const FlacBlockHeader commentBlock = ParseFlacBlockHeader(comment);
+    if (!comment.Failed() && commentBlock.type == kFlacVorbisComment)
+      ReadVorbisComment(comment.Rest(), outcome.tags);
+  }
+  if (info->samplingRate > 0 && stream.lastGranule)
+    SetDuration(audio, static_cast<double>(*stream.lastGranule) / info->samplingRate, outcome);
+}
+
+void ReportTheora(const LogicalStream& stream, StreamFields& video, StreamOutcome& outcome) {
+  ByteReader reader(stream.packets.front());
+  reader.Skip(7);
+  const std::uint8_t major = reader.U8();
+  const std::uint8_t minor = reader.U8();
+  const std::uint8_t revision = reader.U8();
+  reader.Skip(4);  // frame size in macroblocks
+  const std::uint32_t width = reader.U24BE();
+  const std::uint32_t height = reader.U24BE();
+  reader.Skip(2);  // picture offset
+  const std::uint32_t rateNumerator = reader.U32BE();
+  const std::uint32_t rateDenominator = reader.U32BE();
+  const std::uint32_t aspectNumerator = reader.U24BE();
+  const std::uint32_t aspectDenominator = reader.U24BE();
+  reader.Skip(1);  // colour space
+  const std::uint32_t nominal = reader.U24BE();
+  const std::uint16_t packed = reader.U16BE();  // quality 6 bits, granule shift 5 bits, ...
+  video.Set("Format", "Theora");
+  if (reader.Failed() || major != 3) return;
+  video.Set("Width", std::to_string(width));
+  video.Set("Height", std::to_string(height));
+  if (width > 0 && height > 0) {
+    const double pixelAspect = aspectNumerator > 0 && aspectDenominator > 0
+                                   ? static_cast<double>(aspectNumerator) / aspectDenominator
+                                   : 1.0;
+    video.Set("DisplayAspectRatio", Decimal(pixelAspect * width / height, 3));
+  }
+  if (nominal > 0) video.Set("BitRate", std::to_string(nominal));
+  ReadComments(stream, "\x81theora", outcome.tags);
+  if (rateNumerator == 0 || rateDenominator == 0) return;
+  const double frameRate = static_cast<double>(rateNumerator) / rateDenominator;
+  video.Set("FrameRate", Decimal(frameRate, 3));
+  if (!stream.lastGranule) return;
+  const unsigned shift = (packed >> 5) & 31;
+  const std::uint64_t granule = *stream.lastGranule;
+  const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t frames = (granule >> shift) + (granule & mask);
+  // Before version 3.2.1, granule positions counted frames from 0.
+  if (minor < 2 || (minor == 2 && revision < 1)) ++frames;
+  video.Set("FrameCount", std::to_string(frames));
+  SetDuration(video, static_cast<double>(frames) / frameRate, outcome);
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "Ogg");
+  std::vector<LogicalStream> streams = ReadHeaders(source);
+  ReadLastGranules(source, streams);
+
+  double longest = 0;
+  for (const LogicalStream& stream : streams) {
+    if (stream.packets.empty() || stream.codec == Codec::Unknown) continue;
+    StreamFields& fields = report.Add(stream.codec == Codec::Theora ? Kind::Video : Kind::Audio);
+    fields.Set("ID", std::to_string(stream.serial));
+    StreamOutcome outcome;
+    switch (stream.codec) {
+      case Codec::Vorbis:
+        ReportVorbis(stream, fields, outcome);
+        break;
+      case Codec::Opus:
+        ReportOpus(stream, fields, outcome);
+        break;
+      case Codec::Flac:
+        ReportFlac(stream, fields, outcome);
+        break;
+      case Codec::Theora:
+        ReportTheora(stream, fields, outcome);
+        break;
+      case Codec::Unknown:
+        break;
+    }
+    outcome.tags.FillMissing(general);
+    longest = std::max(longest, outcome.seconds);
+    // Codecs without a nominal rate: the average over the pages after the headers, when the
+    // file holds nothing else.
+    if (streams.size() == 1 && !fields.Has("BitRate") && outcome.seconds > 0 &&
+        stream.headersEnd > 0 && stream.headersEnd < source.Size())
+      fields.Set("BitRate", BitRateText(static_cast<double>(source.Size() - stream.headersEnd),
+                                        outcome.seconds));
+  }
+  SetFileDuration(general, longest, source.Size());
+}
+
+}  // namespace
+
+extern const FormatParser kOggFormat{"Ogg", Recognise, Analyse, 4};
+
+}  // namespace vxa

@@ -1,0 +1,464 @@
+// RIFF AVI: the header list (hdrl) holds the main header and one stream list (strl) per stream;
+// INFO holds the tags. The top-level chunks are walked by their sizes, so an INFO list written
+// after the media data is found too; the media data itself (movi) is never read.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codecs/Aac.h"
+#include "codecs/Ac3.h"
+#include "codecs/Avc.h"
+#include "codecs/AviCodecs.h"
+#include "codecs/CodecFields.h"
+#include "codecs/Dts.h"
+#include "codecs/ElementaryStream.h"
+#include "core/Signature.h"
+#include "core/TextCodec.h"
+#include "formats/FormatParser.h"
+#include "formats/riff/WaveFormat.h"
+
+namespace vxa {
+
+namespace {
+
+// Largest header list read: it holds headers and reserved index space, not media.
+constexpr std::size_t kMaxHeaderListRead = 256u << 10;
+// Largest INFO list read: tags are short texts.
+constexpr std::size_t kMaxInfoListRead = 64u << 10;
+// Top-level chunks stepped over: a file has a handful (hdrl, INFO, JUNK, movi, idx1).
+constexpr int kMaxTopLevelChunks = 64;
+// Streams reported: files have a few, the format's own indexing stops at 100.
+constexpr std::size_t kMaxStreams = 100;
+// Stream format bytes kept: a BITMAPINFOHEADER or a WAVEFORMATEXTENSIBLE and the codec's
+// configuration after it (parameter sets, an AudioSpecificConfig).
+constexpr std::size_t kMaxKeptFormat = 16u << 10;
+// Bytes kept of each stream's first chunk in movi: the headers at the start of a frame.
+constexpr std::size_t kMaxFirstChunk = 16u << 10;
+// Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
+// streams within a few chunks of the start.
+constexpr int kMaxMoviChunksWalked = 256;
+// Size of a BITMAPINFOHEADER and of a WAVEFORMATEX before its extra bytes.
+constexpr std::size_t kBitmapInfoSize = 40;
+constexpr std::size_t kWaveFormatExSize = 18;
+
+struct MainHeader {
+  bool present = false;
+  std::uint32_t microSecondsPerFrame = 0;
+  std::uint32_t totalFrames = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct StreamInfo {
+  bool hasHeader = false;
+  std::string type;     // "vids", "auds", "txts", ...
+  std::string handler;  // the stream header's FourCC
+  std::uint32_t scale = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t length = 0;
+  std::vector<std::uint8_t> format;  // the stream format chunk, up to kMaxKeptFormat bytes
+  std::string name;
+  std::uint32_t aspectX = 0, aspectY = 0;  // from the video properties chunk
+  bool superIndex = false;                 // an OpenDML index chunk
+  std::vector<std::uint8_t> firstChunk;    // the start of the stream's first chunk in movi
+};
+
+struct AviContent {
+  MainHeader main;
+  std::vector<StreamInfo> streams;
+  bool openDml = false;
+  std::uint32_t openDmlTotalFrames = 0;
+  std::vector<std::pair<std::string, std::string>> tags;  // INFO chunk ID, text
+};
+
+struct Chunk {
+  std::string id;
+  ByteReader data;
+  std::string listType;  // for LIST chunks
+};
+
+// Calls visit(chunk) for each chunk in `reader`, stepping by size plus padding; a chunk that
+// claims more than remains (a cut file) gets what remains.
+template <typename Visit>
+void ForEachChunk(ByteReader reader, Visit&& visit) {
+  while (reader.Has(8)) {
+    Chunk chunk;
+    chunk.id = std::string(reader.Text(4));
+    const std::uint32_t size = reader.U32LE();
+    ByteReader data = reader.Sub(std::min<std::size_t>(size, reader.Remaining()));
+    if (size % 2 != 0 && reader.Has(1)) reader.Skip(1);
+    if (chunk.id == "LIST") chunk.listType = std::string(data.Text(4));
+    chunk.data = data;
+    visit(chunk);
+  }
+}
+
+void ParseStreamHeader(ByteReader data, StreamInfo& stream) {
+  stream.type = std::string(data.Text(4));
+  stream.handler = FourCcText(data.Take(4));
+  data.Skip(4 + 2 + 2 + 4);  // flags, priority, language, initial frames
+  stream.scale = data.U32LE();
+  stream.rate = data.U32LE();
+  data.Skip(4);  // start
+  stream.length = data.U32LE();
+  stream.hasHeader = !data.Failed();
+}
+
+void ParseVideoProperties(ByteReader data, StreamInfo& stream) {
+  data.Skip(5 * 4);  // format token, standard, refresh rate, totals in T and lines
+  const std::uint32_t aspect = data.U32LE();
+  if (data.Failed()) return;
+  stream.aspectX = aspect >> 16;
+  stream.aspectY = aspect & 0xFFFF;
+}
+
+StreamInfo ParseStreamList(ByteReader data) {
+  StreamInfo stream;
+  ForEachChunk(data, [&](Chunk& chunk) {
+    if (chunk.id == "strh") {
+      ParseStreamHeader(chunk.data, stream);
+    } else if (chunk.id == "strf") {
+      const Bytes bytes = chunk.data.Take(std::min(chunk.data.Remaining(), kMaxKeptFormat));
+      stream.format.assign(bytes.begin(), bytes.end());
+    } else if (chunk.id == "strn") {
+      stream.name = CleanUtf8(chunk.data.Rest());
+    } else if (chunk.id == "vprp") {
+      ParseVideoProperties(chunk.data, stream);
+    } else if (chunk.id == "indx") {
+      stream.superIndex = true;
+    }
+  });
+  return stream;
+}
+
+void ParseMainHeader(ByteReader data, MainHeader& main) {
+  main.microSecondsPerFrame = data.U32LE();
+  data.Skip(4 + 4 + 4);  // max bytes per second, padding granularity, flags
+  main.totalFrames = data.U32LE();
+  data.Skip(4 + 4 + 4);  // initial frames, streams, suggested buffer size
+  main.width = data.U32LE();
+  main.height = data.U32LE();
+  main.present = !data.Failed();
+}
+
+// IDIT as cameras write it, ctime-style ("WED JAN 02 02:03:55 1990", the newline dropped), as
+// "1990-01-02 02:03:55"; any other text as it stands.
+std::string DigitisingDate(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  char weekday[4] = {}, month[4] = {};
+  unsigned day = 0, hour = 0, minute = 0, second = 0, year = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%3s %3s %u %u:%u:%u %u%n", weekday, month, &day, &hour, &minute,
+                  &second, &year, &used) != 7 ||
+      static_cast<std::size_t>(used) != text.size())
+    return text;
+  for (char& c : month) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (unsigned m = 0; m < 12; ++m) {
+    if (std::string_view(month) != kMonths[m]) continue;
+    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || year > 9999) break;
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%04u-%02u-%02u %02u:%02u:%02u", year, m + 1, day,
+                  hour, minute, second);
+    return formatted;
+  }
+  return text;
+}
+
+void ParseHeaderList(ByteReader data, AviContent& content) {
+  ForEachChunk(data, [&](Chunk& chunk) {
+    if (chunk.id == "avih") {
+      ParseMainHeader(chunk.data, content.main);
+    } else if (chunk.listType == "strl") {
+      if (content.streams.size() < kMaxStreams)
+        content.streams.push_back(ParseStreamList(chunk.data));
+    } else if (chunk.id == "IDIT") {
+      // The camera's digitising time, in the header list rather than INFO.
+      std::string text = CleanUtf8(chunk.data.Rest());
+      if (!text.empty()) content.tags.emplace_back(chunk.id, DigitisingDate(text));
+    } else if (chunk.listType == "odml") {
+      content.openDml = true;
+      ForEachChunk(chunk.data, [&](Chunk& inner) {
+        if (inner.id == "dmlh") content.openDmlTotalFrames = inner.data.U32LE();
+      });
+    }
+  });
+}
+
+void ParseInfoList(ByteReader data, AviContent& content) {
+  ForEachChunk(data, [&](Chunk& chunk) {
+    std::string text = CleanUtf8(chunk.data.Rest());
+    if (!text.empty()) content.tags.emplace_back(chunk.id, std::move(text));
+  });
+}
+
+// Seconds of `length` units of `scale`/`rate` seconds each; 0 when the rate is unknown.
+double StreamSeconds(double length, const StreamInfo& stream) {
+  if (stream.rate == 0 || stream.scale == 0) return 0;
+  return length * stream.scale / stream.rate;
+}
+
+std::string MillisecondsTextOfSeconds(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return {};
+  return Decimal(std::round(seconds * 1000.0), 0);
+}
+
+// The frame count of the first video stream: OpenDML's total covers every RIFF part of a large
+// file, the stream header only the first one in some writers' files.
+std::uint32_t VideoFrames(const AviContent& content, const StreamInfo& stream, bool firstVideo) {
+  return firstVideo ? std::max(stream.length, content.openDmlTotalFrames) : stream.length;
+}
+
+// The extra bytes after a BITMAPINFOHEADER (parameter sets, when the writer stores them there).
+Bytes BitmapExtra(const StreamInfo& stream) {
+  ByteReader header(stream.format);
+  const std::uint32_t size = header.U32LE();
+  if (header.Failed() || size < kBitmapInfoSize || size >= stream.format.size()) return {};
+  return Bytes(stream.format).subspan(size);
+}
+
+// Picture parameters from the codec's configuration in strf, else from the first chunk.
+void ReportVideoCodec(const StreamInfo& stream, std::string_view format, StreamFields& video) {
+  codec::StreamCodec kind;
+  if (format == "AVC")
+    kind = codec::StreamCodec::Avc;
+  else if (format == "HEVC")
+    kind = codec::StreamCodec::Hevc;
+  else if (format == "MPEG-4 Visual")
+    kind = codec::StreamCodec::Mpeg4Visual;
+  else if (format == "MPEG Video")
+    kind = codec::StreamCodec::MpegVideo;
+  else
+    return;
+  codec::VideoParameters parameters;
+  const Bytes extra = BitmapExtra(stream);
+  // Some writers store an avcC record rather than start-code-prefixed parameter sets.
+  const bool read = kind == codec::StreamCodec::Avc && !extra.empty() && extra[0] == 1
+                        ? codec::ReadAvcConfiguration(extra, parameters)
+                        : codec::ReadVideoStream(kind, extra, parameters);
+  if (read || codec::ReadVideoStream(kind, stream.firstChunk, parameters))
+    codec::ReportVideoParameters(parameters, video);
+}
+
+// Audio parameters from the AudioSpecificConfig after the WAVEFORMATEX, or the first frame.
+void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamFields& audio) {
+  codec::AudioParameters parameters;
+  bool read = false;
+  if (format == "AAC") {
+    ByteReader header(stream.format);
+    header.Skip(kWaveFormatExSize - 2);
+    const std::uint16_t extra = header.U16LE();
+    const Bytes config = header.Take(std::min<std::size_t>(extra, header.Remaining()));
+    read = !header.Failed() && codec::ReadAudioSpecificConfig(config, parameters);
+    if (!read) read = codec::ReadAdtsHeader(stream.firstChunk, parameters);
+  } else if (format == "AC-3") {
+    read = codec::ReadAc3Frame(stream.firstChunk, parameters);
+  } else if (format == "DTS") {
+    read = codec::ReadDtsFrame(stream.firstChunk, parameters);
+  }
+  // The bit rate stays the header's, which counts the bytes the file holds.
+  parameters.bitRate = 0;
+  if (read) codec::ReportAudioParameters(parameters, audio);
+}
+
+void ReportVideo(const AviContent& content, const StreamInfo& stream, bool firstVideo,
+                 StreamFields& video) {
+  ByteReader header(stream.format);
+  header.Skip(4);  // header size
+  const std::int32_t width = static_cast<std::int32_t>(header.U32LE());
+  const std::int32_t height = static_cast<std::int32_t>(header.U32LE());
+  header.Skip(2 + 2);  // planes, bit count
+  const Bytes compression = header.Take(4);
+  const bool hasFormat = !header.Failed();
+  if (hasFormat) {
+    const std::string fourCc = FourCcText(compression);
+    const std::uint32_t code = compression[0] | compression[1] << 8 | compression[2] << 16 |
+                               static_cast<std::uint32_t>(compression[3]) << 24;
+    // BI_RGB and BI_BITFIELDS: uncompressed pixels.
+    if (code == 0 || code == 3) {
+      video.Set("Format", "RGB");
+    } else {
+      video.Set("Format", std::string(VideoFourCcFormat(fourCc)));
+      video.Set("CodecID", fourCc);
+    }
+  } else {
+    video.Set("Format", std::string(VideoFourCcFormat(stream.handler)));
+    video.Set("CodecID", stream.handler);
+  }
+  // A negative height marks a top-down bitmap; the size is its magnitude.
+  std::uint64_t w = hasFormat && width > 0 ? static_cast<std::uint64_t>(width) : content.main.width;
+  std::uint64_t h = hasFormat && height != 0
+                        ? static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height)))
+                        : content.main.height;
+  if (w != 0) video.Set("Width", std::to_string(w));
+  if (h != 0) video.Set("Height", std::to_string(h));
+  if (stream.aspectX != 0 && stream.aspectY != 0)
+    video.Set("DisplayAspectRatio",
+              Decimal(static_cast<double>(stream.aspectX) / stream.aspectY, 3));
+  else if (w != 0 && h != 0)
+    video.Set("DisplayAspectRatio", Decimal(static_cast<double>(w) / static_cast<double>(h), 3));
+
+  if (stream.rate != 0 && stream.scale != 0)
+    video.Set("FrameRate", Decimal(static_cast<double>(stream.rate) / stream.scale, 3));
+  else if (content.main.microSecondsPerFrame != 0)
+    video.Set("FrameRate", Decimal(1e6 / content.main.microSecondsPerFrame, 3));
+  const std::uint32_t frames = VideoFrames(content, stream, firstVideo);
+  if (frames != 0) video.Set("FrameCount", std::to_string(frames));
+  video.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(frames, stream)));
+  video.Set("Title", stream.name);
+  if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
+}
+
+std::string HexTag(std::uint16_t tag) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(tag));
+  return text;
+}
+
+void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
+  if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
+    const AudioFormatName name = AudioTagFormat(wave->tag);
+    audio.Set("Format", std::string(name.format));
+    audio.Set("FormatProfile", std::string(name.profile));
+    audio.Set("CodecID", HexTag(wave->extensible ? kWaveFormatExtensible : wave->tag));
+    if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
+    if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
+    // Compressed formats fill bits per sample with whatever the writer liked.
+    const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
+    if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
+    if (wave->byteRate != 0)
+      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
+    ReportAudioCodec(stream, name.format, audio);
+  }
+  audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
+  audio.Set("Title", stream.name);
+}
+
+void ReportTags(const AviContent& content, StreamFields& general) {
+  struct TagField {
+    const char* chunk;
+    const char* field;
+  };
+  static constexpr TagField kTagFields[] = {
+      {"INAM", "Title"},        {"IART", "Performer"}, {"IPRD", "Album"},
+      {"IPRT", "Track"},        {"ITRK", "Track"},     {"ICRD", "RecordedDate"},
+      {"IDIT", "RecordedDate"}, {"ISFT", "Encoder"},   {"ISFT", "WritingApplication"},
+      {"ICMT", "Comment"},      {"IGNR", "Genre"},
+  };
+  for (const auto& [chunk, text] : content.tags)
+    for (const TagField& tag : kTagFields)
+      if (chunk == tag.chunk && !general.Has(tag.field)) general.Set(tag.field, text);
+}
+
+void Report(const AviContent& content, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "AVI");
+  if (content.openDml) general.Set("FormatProfile", "OpenDML");
+  double seconds = 0;
+  bool videoSeen = false;
+  for (std::size_t index = 0; index < content.streams.size(); ++index) {
+    const StreamInfo& stream = content.streams[index];
+    if (stream.type == "vids") {
+      StreamFields& video = report.Add(Kind::Video);
+      video.Set("ID", std::to_string(index));
+      ReportVideo(content, stream, !videoSeen, video);
+      // The file plays as long as its first video stream.
+      if (!videoSeen) seconds = StreamSeconds(VideoFrames(content, stream, true), stream);
+      videoSeen = true;
+    } else if (stream.type == "auds") {
+      StreamFields& audio = report.Add(Kind::Audio);
+      audio.Set("ID", std::to_string(index));
+      ReportAudio(stream, audio);
+      if (!videoSeen) seconds = std::max(seconds, StreamSeconds(stream.length, stream));
+    }
+  }
+  if (seconds <= 0 && content.main.present)
+    seconds = content.main.totalFrames * (content.main.microSecondsPerFrame / 1e6);
+  general.Set("Duration", MillisecondsTextOfSeconds(seconds));
+  ReportTags(content, general);
+}
+
+// The stream a movi chunk belongs to, from its two leading digits ("01wb"), or -1.
+int ChunkStream(std::string_view id) {
+  if (id.size() != 4 || id[0] < '0' || id[0] > '9' || id[1] < '0' || id[1] > '9') return -1;
+  return (id[0] - '0') * 10 + (id[1] - '0');
+}
+
+// Keeps the start of each stream's first chunk, walking the chunk headers at the start of movi
+// (and into the 'rec ' lists that group them) by their sizes.
+void ReadFirstChunks(Source& source, std::uint64_t offset, std::uint64_t end, AviContent& content) {
+  std::size_t missing = content.streams.size();
+  for (int step = 0; step < kMaxMoviChunksWalked && missing > 0 && end >= 8 && offset <= end - 8;
+       ++step) {
+    const std::vector<std::uint8_t> header = source.Read(offset, 12);
+    ByteReader reader(header);
+    const std::string id(reader.Text(4));
+    const std::uint32_t size = reader.U32LE();
+    if (reader.Failed()) return;
+    if (id == "LIST") {  // a 'rec ' list: its chunks follow its type
+      offset += 12;
+      continue;
+    }
+    const int index = ChunkStream(id);
+    if (index >= 0 && static_cast<std::size_t>(index) < content.streams.size()) {
+      StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
+      if (stream.firstChunk.empty() && size != 0) {
+        stream.firstChunk = source.Read(offset + 8, std::min<std::size_t>(size, kMaxFirstChunk));
+        --missing;
+      }
+    }
+    offset += 8ull + size + (size % 2);
+  }
+}
+
+bool Recognise(Bytes head) { return HasAt(head, 0, "RIFF") && HasAt(head, 8, "AVI "); }
+
+void Analyse(Source& source, MediaReport& report) {
+  ByteReader riff(source.Head());
+  riff.Skip(4);
+  const std::uint64_t riffEnd = std::min<std::uint64_t>(8ull + riff.U32LE(), source.Size());
+  AviContent content;
+  std::uint64_t moviStart = 0, moviEnd = 0;
+  std::uint64_t offset = 12;
+  for (int step = 0; step < kMaxTopLevelChunks && riffEnd >= 8 && offset <= riffEnd - 8; ++step) {
+    const std::vector<std::uint8_t> header = source.Read(offset, 12);
+    ByteReader reader(header);
+    const std::string id(reader.Text(4));
+    const std::uint32_t size = reader.U32LE();
+    const std::string listType = id == "LIST" ? std::string(reader.Text(4)) : std::string();
+    if (reader.Failed()) break;
+    std::size_t limit = 0;
+    if (listType == "hdrl")
+      limit = kMaxHeaderListRead;
+    else if (listType == "INFO")
+      limit = kMaxInfoListRead;
+    if (limit != 0 && size >= 4) {
+      const std::vector<std::uint8_t> list =
+          source.Read(offset + 12, std::min<std::size_t>(size - 4, limit));
+      if (listType == "hdrl")
+        ParseHeaderList(ByteReader(list), content);
+      else
+        ParseInfoList(ByteReader(list), content);
+    }
+    if (listType == "movi" && moviStart == 0) {
+      moviStart = offset + 12;
+      moviEnd = std::min<std::uint64_t>(offset + 8ull + size, riffEnd);
+    }
+    offset += 8ull + size + (size % 2);
+  }
+  if (moviStart != 0) ReadFirstChunks(source, moviStart, moviEnd, content);
+  Report(content, report);
+}
+
+}  // namespace
+
+extern const FormatParser kAviFormat{"AVI", Recognise, Analyse, 12};
+
+}  // namespace vxa

@@ -1,0 +1,264 @@
+// RIFF WAVE files, and their 64-bit variants RF64 and BW64: the fmt, fact, data, LIST INFO, id3
+// and broadcast extension (bext) chunks, in any order. The broadcast description is the Comment,
+// its originator the WritingApplication, its origination date and time the RecordedDate (local
+// time, as the recorder wrote it), each after INFO's own.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codecs/ElementaryStream.h"
+#include "core/Signature.h"
+#include "core/TextCodec.h"
+#include "formats/FormatParser.h"
+#include "formats/riff/RiffChunks.h"
+#include "formats/riff/WaveFormat.h"
+#include "metadata/AudioTags.h"
+#include "metadata/AudioTiming.h"
+#include "metadata/Id3.h"
+
+namespace vxa {
+
+namespace {
+
+// The format structure is 16 to 40 bytes; anything beyond is codec data we do not read.
+constexpr std::size_t kMaxFormatRead = 1024;
+// An INFO list is a few short texts.
+constexpr std::size_t kMaxInfoRead = 64u << 10;
+// A stated byte rate this close to the measured one is kept: encoder delay and padding move the
+// measure a little.
+constexpr double kByteRateTolerance = 0.1;
+// The broadcast extension's fields up to its time reference (the rest: UMID, loudness, history).
+constexpr std::size_t kBroadcastFixedSize = 256 + 32 + 32 + 10 + 8 + 8;
+// In RF64 files a 32-bit size of all ones means: see the ds64 chunk.
+constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFu;
+// DTS audio CDs carry DTS frames as their 16-bit stereo samples; rips keep them in PCM WAVE files.
+// The data's start is looked at for such frames: a ripper's read offset may put some silence
+// before the first, and a few frames of 2 KiB follow it.
+constexpr std::size_t kDtsLeadingSilence = 16u << 10;
+constexpr std::size_t kDtsProbeBytes = kDtsLeadingSilence + (16u << 10);
+// Frames, each where the one before ends, that make the samples DTS: noise passes one such
+// check now and then, four in a row practically never.
+constexpr std::size_t kDtsConfirmingFrames = 4;
+
+bool Recognise(Bytes head) {
+  return (HasAt(head, 0, "RIFF") || HasAt(head, 0, "RF64") || HasAt(head, 0, "BW64")) &&
+         HasAt(head, 8, "WAVE");
+}
+
+struct WaveContents {
+  std::optional<WaveFormat> format;
+  std::optional<std::uint64_t> dataSize;  // what the file holds of it, if less than declared
+  std::uint64_t dataOffset = 0;
+  std::optional<std::uint32_t> factSamples;
+  std::optional<std::uint64_t> ds64DataSize;
+  AudioTags id3;
+  AudioTags info;
+  AudioTags broadcast;
+  std::string originator;
+  std::optional<std::uint64_t> timeReference;  // samples since midnight
+};
+
+struct InfoName {
+  std::string_view id;
+  std::string AudioTags::*tag;
+};
+
+constexpr InfoName kInfoNames[] = {
+    {"INAM", &AudioTags::title},   {"IART", &AudioTags::performer},
+    {"IPRD", &AudioTags::album},   {"ITRK", &AudioTags::track},
+    {"IPRT", &AudioTags::track},   {"ICRD", &AudioTags::recordedDate},
+    {"ISFT", &AudioTags::encoder}, {"ICMT", &AudioTags::comment},
+    {"IGNR", &AudioTags::genre},   {"ICOP", &AudioTags::copyright},
+};
+
+std::string InfoText(Bytes bytes) {
+  std::string text = CleanUtf8(bytes);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The texts of a LIST INFO chunk (after its "INFO" type).
+void ReadInfo(Bytes list, AudioTags& tags) {
+  ByteReader reader(list);
+  for (std::size_t n = 0; n < kMaxRiffChunks && reader.Remaining() >= kRiffChunkHeaderSize; ++n) {
+    const std::string_view id = reader.Text(4);
+    const std::uint32_t size = reader.U32LE();
+    if (reader.Remaining() < size) break;
+    const Bytes text = reader.Take(size);
+    if (size % 2 != 0 && reader.Remaining() > 0) reader.Skip(1);
+    for (const InfoName& name : kInfoNames)
+      if (id == name.id && (tags.*name.tag).empty()) tags.*name.tag = InfoText(text);
+  }
+}
+
+// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
+std::string FixedText(ByteReader& reader, std::size_t size) { return InfoText(reader.Take(size)); }
+
+// The broadcast extension (bext): description 256, originator 32, its reference 32, date 10,
+// time 8, then the time reference as two 32-bit halves, low first.
+void ReadBroadcastExtension(Bytes body, WaveContents& contents) {
+  ByteReader reader(body);
+  std::string description = FixedText(reader, 256);
+  std::string originator = FixedText(reader, 32);
+  reader.Skip(32);
+  const std::string date = FixedText(reader, 10);
+  const std::string time = FixedText(reader, 8);
+  const std::uint64_t low = reader.U32LE();
+  const std::uint64_t high = reader.U32LE();
+  if (reader.Failed()) return;
+  contents.broadcast.comment = std::move(description);
+  contents.originator = std::move(originator);
+  // Writers separate the parts with '-', '_', ':', ' ' or '.': shown as ISO dates and times.
+  if (date.size() == 10 && time.size() == 8) {
+    std::string text = date + " " + time;
+    for (std::size_t i : {4, 7}) text[i] = '-';
+    for (std::size_t i : {13, 16}) text[i] = ':';
+    contents.broadcast.recordedDate = text;
+  } else {
+    contents.broadcast.recordedDate = date;
+  }
+  contents.timeReference = high << 32 | low;
+}
+
+void ReadDs64(Bytes body, WaveContents& contents) {
+  ByteReader reader(body);
+  reader.Skip(8);  // RIFF size
+  const std::uint64_t dataSize = reader.U64LE();
+  if (!reader.Failed()) contents.ds64DataSize = dataSize;
+}
+
+WaveContents WalkChunks(Source& source) {
+  WaveContents contents;
+  WalkRiffChunks(source, ChunkSizes::LittleEndian, [&](RiffChunk& chunk) {
+    const std::uint64_t body = chunk.body;
+    const std::uint64_t size = chunk.size;
+    if (chunk.id == "data") {
+      if (size == kSizeInDs64 && contents.ds64DataSize) chunk.size = *contents.ds64DataSize;
+      // A cut or still-being-written file holds less than the chunk declares; a stale RIFF size
+      // (a writer that never went back to fix it) does not cut the data short, the file's end does.
+      contents.dataSize = std::min(chunk.size, source.Size() - body);
+      contents.dataOffset = body;
+    } else if (chunk.available < size) {
+      return false;  // a chunk that runs past the end: the file is cut
+    } else if (chunk.id == "fmt ") {
+      const std::size_t count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
+      if (!contents.format) contents.format = ParseWaveFormat(source.Read(body, count));
+    } else if (chunk.id == "fact" && size >= 4) {
+      const std::vector<std::uint8_t> factBytes = source.Read(body, 4);
+      ByteReader fact(factBytes);
+      const std::uint32_t samples = fact.U32LE();
+      if (!fact.Failed()) contents.factSamples = samples;
+    } else if (chunk.id == "ds64") {
+      ReadDs64(source.Read(body, static_cast<std::size_t>(std::min<std::uint64_t>(size, 28))),
+               contents);
+    } else if (chunk.id == "LIST" && size >= 4) {
+      const std::size_t count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
+      const std::vector<std::uint8_t> list = source.Read(body, count);
+      if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
+    } else if (chunk.id == "bext") {
+      ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
+    } else if (chunk.id == "id3 " || chunk.id == "ID3 ") {
+      ReadId3v2(source, body, size, contents.id3);
+    }
+    return true;
+  });
+  return contents;
+}
+
+// Samples since midnight as "HH:MM:SS.mmm" (hours past 23 for a reference beyond a day).
+std::string TimeOfDay(std::uint64_t samples, std::uint32_t rate) {
+  const std::uint64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
+                static_cast<unsigned long long>(ms / 3600000),
+                static_cast<unsigned long long>(ms / 60000 % 60),
+                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+std::optional<double> DurationSeconds(const WaveContents& contents) {
+  const WaveFormat& format = *contents.format;
+  if (format.samplingRate == 0) return std::nullopt;
+  if (contents.dataSize && format.HasFixedBlocks())
+    return static_cast<double>(*contents.dataSize / format.blockAlign) / format.samplingRate;
+  if (contents.factSamples) return static_cast<double>(*contents.factSamples) / format.samplingRate;
+  if (contents.dataSize && format.byteRate > 0)
+    return static_cast<double>(*contents.dataSize) / format.byteRate;
+  return std::nullopt;
+}
+
+// The start of the data of 16-bit stereo PCM when it is, after any silence, DTS frames at the PCM
+// stream's rate, each where the one before ends; empty otherwise.
+std::vector<std::uint8_t> DtsOverPcm(Source& source, const WaveContents& contents) {
+  const WaveFormat& format = *contents.format;
+  if (format.tag != kWaveFormatPcm || format.channels != 2 || format.bitsPerSample != 16 ||
+      !contents.dataSize)
+    return {};
+  std::vector<std::uint8_t> data = source.Read(
+      contents.dataOffset,
+      static_cast<std::size_t>(std::min<std::uint64_t>(*contents.dataSize, kDtsProbeBytes)));
+  std::size_t at = 0;
+  while (at < data.size() && at < kDtsLeadingSilence && data[at] == 0) ++at;
+  for (std::size_t frames = 0; frames < kDtsConfirmingFrames; ++frames) {
+    codec::AudioFrame frame;
+    if (at >= data.size() ||
+        !codec::ReadAudioFrame(codec::StreamCodec::Dts, Bytes(data).subspan(at), frame) ||
+        frame.size == 0 || frame.samplingRate != format.samplingRate)
+      return {};
+    at += frame.size;
+  }
+  return data;
+}
+
+// The fields of DTS carried as PCM: what its frames say in place of the PCM format's.
+void ReportDts(Bytes data, StreamFields& audio) {
+  for (const char* field : {"FormatSettings", "Channels", "ChannelLayout", "BitDepth", "BitRate"})
+    audio.Set(field, "");
+  audio.Set("Format", "DTS");
+  codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  StreamFields& general = report.General();
+  general.Set("Format", "Wave");
+  const std::string_view riff = ByteReader(source.Head()).Text(4);
+  if (riff != "RIFF") general.Set("FormatProfile", std::string(riff));  // RF64, BW64
+
+  const WaveContents contents = WalkChunks(source);
+  contents.id3.FillMissing(general);
+  contents.info.FillMissing(general);
+  contents.broadcast.FillMissing(general);
+  general.Set("WritingApplication", contents.originator);
+  if (!contents.format) return;
+
+  StreamFields& audio = report.Add(Kind::Audio);
+  ReportWaveFormat(*contents.format, audio);
+  if (const std::vector<std::uint8_t> dts = DtsOverPcm(source, contents); !dts.empty())
+    ReportDts(dts, audio);
+  if (contents.timeReference && contents.format->samplingRate != 0)
+    audio.Set("TimeReference", TimeOfDay(*contents.timeReference, contents.format->samplingRate));
+  const auto seconds = DurationSeconds(contents);
+  if (!seconds) return;
+  SetStreamDuration(audio, *seconds);
+  SetFileDuration(general, *seconds, source.Size());
+  // Writers fill the byte rate of compressed formats carelessly (ffmpeg's IMA ADPCM claims four
+  // times its rate): when it is far from the data played over the fact chunk's sample count,
+  // that average is the true rate.
+  const WaveFormat& format = *contents.format;
+  if (format.HasFixedBlocks() || !contents.factSamples || !contents.dataSize) return;
+  const double average = static_cast<double>(*contents.dataSize) / *seconds;
+  const double stated = format.byteRate;
+  if (stated < average * (1 - kByteRateTolerance) || stated > average * (1 + kByteRateTolerance))
+    audio.Set("BitRate", BitRateText(static_cast<double>(*contents.dataSize), *seconds));
+}
+
+}  // namespace
+
+extern const FormatParser kWaveFormat{"Wave", Recognise, Analyse, 12};
+
+}  // namespace vxa

@@ -36,14 +36,17 @@ fuzz_one() {
   fi
 }
 
+# One program serves every target, by the name it is started under: a link per target, named
+# fuzz_<id>, from the list the library's own registry gives.
+links="$build/bin/targets"
+mkdir -p "$links"
 targets=()
-for target in "$build"/bin/fuzz_*; do
-  name=$(basename "$target")
-  # The replay test program sits beside the fuzzers when the whole preset is built; it is a test.
-  [ "$name" != fuzz_replay_tests ] || continue
+while read -r id; do
+  name="fuzz_$id"
   [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
-  targets+=("$target")
-done
+  ln -sf ../fuzz_target "$links/$name"
+  targets+=("$links/$name")
+done < <("$build/bin/fuzz_target" --list-targets)
 echo "== ${#targets[@]} targets, $seconds s each, $jobs at a time"
 
 # Up to $jobs targets at once, one per core; the reports follow in the targets' order.

@@ -1,9 +1,12 @@
-// One file format: recognise it by its first bytes, then read its headers into the report.
+// One file format: how surely it takes a file's first bytes, and how it reads the file's headers
+// into the report. The registry (Formats.cpp) lists every format; recognition picks the one
+// that takes the file most surely.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -11,38 +14,51 @@
 
 namespace vxa {
 
+// How surely a format takes the bytes it is shown. The best wins; among equals the registry's
+// order decides.
+enum class Match : std::uint8_t {
+  None,        // not this format
+  Weak,        // a frame sync or text that other data holds now and then by chance
+  Structural,  // a signature confirmed by the structure around it (packets a packet apart,
+               // frames each where the one before ends, a header whose fields are all valid)
+  Certain,     // a signature of several bytes that no other format starts with
+};
+
 struct FormatParser {
   std::string_view name;
-  // True when the file's first bytes carry this format's signature.
-  bool (*recognise)(Bytes head);
+  // How surely the bytes shown are this format's.
+  Match (*recognise)(Bytes head);
   // Reads the headers through `source` and fills the report. Malformed data gives partial
   // values; it is never an error.
   void (*analyse)(Source& source, MediaReport& report);
   // The most bytes of the head `recognise` looks at, whatever they hold; 0 when it may look at
-  // the whole head (a search, a tag of any size before the signature).
+  // the whole head (a search, a structure of any size).
   std::size_t signatureSize = 0;
-  // True for a format whose files may start with ID3v2 tags that are not its own (raw audio
+  // True for a format whose files may start with ID3v2 or APE tags that are not its own (audio
   // streams): `recognise` is shown the bytes after them, wherever in the file the tags end.
-  bool afterId3v2Tags = false;
+  bool followsLeadingTags = false;
+  // True for the format that a file of leading tags alone, which reach its end, is taken for
+  // (weakly): MPEG audio, whose cut or emptied files keep their ID3v2 tag.
+  bool takesTagsAlone = false;
+  // The surest match `recognise` ever gives: once a file is matched as surely as no format left
+  // to try could match it, the others are not shown it.
+  Match strongest = Match::Certain;
 };
 
-extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
-    kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
-    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
-    kJpegXlFormat, kPnmFormat, kRawStreamFormat;
+// Every format, in the registry's order.
+std::span<const FormatParser* const> AllFormats();
+// The format of that name, or null.
+const FormatParser* FindFormat(std::string_view name);
 
-// Every format, in the order they are tried: strong signatures first, weak ones last.
-const std::vector<const FormatParser*>& AllFormats();
-
-// The first format that recognises the head, or null. A format that follows ID3v2 tags is shown
-// the head after them, nothing when they reach past it.
+// The format that takes the head most surely, or null when none does. A format that follows
+// leading tags is shown the head after them, nothing when they reach past it.
 const FormatParser* RecogniseFormat(Bytes head);
-// The same for the file's head, of which each format is shown its signature's bytes: the head
-// is read only as far as the formats tried need. A format that follows ID3v2 tags is shown the
-// bytes after them, read from wherever in the file the tags end.
+// The same for a file, of whose head each format is shown its signature's bytes: the head is
+// read only as far as the formats tried need, and a certain signature ends the search. A format
+// that follows leading tags is shown the bytes after them, read from wherever the tags end.
 const FormatParser* RecogniseFormat(Source& source);
 
-// Whether `format` takes the file, shown the bytes RecogniseFormat(Source&) shows it.
-bool RecognisesFile(const FormatParser& format, Source& source);
+// How surely `format` takes the file, shown the bytes RecogniseFormat(Source&) shows it.
+Match MatchFile(const FormatParser& format, Source& source);
 
 }  // namespace vxa

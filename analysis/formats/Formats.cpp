@@ -1,50 +1,114 @@
-#include "formats/FormatParser.h"
+#include <algorithm>
+#include <array>
+#include <optional>
 
-#include "metadata/Id3.h"
+#include "formats/FormatParser.h"
+#include "metadata/LeadingTags.h"
 
 namespace vxa {
 
-const std::vector<const FormatParser*>& AllFormats() {
-  // HEIF before the other ISO base media files, by its brands. FLV and ASF have signatures of
-  // their own; JPEG XL's FF 0A and PNM's "P1".."P7" are short ones, tried after the long ones.
-  // All come before the formats found by a search or by their structure (FLAC behind its tags,
-  // MPEG-TS, MPEG-PS, raw streams), which look at more of the head. Raw elementary streams have
-  // no signature but their syntax, so they come after every container, and before MPEG audio,
-  // which takes any file that starts with an ID3v2 tag (ADTS behind one is theirs). MPEG audio
-  // comes last: a frame sync is a weak signature that other formats may start with.
-  static const std::vector<const FormatParser*> formats = {
-      &kPngFormat,       &kJpegFormat,      &kGifFormat,  &kBmpFormat,    &kWebPFormat,
-      &kTiffFormat,      &kWaveFormat,      &kAiffFormat, &kAviFormat,    &kHeifFormat,
-      &kIsoMediaFormat,  &kMatroskaFormat,  &kOggFormat,  &kFlvFormat,    &kAsfFormat,
-      &kJpegXlFormat,    &kPnmFormat,       &kFlacFormat, &kMpegTsFormat, &kMpegPsFormat,
-      &kRawStreamFormat, &kMpegAudioFormat,
-  };
-  return formats;
+// Each parser's file defines its format; this is the one list of them. A new format is one line
+// here: recognition ranks it by its own score, and the fuzz programs follow from this list.
+extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebPFormat, kTiffFormat,
+    kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
+    kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
+    kJpegXlFormat, kPnmFormat, kRawStreamFormat;
+
+namespace {
+
+// Formats whose signature is short and cheap come first: a certain match ends the search, so a
+// PNG is recognised from its first bytes without any other format reading the head.
+constexpr std::array kRegistry = {
+    &kPngFormat,       &kJpegFormat,      &kGifFormat,      &kWebPFormat,   &kWaveFormat,
+    &kAviFormat,       &kAiffFormat,      &kTiffFormat,     &kHeifFormat,   &kMatroskaFormat,
+    &kOggFormat,       &kFlvFormat,       &kAsfFormat,      &kJpegXlFormat, &kFlacFormat,
+    &kBmpFormat,       &kPnmFormat,       &kIsoMediaFormat, &kMpegTsFormat, &kMpegPsFormat,
+    &kRawStreamFormat, &kMpegAudioFormat,
+};
+
+// For each place in the registry, the surest match that the formats from there on can give.
+const std::array<Match, kRegistry.size()>& StrongestFrom() {
+  static const auto strongest = [] {
+    std::array<Match, kRegistry.size()> from{};
+    Match surest = Match::None;
+    for (std::size_t i = kRegistry.size(); i-- > 0;)
+      from[i] = surest = std::max(surest, kRegistry[i]->strongest);
+    return from;
+  }();
+  return strongest;
+}
+
+// The best of the formats by `match`, the first among equals. The search ends once no format
+// left could do better, so a file with a certain signature is shown to no format after its own.
+template <typename MatchOf>
+const FormatParser* Best(MatchOf match) {
+  const FormatParser* best = nullptr;
+  Match bestMatch = Match::None;
+  for (std::size_t i = 0; i < kRegistry.size(); ++i) {
+    if (best != nullptr && bestMatch >= StrongestFrom()[i]) break;
+    const Match found = match(*kRegistry[i]);
+    if (found <= bestMatch) continue;
+    best = kRegistry[i];
+    bestMatch = found;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::span<const FormatParser* const> AllFormats() { return kRegistry; }
+
+const FormatParser* FindFormat(std::string_view name) {
+  const auto found = std::find_if(kRegistry.begin(), kRegistry.end(),
+                                  [&](const FormatParser* format) { return format->name == name; });
+  return found == kRegistry.end() ? nullptr : *found;
 }
 
 const FormatParser* RecogniseFormat(Bytes head) {
-  const std::uint64_t tags = LeadingId3v2Size(head);
+  const std::uint64_t tags = LeadingTagsSize(head);
   const Bytes afterTags =
       tags < head.size() ? head.subspan(static_cast<std::size_t>(tags)) : Bytes();
-  for (const FormatParser* format : AllFormats())
-    if (format->recognise(format->afterId3v2Tags ? afterTags : head)) return format;
-  return nullptr;
+  return Best([&](const FormatParser& format) {
+    if (!format.followsLeadingTags) return format.recognise(head);
+    if (tags != 0 && afterTags.empty()) return format.takesTagsAlone ? Match::Weak : Match::None;
+    return format.recognise(afterTags);
+  });
 }
 
-bool RecognisesFile(const FormatParser& format, Source& source) {
-  const std::size_t needed = format.signatureSize != 0 ? format.signatureSize : kHeadSize;
-  if (format.afterId3v2Tags) {
-    // A tag with cover art may take far more than the head: what follows is read from the file.
-    const std::uint64_t tags = LeadingId3v2Size(source);
-    if (tags != 0) return format.recognise(source.Read(tags, needed));
+namespace {
+
+// The bytes a format is shown of a file; the leading tags' size is found once per file.
+class FileHead {
+ public:
+  explicit FileHead(Source& source) : source_(source) {}
+
+  Match MatchOf(const FormatParser& format) {
+    const std::size_t needed = format.signatureSize != 0 ? format.signatureSize : kHeadSize;
+    if (format.followsLeadingTags) {
+      // A tag with cover art may take far more than the head: what follows is read from the file.
+      if (!tags_) tags_ = LeadingTagsSize(source_);
+      if (*tags_ != 0) {
+        if (*tags_ >= source_.Size()) return format.takesTagsAlone ? Match::Weak : Match::None;
+        return format.recognise(source_.Read(*tags_, needed));
+      }
+    }
+    return format.recognise(source_.Prefix(needed));
   }
-  return format.recognise(source.Prefix(needed));
+
+ private:
+  Source& source_;
+  std::optional<std::uint64_t> tags_;
+};
+
+}  // namespace
+
+Match MatchFile(const FormatParser& format, Source& source) {
+  return FileHead(source).MatchOf(format);
 }
 
 const FormatParser* RecogniseFormat(Source& source) {
-  for (const FormatParser* format : AllFormats())
-    if (RecognisesFile(*format, source)) return format;
-  return nullptr;
+  FileHead head(source);
+  return Best([&](const FormatParser& format) { return head.MatchOf(format); });
 }
 
 }  // namespace vxa

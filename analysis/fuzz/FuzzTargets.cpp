@@ -36,7 +36,7 @@ void FuzzFormat(std::string_view name, Bytes input) {
   for (const FormatParser* format : AllFormats()) {
     if (format->name != name) continue;
     MemorySource source(input);
-    if (!RecognisesFile(*format, source)) return;
+    if (MatchFile(*format, source) == Match::None) return;
     MediaReport report;
     format->analyse(source, report);
     return;

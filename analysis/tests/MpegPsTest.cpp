@@ -205,8 +205,12 @@ TEST(MpegPs, FirstPackIsLookedForWithinAWindow) {
     file.insert(file.end(), ps.begin(), ps.end());
     MemorySource source(file);
     const MediaReport report = AnalyseSource(source);
-    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), lead <= (16u << 10) ? "MPEG-PS" : "")
-        << lead;
+    // Past the window the file is no program stream (what else it holds may still be found: the
+    // MPEG audio frames of its packets).
+    if (lead <= (16u << 10))
+      EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "MPEG-PS") << lead;
+    else
+      EXPECT_NE(FieldOf(report, Kind::General, 0, "Format"), "MPEG-PS") << lead;
   }
 }
 

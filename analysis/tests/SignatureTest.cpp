@@ -27,38 +27,38 @@ TEST(RecogniseFormat, PicksTheParserFromTheFirstBytes) {
     std::string head;
     const vxa::FormatParser* parser;  // null: no format
   } cases[] = {
-      {Padded("\x89PNG\r\n\x1a\n"s), &vxa::kPngFormat},
-      {Padded("\xFF\xD8\xFF\xE0"s), &vxa::kJpegFormat},
-      {Padded("GIF89a"s), &vxa::kGifFormat},
-      {Padded("GIF87a"s), &vxa::kGifFormat},
-      {Padded("BM"s), &vxa::kBmpFormat},
-      {Padded("RIFF\x24\0\0\0WAVEfmt "s), &vxa::kWaveFormat},
-      {Padded("RIFF\x24\0\0\0AVI LIST"s), &vxa::kAviFormat},
-      {Padded("RIFF\x24\0\0\0WEBPVP8 "s), &vxa::kWebPFormat},
+      {Padded("\x89PNG\r\n\x1a\n"s), vxa::FindFormat("PNG")},
+      {Padded("\xFF\xD8\xFF\xE0"s), vxa::FindFormat("JPEG")},
+      {Padded("GIF89a"s), vxa::FindFormat("GIF")},
+      {Padded("GIF87a"s), vxa::FindFormat("GIF")},
+      {Padded("BM"s), vxa::FindFormat("BMP")},
+      {Padded("RIFF\x24\0\0\0WAVEfmt "s), vxa::FindFormat("Wave")},
+      {Padded("RIFF\x24\0\0\0AVI LIST"s), vxa::FindFormat("AVI")},
+      {Padded("RIFF\x24\0\0\0WEBPVP8 "s), vxa::FindFormat("WebP")},
       {Padded("FORM\0\0\0\x24"
               "AIFF"s),
-       &vxa::kAiffFormat},
+       vxa::FindFormat("AIFF")},
       {Padded("\0\0\0\x18"
               "ftypisom"s),
-       &vxa::kIsoMediaFormat},
+       vxa::FindFormat("MPEG-4")},
       {Padded("\0\0\0\x14"
               "ftypqt  "s),
-       &vxa::kIsoMediaFormat},
-      {Padded("\x1A\x45\xDF\xA3"s), &vxa::kMatroskaFormat},
-      {Padded("fLaC\0\0\0\x22"s), &vxa::kFlacFormat},
-      {Padded("OggS\0\x02"s), &vxa::kOggFormat},
-      {Padded("ID3\x03\0\0\0\0\0\0"s), &vxa::kMpegAudioFormat},
-      {Padded("\xFF\xFB\x90\x64"s), &vxa::kMpegAudioFormat},
-      {Padded("II*\0"s), &vxa::kTiffFormat},
-      {Padded("\xFF\x0A\xFA\x7F"s), &vxa::kJpegXlFormat},
-      {Padded("\0\0\0\x0CJXL \x0D\x0A\x87\x0A"s), &vxa::kJpegXlFormat},
-      {Padded("P5\n640 480\n255\n"s), &vxa::kPnmFormat},
-      {Padded("P7\nWIDTH 2\n"s), &vxa::kPnmFormat},
+       vxa::FindFormat("MPEG-4")},
+      {Padded("\x1A\x45\xDF\xA3"s), vxa::FindFormat("Matroska")},
+      {Padded("fLaC\0\0\0\x22"s), vxa::FindFormat("FLAC")},
+      {Padded("OggS\0\x02"s), vxa::FindFormat("Ogg")},
+      {Padded("ID3\x03\0\0\0\0\0\0"s), nullptr},  // a tag alone: no MPEG frame follows it
+      {Padded("\xFF\xFB\x90\x64"s), vxa::FindFormat("MPEG Audio")},
+      {Padded("II*\0"s), vxa::FindFormat("TIFF")},
+      {Padded("\xFF\x0A\xFA\x7F"s), vxa::FindFormat("JPEG XL")},
+      {Padded("\0\0\0\x0CJXL \x0D\x0A\x87\x0A"s), vxa::FindFormat("JPEG XL")},
+      {Padded("P5\n640 480\n255\n"s), vxa::FindFormat("PNM")},
+      {Padded("P7\nWIDTH 2\n"s), vxa::FindFormat("PNM")},
       {Padded("P8\n"s), nullptr},
-      {Padded("FLV\x01\x05\0\0\0\x09"s), &vxa::kFlvFormat},
+      {Padded("FLV\x01\x05\0\0\0\x09"s), vxa::FindFormat("FLV")},
       {Padded("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s),
-       &vxa::kAsfFormat},
-      {Padded("MM\0*"s), &vxa::kTiffFormat},
+       vxa::FindFormat("ASF")},
+      {Padded("MM\0*"s), vxa::FindFormat("TIFF")},
       {"", nullptr},
       {Padded("plain text, nothing more"s), nullptr},
       {Padded("RIFF\x24\0\0\0JUNK"s), nullptr},
@@ -73,9 +73,9 @@ TEST(RecogniseFormat, PicksTheParserFromTheFirstBytes) {
 TEST(RecogniseFormat, TransportStreamNeedsThreeSyncBytesAPacketApart) {
   std::string packets(188 * 3, '\0');
   packets[0] = packets[188] = packets[376] = 0x47;
-  EXPECT_EQ(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
+  EXPECT_EQ(vxa::RecogniseFormat(AsBytes(packets)), vxa::FindFormat("MPEG-TS"));
   packets[376] = 0;
-  EXPECT_NE(vxa::RecogniseFormat(AsBytes(packets)), &vxa::kMpegTsFormat);
+  EXPECT_NE(vxa::RecogniseFormat(AsBytes(packets)), vxa::FindFormat("MPEG-TS"));
 }
 
 // Each format that declares how many bytes its signature takes decides on those bytes as on the
@@ -131,5 +131,86 @@ TEST(Recognition, FormatsWithSignaturesReadNoMoreThanTheirStructure) {
     EXPECT_LE(source.BytesRead(), c.pages * vxa::kHeadPageSize + kEndRead) << c.fixture;
   }
 }
+
+namespace recognition {
+
+std::string Id3v2Tag(std::size_t bodySize) {
+  std::string tag = "ID3\x03\0\0"s;
+  for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((bodySize >> shift) & 0x7F);
+  return tag + std::string(bodySize, '\0');  // padding only
+}
+
+// An APEv2 tag with its header and no items: header and footer of 32 bytes each.
+std::string ApeTag() {
+  const auto part = [](std::uint32_t flags) {
+    std::string bytes = "APETAGEX"s;
+    for (const std::uint32_t value : {2000u, 32u, 0u, flags})
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    return bytes + std::string(8, '\0');
+  };
+  return part(0xA0000000u) + part(0x80000000u);
+}
+
+std::string Fixture(const char* name) { return vxa::test::ReadFixture(name); }
+
+// A file that starts with tags is taken for what follows them, whichever kind of tag and however
+// many; MPEG audio takes it only when its frames follow, or when the tags are all there is.
+TEST(Recognition, FormatsBehindLeadingTagsAreRecognisedByWhatFollowsThem) {
+  const std::string flac = Fixture("audio/sox-24bit-stereo.flac");
+  const std::string mp3 = Fixture("audio/cbr-noxing.mp3");
+  const std::string adts = Fixture("elementary/aac-lc.aac");
+  ASSERT_FALSE(flac.empty() || mp3.empty() || adts.empty());
+  const struct {
+    std::string file;
+    const char* format;  // null: no format
+  } cases[] = {
+      {Id3v2Tag(100) + flac, "FLAC"},
+      {ApeTag() + flac, "FLAC"},
+      {Id3v2Tag(100) + ApeTag() + Id3v2Tag(40000) + flac, "FLAC"},
+      {Id3v2Tag(100) + mp3, "MPEG Audio"},
+      {ApeTag() + mp3, "MPEG Audio"},
+      {Id3v2Tag(100) + adts, "Elementary Stream"},
+      {Id3v2Tag(100), "MPEG Audio"},  // a tag whose file was emptied keeps its tag
+      {Id3v2Tag(100) + Padded("plain text that is no audio at all"s, 4096), nullptr},
+      {Id3v2Tag(100) + Padded("OggS"s, 4096), nullptr},  // Ogg has no leading tags
+      {ApeTag() + Padded("plain text"s, 4096), nullptr},
+  };
+  for (const auto& c : cases) {
+    vxa::MemorySource source(AsBytes(c.file));
+    const vxa::FormatParser* found = vxa::RecogniseFormat(source);
+    EXPECT_EQ(found, c.format ? vxa::FindFormat(c.format) : nullptr)
+        << (found ? found->name : "none") << " for "
+        << testing::PrintToString(c.file.substr(0, 24));
+  }
+}
+
+// Every format's recogniser on every fixture: the surest match is one format's alone, so no
+// fixture's format depends on the registry's order.
+TEST(Recognition, EachFixtureIsTakenMostSurelyByOneFormat) {
+  const std::filesystem::path root = vxa::test::FixturePath("");
+  std::size_t recognised = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().lexically_relative(root).string();
+    const std::string bytes = vxa::test::ReadFixture(name);
+    vxa::MemorySource source(AsBytes(bytes));
+    vxa::Match best = vxa::Match::None;
+    std::vector<std::string_view> takers;
+    for (const vxa::FormatParser* format : vxa::AllFormats()) {
+      const vxa::Match match = vxa::MatchFile(*format, source);
+      if (match == vxa::Match::None || match < best) continue;
+      if (match > best) takers.clear();
+      best = match;
+      takers.push_back(format->name);
+    }
+    if (best == vxa::Match::None) continue;
+    ++recognised;
+    EXPECT_EQ(takers.size(), 1u) << name << ": " << testing::PrintToString(takers);
+  }
+  EXPECT_GT(recognised, 200u);
+}
+
+}  // namespace recognition
 
 }  // namespace

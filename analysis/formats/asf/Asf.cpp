@@ -337,12 +337,14 @@ void Report(const AsfContent& content, MediaReport& report) {
   }
 }
 
-bool Recognise(Bytes head) { return IsGuid(head, kHeaderObject); }
+bool IsHeader(Bytes head) { return IsGuid(head, kHeaderObject); }
+
+Match Recognise(Bytes head) { return IsHeader(head) ? Match::Certain : Match::None; }
 
 void Analyse(Source& source, MediaReport& report) {
   // The header object's own header; ReadHeader reads the objects it holds.
   const Bytes head = source.Prefix(kObjectHeaderSize + kHeaderFields);
-  if (!Recognise(head) || head.size() < kObjectHeaderSize + kHeaderFields) return;
+  if (!IsHeader(head) || head.size() < kObjectHeaderSize + kHeaderFields) return;
   const std::uint64_t headerSize = ByteReader(head.subspan(16, 8)).U64LE();
   AsfContent content;
   ReadHeader(source, headerSize, content);
@@ -351,6 +353,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAsfFormat{"ASF", Recognise, Analyse, sizeof(Guid)};
+extern const FormatParser kAsfFormat{
+    .name = "ASF", .recognise = Recognise, .analyse = Analyse, .signatureSize = sizeof(Guid)};
 
 }  // namespace vxa

@@ -9,6 +9,7 @@
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
 #include "metadata/Id3.h"
+#include "metadata/LeadingTags.h"
 #include "metadata/VorbisComment.h"
 
 namespace vxa {
@@ -22,7 +23,7 @@ constexpr std::size_t kMaxCommentRead = 256u << 10;
 
 // Shown the bytes after any ID3v2 tags a tagger put in front (the parser is declared to follow
 // them), however large their cover art makes them.
-bool Recognise(Bytes bytes) { return HasAt(bytes, 0, "fLaC"); }
+Match Recognise(Bytes bytes) { return HasAt(bytes, 0, "fLaC") ? Match::Certain : Match::None; }
 
 void Analyse(Source& source, MediaReport& report) {
   StreamFields& general = report.General();
@@ -31,7 +32,7 @@ void Analyse(Source& source, MediaReport& report) {
   audio.Set("Format", "FLAC");
 
   // "fLaC" follows the tags, where recognition found it.
-  const std::uint64_t marker = LeadingId3v2Size(source);
+  const std::uint64_t marker = LeadingTagsSize(source);
   AudioTags id3;
   if (marker > 0) ReadId3v2(source, 0, marker, id3);
 
@@ -68,7 +69,10 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kFlacFormat{"FLAC", Recognise, Analyse, /*signatureSize=*/4,
-                                      /*afterId3v2Tags=*/true};
+extern const FormatParser kFlacFormat{.name = "FLAC",
+                                      .recognise = Recognise,
+                                      .analyse = Analyse,
+                                      .signatureSize = 4,
+                                      .followsLeadingTags = true};
 
 }  // namespace vxa

@@ -384,17 +384,19 @@ void Report(const FlvContent& content, std::optional<std::uint32_t> lastTimestam
   if (content.audio.seen) ReportAudio(content, report.Add(Kind::Audio));
 }
 
-bool Recognise(Bytes head) {
+bool IsHeader(Bytes head) {
   if (!HasAt(head, 0, "FLV") || head.size() < kFileHeaderSize) return false;
   const std::uint32_t headerSize = ByteReader(head.subspan(5, 4)).U32BE();
   return head[3] >= 1 && headerSize >= kFileHeaderSize && (head[4] & 0xFA) == 0;
 }
 
+Match Recognise(Bytes head) { return IsHeader(head) ? Match::Certain : Match::None; }
+
 void Analyse(Source& source, MediaReport& report) {
   // The metadata and the first tags usually fit in the first page; the window grows by steps
   // only while they are not all found.
   const Bytes head = source.Prefix(kHeadPageSize);
-  if (!Recognise(head)) return;
+  if (!IsHeader(head)) return;
   FlvContent content;
   content.announcedAudio = (head[4] & 0x04) != 0;
   content.announcedVideo = (head[4] & 0x01) != 0;
@@ -413,6 +415,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kFlvFormat{"FLV", Recognise, Analyse, kFileHeaderSize};
+extern const FormatParser kFlvFormat{
+    .name = "FLV", .recognise = Recognise, .analyse = Analyse, .signatureSize = kFileHeaderSize};
 
 }  // namespace vxa

@@ -20,7 +20,10 @@ constexpr std::size_t kAlphaMaskOffset = 52;
 // The largest bitmap header (V5) is 124 bytes; anything longer is not a bitmap header.
 constexpr std::uint32_t kMaxHeaderSize = 124;
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "BM") && head.size() >= 18; }
+// "BM" is two bytes only: the header after it confirms them.
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "BM") && head.size() >= 18 ? Match::Structural : Match::None;
+}
 
 const char* CompressionName(std::uint32_t compression) {
   switch (compression) {
@@ -114,6 +117,10 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kBmpFormat{"BMP", Recognise, Analyse, 18};
+extern const FormatParser kBmpFormat{.name = "BMP",
+                                     .recognise = Recognise,
+                                     .analyse = Analyse,
+                                     .signatureSize = 18,
+                                     .strongest = Match::Structural};
 
 }  // namespace vxa

@@ -23,7 +23,9 @@ constexpr std::uint64_t kMaxBlocks = 1u << 22;
 // Bytes the frame count may read: an animation of some hundred frames of full HD is well within.
 constexpr std::uint64_t kMaxWalkRead = 64u << 20;
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "GIF87a") || HasAt(head, 0, "GIF89a"); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "GIF87a") || HasAt(head, 0, "GIF89a") ? Match::Certain : Match::None;
+}
 
 // Sequential bytes from the source, fetched a window at a time.
 class Cursor {
@@ -167,6 +169,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kGifFormat{"GIF", Recognise, Analyse, 6};
+extern const FormatParser kGifFormat{
+    .name = "GIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 6};
 
 }  // namespace vxa

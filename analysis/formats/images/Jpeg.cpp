@@ -35,7 +35,9 @@ constexpr int kMaxMarkers = 4096;
 // The frame header holds at most 255 components; real files have 1, 3 or 4.
 constexpr std::size_t kMaxComponents = 4;
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "\xFF\xD8\xFF"); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "\xFF\xD8\xFF") ? Match::Certain : Match::None;
+}
 
 // SOF0..SOF15 start a frame, except DHT (C4), JPG (C8) and DAC (CC).
 bool IsStartOfFrame(std::uint8_t marker) {
@@ -288,6 +290,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kJpegFormat{"JPEG", Recognise, Analyse, 3};
+extern const FormatParser kJpegFormat{
+    .name = "JPEG", .recognise = Recognise, .analyse = Analyse, .signatureSize = 3};
 
 }  // namespace vxa

@@ -28,8 +28,11 @@ constexpr int kMaxBoxes = 4096;
 constexpr std::uint32_t kMaxExtraChannels = 64;
 constexpr std::uint32_t kAlphaChannel = 0;
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 0, kCodestreamSignature) || HasAt(head, 0, kContainerSignature);
+// The container's signature box is certain; the codestream's FF 0A is two bytes, confirmed by
+// its header being read.
+Match Recognise(Bytes head) {
+  if (HasAt(head, 0, kContainerSignature)) return Match::Certain;
+  return HasAt(head, 0, kCodestreamSignature) ? Match::Structural : Match::None;
 }
 
 // The codestream's bit order: least significant bit of each byte first. Reading past the end
@@ -299,6 +302,9 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kJpegXlFormat{"JPEG XL", Recognise, Analyse, kContainerSignature.size()};
+extern const FormatParser kJpegXlFormat{.name = "JPEG XL",
+                                        .recognise = Recognise,
+                                        .analyse = Analyse,
+                                        .signatureSize = kContainerSignature.size()};
 
 }  // namespace vxa

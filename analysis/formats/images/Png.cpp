@@ -36,7 +36,9 @@ constexpr std::size_t kMaxKeywordSize = 79;
 // this much at most, half of it EXIF.
 constexpr std::size_t kMaxRawProfileText = 256u << 10;
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "\x89PNG\r\n\x1a\n"); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "\x89PNG\r\n\x1a\n") ? Match::Certain : Match::None;
+}
 
 const char* ColorTypeName(std::uint8_t colorType) {
   switch (colorType) {
@@ -346,6 +348,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kPngFormat{"PNG", Recognise, Analyse, 8};
+extern const FormatParser kPngFormat{
+    .name = "PNG", .recognise = Recognise, .analyse = Analyse, .signatureSize = 8};
 
 }  // namespace vxa

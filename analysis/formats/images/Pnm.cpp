@@ -27,7 +27,7 @@ bool IsSpace(char c) {
 // "P", the kind's digit, and whitespace.
 constexpr std::size_t kSignatureSize = 3;
 
-bool Recognise(Bytes head) {
+bool IsSignature(Bytes head) {
   return head.size() >= kSignatureSize && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
          IsSpace(static_cast<char>(head[2]));
 }
@@ -192,7 +192,7 @@ std::optional<Header> ReadHeader(char kind, Bytes bytes) {
 
 void Analyse(Source& source, MediaReport& report) {
   const Bytes signature = source.Prefix(kSignatureSize);
-  if (!Recognise(signature)) return;
+  if (!IsSignature(signature)) return;
   const char kind = static_cast<char>(signature[1]);
   const char* format = FormatName(kind);
   report.General().Set("Format", format);
@@ -220,6 +220,13 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kPnmFormat{"PNM", Recognise, Analyse, kSignatureSize};
+// "P1" to "P7" and a space: short, and confirmed only by the header that follows.
+Match Recognise(Bytes head) { return IsSignature(head) ? Match::Structural : Match::None; }
+
+extern const FormatParser kPnmFormat{.name = "PNM",
+                                     .recognise = Recognise,
+                                     .analyse = Analyse,
+                                     .signatureSize = kSignatureSize,
+                                     .strongest = Match::Structural};
 
 }  // namespace vxa

@@ -30,9 +30,10 @@ enum Tag : std::uint16_t {
 
 enum FieldType : std::uint16_t { kByte = 1, kShort = 3, kLong = 4 };
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 0, "II*") ||
-         (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
+Match Recognise(Bytes head) {
+  const bool signature = HasAt(head, 0, "II*") ||
+                         (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
+  return signature ? Match::Certain : Match::None;
 }
 
 // Integers in the file's byte order.
@@ -247,6 +248,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kTiffFormat{"TIFF", Recognise, Analyse, 4};
+extern const FormatParser kTiffFormat{
+    .name = "TIFF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 4};
 
 }  // namespace vxa

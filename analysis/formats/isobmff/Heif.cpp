@@ -17,6 +17,7 @@
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/isobmff/HeifItems.h"
+#include "formats/isobmff/IsoMedia.h"
 #include "formats/isobmff/IsoMediaBoxes.h"
 #include "formats/isobmff/IsoMediaModel.h"
 #include "metadata/ExifReader.h"
@@ -60,9 +61,10 @@ bool IsHeifBrand(std::uint32_t brand) {
   }
 }
 
-bool Recognise(Bytes head) {
-  if (!HasAt(head, 4, "ftyp") || head.size() < 12) return false;
-  return IsHeifBrand(ByteReader(head.subspan(8)).U32BE());
+// Any ISO base media file starts with a box; a HEIF one names a HEIF brand first.
+Match Recognise(Bytes head) {
+  if (!HasAt(head, 4, "ftyp") || head.size() < 12) return Match::None;
+  return IsHeifBrand(ByteReader(head.subspan(8)).U32BE()) ? Match::Certain : Match::None;
 }
 
 // The brands of the file type box (in the head), the major one first.
@@ -415,7 +417,7 @@ std::vector<std::uint8_t> ReadExifBlock(Source& source, const ItemBoxes& boxes) 
 
 void Analyse(Source& source, MediaReport& report) {
   // Brands, and the tracks of an image sequence, as for any ISO base media file.
-  kIsoMediaFormat.analyse(source, report);
+  AnalyseIsoMedia(source, report);
   report.General().Set("Format", IsAvif(FileBrands(source)) ? "AVIF" : "HEIF");
   const std::vector<std::uint8_t> meta = ReadTopLevelMeta(source);
   const ItemBoxes boxes = ReadItemBoxes(meta);
@@ -432,6 +434,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kHeifFormat{"HEIF", Recognise, Analyse, 12};
+extern const FormatParser kHeifFormat{
+    .name = "HEIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
 
 }  // namespace vxa

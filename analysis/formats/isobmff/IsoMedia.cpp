@@ -20,6 +20,7 @@
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
+#include "formats/isobmff/IsoMedia.h"
 #include "formats/isobmff/IsoMediaBoxes.h"
 #include "formats/isobmff/IsoMediaModel.h"
 #include "metadata/CaptureFields.h"
@@ -58,9 +59,11 @@ constexpr std::size_t kMaxChapterSample = 1024;
 // its metadata OBUs in the first hundred or so.
 constexpr std::size_t kMaxParameterSample = 16u << 10;
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 4, "ftyp") || HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") ||
-         HasAt(head, 4, "free") || HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
+// A box type at offset 4: a structure that HEIF, a profile of it, recognises more surely.
+Match Recognise(Bytes head) {
+  const bool box = HasAt(head, 4, "ftyp") || HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") ||
+                   HasAt(head, 4, "free") || HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
+  return box ? Match::Structural : Match::None;
 }
 
 void ReadFileType(Bytes box, Movie& movie) {
@@ -639,7 +642,9 @@ void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport
   for (const auto& [field, value] : movie.tags.All()) general.Set(field, value);
 }
 
-void Analyse(Source& source, MediaReport& report) {
+}  // namespace
+
+void AnalyseIsoMedia(Source& source, MediaReport& report) {
   Movie movie;
   const Walk walk = WalkTopLevel(source, movie);
   std::vector<Track> lastFragment;
@@ -684,8 +689,10 @@ void Analyse(Source& source, MediaReport& report) {
   ReportChapters(source, movie, report);
 }
 
-}  // namespace
-
-extern const FormatParser kIsoMediaFormat{"MPEG-4", Recognise, Analyse, 8};
+extern const FormatParser kIsoMediaFormat{.name = "MPEG-4",
+                                          .recognise = Recognise,
+                                          .analyse = AnalyseIsoMedia,
+                                          .signatureSize = 8,
+                                          .strongest = Match::Structural};
 
 }  // namespace vxa

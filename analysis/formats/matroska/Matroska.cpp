@@ -579,7 +579,9 @@ void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport
   if (content.chapters) ReportChapters(*content.chapters, report);
 }
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "\x1A\x45\xDF\xA3"); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "\x1A\x45\xDF\xA3") ? Match::Certain : Match::None;
+}
 
 void Analyse(Source& source, MediaReport& report) {
   EbmlHeader header;
@@ -602,6 +604,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMatroskaFormat{"Matroska", Recognise, Analyse, 4};
+extern const FormatParser kMatroskaFormat{
+    .name = "Matroska", .recognise = Recognise, .analyse = Analyse, .signatureSize = 4};
 
 }  // namespace vxa

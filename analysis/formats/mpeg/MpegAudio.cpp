@@ -39,9 +39,37 @@ std::optional<MpegFrameHeader> ConfirmedHeaderAt(Bytes bytes, std::size_t positi
   return std::nullopt;
 }
 
-bool Recognise(Bytes head) {
-  if (HasAt(head, 0, "ID3")) return true;
-  return ConfirmedHeaderAt(head, 0, head.size()).has_value();
+// Frames in a row that make a stream start found after other bytes: a sync word and its
+// successor pass by chance now and then in other data, three in a row hardly ever.
+constexpr std::size_t kChainedFrames = 3;
+
+// True when kChainedFrames frames start at `position`, each where the one before ends, or the
+// frames that do reach the end of the bytes.
+bool FramesChainAt(Bytes bytes, std::size_t position) {
+  const auto first = HeaderAt(bytes, position);
+  if (!first) return false;
+  std::size_t at = position;
+  for (std::size_t frame = 1; frame < kChainedFrames; ++frame) {
+    at += HeaderAt(bytes, at)->frameLength;
+    if (at >= bytes.size()) return true;
+    const auto next = HeaderAt(bytes, at);
+    if (!next || !SameMpegStream(*first, *next)) return false;
+  }
+  return true;
+}
+
+// Shown the bytes after any leading tags: a frame confirmed by the next one where they start, or
+// a chain of frames after padding or junk. A frame sync is a weak signature however it chains.
+Match Recognise(Bytes head) {
+  if (ConfirmedHeaderAt(head, 0, head.size())) return Match::Weak;
+  // The file ends within its first frame header: a stream cut short after its sync word.
+  if (head.size() >= 2 && head.size() < kMpegHeaderSize && head[0] == 0xFF &&
+      (head[1] & 0xE0) == 0xE0)
+    return Match::Weak;
+  const std::size_t searchEnd = std::min(head.size(), kSyncSearch);
+  for (std::size_t i = 1; i < searchEnd; ++i)
+    if (head[i] == 0xFF && FramesChainAt(head, i)) return Match::Weak;
+  return Match::None;
 }
 
 // What the audio frames after the first one show of the bit rate, within the bytes read.
@@ -207,6 +235,12 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMpegAudioFormat{"MPEG Audio", Recognise, Analyse};
+extern const FormatParser kMpegAudioFormat{.name = "MPEG Audio",
+                                           .recognise = Recognise,
+                                           .analyse = Analyse,
+                                           .signatureSize = 0,
+                                           .followsLeadingTags = true,
+                                           .takesTagsAlone = true,
+                                           .strongest = Match::Weak};
 
 }  // namespace vxa

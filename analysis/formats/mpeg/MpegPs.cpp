@@ -643,7 +643,7 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
 
 // A pack header within kMaxLeadingBytes of the start, and after it another system-layer start
 // code or the end of the bytes: the four bytes of the pack start code alone are a weak signature.
-bool Recognise(Bytes head) {
+bool StartsWithPack(Bytes head) {
   const std::size_t at =
       NextPack(head.first(std::min(head.size(), kMaxLeadingBytes + kPackHeaderBytes)), 0);
   const auto pack = ParsePack(head, at);
@@ -652,6 +652,8 @@ bool Recognise(Bytes head) {
   return head.size() - std::min(head.size(), next) < 4 ||
          (StartCodeAt(head, next) && head[next + 3] >= kEndCode);
 }
+
+Match Recognise(Bytes head) { return StartsWithPack(head) ? Match::Structural : Match::None; }
 
 // The last time stamps of a file longer than the start scan, stepping backwards from its end
 // until each timed stream has one. A step without a pack ends the search, as in a transport
@@ -680,7 +682,7 @@ void ScanEnd(Source& source, std::uint64_t scanned, PsScanner& scanner) {
 
 void Analyse(Source& source, MediaReport& report) {
   const Bytes head = source.Head();
-  if (!Recognise(head)) return;
+  if (!StartsWithPack(head)) return;
   PsScanner scanner;
   // The head is scanned in place. Past it, each step is scanned with what the step before left
   // unscanned (a packet it cut) in front, so a packet and a step at most are held at once.
@@ -712,6 +714,10 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kMpegPsFormat{"MPEG-PS", Recognise, Analyse, kSignatureBytes};
+extern const FormatParser kMpegPsFormat{.name = "MPEG-PS",
+                                        .recognise = Recognise,
+                                        .analyse = Analyse,
+                                        .signatureSize = kSignatureBytes,
+                                        .strongest = Match::Structural};
 
 }  // namespace vxa

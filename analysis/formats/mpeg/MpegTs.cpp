@@ -892,7 +892,7 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
   }
 }
 
-bool Recognise(Bytes head) { return DetectLayout(head).has_value(); }
+Match Recognise(Bytes head) { return DetectLayout(head) ? Match::Structural : Match::None; }
 
 // The last PCRs and PES packets of a file longer than what the start scan read (up to `scanned`,
 // where the first packet it did not read whole begins), stepping backwards from its end until every
@@ -970,7 +970,10 @@ void Analyse(Source& source, MediaReport& report) {
 }  // namespace
 
 // Recognition looks at the sync bytes of the first packets only.
-extern const FormatParser kMpegTsFormat{"MPEG-TS", Recognise, Analyse,
-                                        kSyncsToRecognise* kLargestPacketSize};
+extern const FormatParser kMpegTsFormat{.name = "MPEG-TS",
+                                        .recognise = Recognise,
+                                        .analyse = Analyse,
+                                        .signatureSize = kSyncsToRecognise * kLargestPacketSize,
+                                        .strongest = Match::Structural};
 
 }  // namespace vxa

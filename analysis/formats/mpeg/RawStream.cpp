@@ -17,6 +17,7 @@
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
 #include "metadata/Id3.h"
+#include "metadata/LeadingTags.h"
 
 namespace vxa {
 
@@ -128,7 +129,7 @@ std::optional<Detected> Detect(Bytes bytes) {
 }
 
 // Shown the bytes after any ID3v2 tags (the parser is declared to follow them).
-bool Recognise(Bytes bytes) { return Detect(bytes).has_value(); }
+Match Recognise(Bytes bytes) { return Detect(bytes) ? Match::Structural : Match::None; }
 
 // What walking the audio frames from the start found.
 struct Walk {
@@ -293,7 +294,7 @@ void ReportVideo(const Detected& detected, MediaReport& report) {
 
 void Analyse(Source& source, MediaReport& report) {
   // The stream follows any ID3v2 tags, which cover art may make far larger than the head.
-  const std::uint64_t tags = LeadingId3v2Size(source);
+  const std::uint64_t tags = LeadingTagsSize(source);
   std::vector<std::uint8_t> afterTags;
   if (tags != 0) afterTags = source.Read(tags, kHeadSize);
   const Bytes bytes = tags != 0 ? Bytes(afterTags) : source.Head();
@@ -308,7 +309,11 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kRawStreamFormat{"Elementary Stream", Recognise, Analyse,
-                                           /*signatureSize=*/0, /*afterId3v2Tags=*/true};
+extern const FormatParser kRawStreamFormat{.name = "Elementary Stream",
+                                           .recognise = Recognise,
+                                           .analyse = Analyse,
+                                           .signatureSize = 0,
+                                           .followsLeadingTags = true,
+                                           .strongest = Match::Structural};
 
 }  // namespace vxa

@@ -44,7 +44,7 @@ struct LogicalStream {
   std::optional<std::uint64_t> lastGranule;
 };
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "OggS"); }
+Match Recognise(Bytes head) { return HasAt(head, 0, "OggS") ? Match::Certain : Match::None; }
 
 Codec IdentifyCodec(Bytes packet) {
   if (HasAt(packet, 0, "\x01vorbis")) return Codec::Vorbis;
@@ -304,6 +304,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kOggFormat{"Ogg", Recognise, Analyse, 4};
+extern const FormatParser kOggFormat{
+    .name = "Ogg", .recognise = Recognise, .analyse = Analyse, .signatureSize = 4};
 
 }  // namespace vxa

@@ -26,8 +26,9 @@ constexpr std::size_t kMaxTextRead = 16u << 10;
 // Above this a "sampling rate" is damage, not audio; it also keeps the rate in 32 bits.
 constexpr double kMaxSamplingRate = 1e9;
 
-bool Recognise(Bytes head) {
-  return HasAt(head, 0, "FORM") && (HasAt(head, 8, "AIFF") || HasAt(head, 8, "AIFC"));
+Match Recognise(Bytes head) {
+  const bool form = HasAt(head, 0, "FORM") && (HasAt(head, 8, "AIFF") || HasAt(head, 8, "AIFC"));
+  return form ? Match::Certain : Match::None;
 }
 
 struct Compression {
@@ -194,6 +195,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAiffFormat{"AIFF", Recognise, Analyse, 12};
+extern const FormatParser kAiffFormat{
+    .name = "AIFF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
 
 }  // namespace vxa

@@ -418,7 +418,9 @@ void ReadFirstChunks(Source& source, std::uint64_t offset, std::uint64_t end, Av
   }
 }
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "RIFF") && HasAt(head, 8, "AVI "); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "RIFF") && HasAt(head, 8, "AVI ") ? Match::Certain : Match::None;
+}
 
 void Analyse(Source& source, MediaReport& report) {
   ByteReader riff(source.Head());
@@ -459,6 +461,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kAviFormat{"AVI", Recognise, Analyse, 12};
+extern const FormatParser kAviFormat{
+    .name = "AVI", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
 
 }  // namespace vxa

@@ -42,9 +42,9 @@ constexpr std::size_t kDtsProbeBytes = kDtsLeadingSilence + (16u << 10);
 // check now and then, four in a row practically never.
 constexpr std::size_t kDtsConfirmingFrames = 4;
 
-bool Recognise(Bytes head) {
-  return (HasAt(head, 0, "RIFF") || HasAt(head, 0, "RF64") || HasAt(head, 0, "BW64")) &&
-         HasAt(head, 8, "WAVE");
+Match Recognise(Bytes head) {
+  const bool riff = HasAt(head, 0, "RIFF") || HasAt(head, 0, "RF64") || HasAt(head, 0, "BW64");
+  return riff && HasAt(head, 8, "WAVE") ? Match::Certain : Match::None;
 }
 
 struct WaveContents {
@@ -259,6 +259,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kWaveFormat{"Wave", Recognise, Analyse, 12};
+extern const FormatParser kWaveFormat{
+    .name = "Wave", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
 
 }  // namespace vxa

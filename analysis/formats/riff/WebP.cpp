@@ -24,7 +24,9 @@ constexpr std::uint8_t kLosslessSignature = 0x2F;
 constexpr std::uint8_t kAnimationFlag = 0x02;
 constexpr std::uint8_t kAlphaFlag = 0x10;
 
-bool Recognise(Bytes head) { return HasAt(head, 0, "RIFF") && HasAt(head, 8, "WEBP"); }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "RIFF") && HasAt(head, 8, "WEBP") ? Match::Certain : Match::None;
+}
 
 struct Bitstream {
   bool found = false;
@@ -185,6 +187,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kWebPFormat{"WebP", Recognise, Analyse, 12};
+extern const FormatParser kWebPFormat{
+    .name = "WebP", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
 
 }  // namespace vxa

@@ -109,11 +109,11 @@ const char* ScanText(ScanType scan) {
   }
 }
 
-void SetNumber(StreamFields& fields, std::string_view name, std::uint64_t value) {
+void SetNumber(StreamFields& fields, FieldName name, std::uint64_t value) {
   if (value != 0) fields.Set(name, std::to_string(value));
 }
 
-void SetText(StreamFields& fields, std::string_view name, const std::string& value) {
+void SetText(StreamFields& fields, FieldName name, const std::string& value) {
   if (!value.empty()) fields.Set(name, value);
 }
 

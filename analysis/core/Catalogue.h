@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CatalogueFields.h"
 #include "core/MediaReport.h"
 
 namespace vxa {
@@ -22,9 +23,6 @@ struct SectionInfo {
   std::vector<FieldInfo> fields;
 };
 
-// Chapter entries are listed as Entry01Start, Entry01Title, ... up to this many.
-inline constexpr int kMaxListedEntries = 32;
-
 // The sections, in the order of the stream kinds.
 const std::vector<SectionInfo>& Catalogue();
 const SectionInfo& CatalogueSection(Kind kind);
@@ -33,5 +31,7 @@ const std::string& CatalogueText();
 // Field names of the numbered chapter entries.
 std::string EntryStartField(int number);
 std::string EntryTitleField(int number);
+// Sets the start and title of entry `number` (from 1) of a chapter list.
+void SetEntry(StreamFields& list, int number, std::string start, std::string title);
 
 }  // namespace vxa

@@ -6,7 +6,8 @@
 
 namespace vxa {
 
-void StreamFields::Set(std::string_view name, std::string value) {
+void StreamFields::Set(FieldName fieldName, std::string value) {
+  const std::string_view name = fieldName.View();
   const auto found = std::find_if(fields_.begin(), fields_.end(),
                                   [&](const auto& field) { return field.first == name; });
   if (value.empty()) {
@@ -18,10 +19,19 @@ void StreamFields::Set(std::string_view name, std::string value) {
   }
 }
 
-const std::string* StreamFields::Find(std::string_view name) const {
+const std::string* StreamFields::Find(FieldName fieldName) const {
+  const std::string_view name = fieldName.View();
   const auto found = std::find_if(fields_.begin(), fields_.end(),
                                   [&](const auto& field) { return field.first == name; });
   return found == fields_.end() ? nullptr : &found->second;
+}
+
+void StreamFields::SetAll(const StreamFields& other, Merge merge) {
+  // The names were checked when they were set there.
+  for (const auto& [name, value] : other.fields_) {
+    const FieldName field = FieldName::Unchecked(name);
+    if (merge == Merge::Replace || !Has(field)) Set(field, value);
+  }
 }
 
 MediaReport::MediaReport() { streams_[0].emplace_back(); }

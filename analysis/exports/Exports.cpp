@@ -34,6 +34,20 @@ VANTRELIX_ENTRIES(VX_DECLARE_EXPORT)
 VANTRELIX_ENTRIES(VX_CHECK_EXPORT)
 #undef VX_CHECK_EXPORT
 
+// The exports take the interface's stream-kind ordinals as the library's kinds.
+static_assert(vxa::kKindCount == Stream_Max, "one library kind per stream kind of the interface");
+#define VX_CHECK_KIND(name)                                                           \
+  static_assert(static_cast<int>(vxa::Kind::name) == static_cast<int>(Stream_##name), \
+                #name " has another ordinal in the interface");
+VX_CHECK_KIND(General)
+VX_CHECK_KIND(Video)
+VX_CHECK_KIND(Audio)
+VX_CHECK_KIND(Text)
+VX_CHECK_KIND(Chapters)
+VX_CHECK_KIND(Image)
+VX_CHECK_KIND(Menu)
+#undef VX_CHECK_KIND
+
 namespace {
 
 using vxa::Kind;
@@ -147,7 +161,7 @@ std::string FieldValue(AnalysisObject& object, int kind, std::size_t number,
                        const std::string& field, int info) {
   const StreamFields* stream = FindStream(object, kind, number);
   if (stream == nullptr) return {};
-  const std::string* value = stream->Find(field);
+  const std::string* value = stream->Find(vxa::FieldName::Unchecked(field));
   if (value == nullptr) return {};
   return info == kVxInfoText ? *value : info == kVxInfoName ? field : std::string();
 }

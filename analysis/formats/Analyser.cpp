@@ -9,8 +9,9 @@ namespace vxa {
 
 namespace {
 
-constexpr std::string_view kKindNames[kKindCount] = {"General",  "Video", "Audio", "Text",
-                                                     "Chapters", "Image", "Menu"};
+// General's count of each other kind's streams.
+constexpr FieldName kCountFields[kKindCount] = {
+    {}, "VideoCount", "AudioCount", "TextCount", "ChaptersCount", "ImageCount", "MenuCount"};
 
 void SetFileSystemFields(const std::string& path, std::uint64_t size, StreamFields& general) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -36,7 +37,7 @@ void SetCounts(MediaReport& report) {
       report.Find(kind, number)->Set("Count", std::to_string(count));
     if (kind == Kind::General || count == 0) continue;
     others += count;
-    general.Set(std::string(kKindNames[k]) + "Count", std::to_string(count));
+    general.Set(kCountFields[k], std::to_string(count));
   }
   if (others > 0) general.Set("StreamCount", std::to_string(others));
 }

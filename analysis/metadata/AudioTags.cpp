@@ -4,7 +4,7 @@ namespace vxa {
 
 namespace {
 
-void SetIfMissing(StreamFields& general, std::string_view name, const std::string& value) {
+void SetIfMissing(StreamFields& general, FieldName name, const std::string& value) {
   if (!value.empty() && !general.Has(name)) general.Set(name, value);
 }
 

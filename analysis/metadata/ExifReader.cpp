@@ -532,11 +532,11 @@ std::optional<double> Coordinate(const std::vector<double>& parts, const std::st
   return degrees;
 }
 
-void SetText(StreamFields& image, const char* name, const std::string& value) {
+void SetText(StreamFields& image, FieldName name, const std::string& value) {
   if (!value.empty()) image.Set(name, value);
 }
 
-void SetNumber(StreamFields& image, const char* name, const std::optional<double>& value,
+void SetNumber(StreamFields& image, FieldName name, const std::optional<double>& value,
                int decimals) {
   if (value) image.Set(name, TrimmedDecimal(*value, decimals));
 }

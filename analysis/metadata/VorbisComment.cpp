@@ -12,13 +12,13 @@ namespace {
 // More fields than any real block holds; each needs at least its 4-byte length anyway.
 constexpr std::size_t kMaxFields = 4096;
 
-struct FieldName {
+struct CommentKey {
   std::string_view key;  // upper case
   std::string AudioTags::*tag;
 };
 
 // Earlier keys win over later ones for the same tag (ARTIST over PERFORMER).
-constexpr FieldName kFieldNames[] = {
+constexpr CommentKey kCommentKeys[] = {
     {"TITLE", &AudioTags::title},         {"ARTIST", &AudioTags::performer},
     {"PERFORMER", &AudioTags::performer}, {"ALBUM", &AudioTags::album},
     {"TRACKNUMBER", &AudioTags::track},   {"DATE", &AudioTags::recordedDate},
@@ -48,8 +48,8 @@ bool ReadVorbisComment(Bytes bytes, AudioTags& tags) {
   const std::uint32_t count = reader.U32LE();
 
   AudioTags found;
-  // Each key's values, joined, with the keys in the order of kFieldNames.
-  std::string values[std::size(kFieldNames)];
+  // Each key's values, joined, with the keys in the order of kCommentKeys.
+  std::string values[std::size(kCommentKeys)];
   for (std::uint32_t n = 0; n < count && n < kMaxFields && !reader.Failed(); ++n) {
     const std::uint32_t length = reader.U32LE();
     if (reader.Failed() || reader.Remaining() < length) break;
@@ -57,11 +57,11 @@ bool ReadVorbisComment(Bytes bytes, AudioTags& tags) {
     const std::size_t equals = field.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string key = UpperAscii(field.substr(0, equals));
-    for (std::size_t k = 0; k < std::size(kFieldNames); ++k)
-      if (key == kFieldNames[k].key) AppendTagValue(values[k], Utf8Text(field.substr(equals + 1)));
+    for (std::size_t k = 0; k < std::size(kCommentKeys); ++k)
+      if (key == kCommentKeys[k].key) AppendTagValue(values[k], Utf8Text(field.substr(equals + 1)));
   }
-  for (std::size_t k = 0; k < std::size(kFieldNames); ++k) {
-    std::string& target = found.*kFieldNames[k].tag;
+  for (std::size_t k = 0; k < std::size(kCommentKeys); ++k) {
+    std::string& target = found.*kCommentKeys[k].tag;
     if (target.empty()) target = values[k];
   }
   if (found.encoder.empty()) found.encoder = vendor;
@@ -69,7 +69,7 @@ bool ReadVorbisComment(Bytes bytes, AudioTags& tags) {
   const auto use = [](std::string& target, const std::string& value) {
     if (!value.empty()) target = value;
   };
-  for (const FieldName& name : kFieldNames) use(tags.*name.tag, found.*name.tag);
+  for (const CommentKey& name : kCommentKeys) use(tags.*name.tag, found.*name.tag);
   return true;
 }
 

@@ -319,7 +319,7 @@ TEST(CodecUnits, AudioFrameHeaders) {
     StreamFields fields;
     ASSERT_TRUE(ReportElementaryStream(c.codec, c.bytes, fields));
     const auto field = [&](const char* name) {
-      const std::string* value = fields.Find(name);
+      const std::string* value = fields.Find(FieldName::Unchecked(name));
       return value == nullptr ? std::string() : *value;
     };
     EXPECT_EQ(field("Channels"), c.channels);

@@ -22,7 +22,7 @@ MediaReport AnalyseFixture(std::string_view relative) {
 std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number,
                     std::string_view name) {
   const StreamFields* stream = report.Find(kind, number);
-  const std::string* value = stream == nullptr ? nullptr : stream->Find(name);
+  const std::string* value = stream == nullptr ? nullptr : stream->Find(FieldName::Unchecked(name));
   return value == nullptr ? std::string() : *value;
 }
 

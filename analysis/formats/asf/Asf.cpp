@@ -75,7 +75,7 @@ struct AsfContent {
   std::optional<std::uint64_t> playDuration;  // 100 ns
   std::uint64_t preroll = 0;                  // ms
   std::map<unsigned, AsfStream> streams;      // by stream number
-  std::map<std::string, std::string> tags;    // field name to value
+  std::map<FieldName, std::string> tags;      // field name to value
 };
 
 bool IsGuid(Bytes bytes, const Guid& guid) {
@@ -114,12 +114,12 @@ void ReadStreamProperties(ByteReader reader, AsfContent& content) {
 
 // Five lengths, then the title, author, copyright, description and rating in UTF-16LE.
 void ReadContentDescription(ByteReader reader, AsfContent& content) {
-  static constexpr const char* kFields[] = {"Title", "Performer", "Copyright", "Comment", ""};
+  static constexpr FieldName kFields[] = {"Title", "Performer", "Copyright", "Comment", {}};
   std::uint16_t lengths[5];
   for (std::uint16_t& length : lengths) length = reader.U16LE();
   for (int i = 0; i < 5 && !reader.Failed(); ++i) {
     const Bytes text = reader.Take(lengths[i]);
-    if (reader.Failed() || *kFields[i] == '\0') continue;
+    if (reader.Failed() || kFields[i].empty()) continue;
     std::string value = Utf16BytesToUtf8(text, false);
     while (!value.empty() && value.back() == '\0') value.pop_back();
     if (!value.empty()) content.tags.emplace(kFields[i], std::move(value));
@@ -127,8 +127,12 @@ void ReadContentDescription(ByteReader reader, AsfContent& content) {
 }
 
 // Attribute names of the extended content description, to the report's fields.
-std::string_view TagField(std::string_view name) {
-  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+FieldName TagField(std::string_view name) {
+  struct AttributeField {
+    std::string_view attribute;
+    FieldName field;
+  };
+  static constexpr AttributeField kNames[] = {
       {"WM/AlbumTitle", "Album"},
       {"WM/Genre", "Genre"},
       {"WM/Year", "RecordedDate"},
@@ -172,10 +176,10 @@ void ReadExtendedContentDescription(ByteReader reader, AsfContent& content) {
     const std::uint16_t type = reader.U16LE();
     const Bytes value = reader.Take(reader.U16LE());
     if (reader.Failed()) break;
-    const std::string_view field = TagField(name.substr(0, name.find('\0')));
+    const FieldName field = TagField(name.substr(0, name.find('\0')));
     // The first value of a field wins: the content description comes first in files.
     std::string text = DescriptorValue(type, value);
-    if (!field.empty() && !text.empty()) content.tags.emplace(std::string(field), std::move(text));
+    if (!field.empty() && !text.empty()) content.tags.emplace(field, std::move(text));
   }
 }
 

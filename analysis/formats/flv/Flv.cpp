@@ -309,8 +309,8 @@ std::string_view AudioCodecName(unsigned codec) {
 // Metadata data rates count kilobits of 1024 bits.
 constexpr double kDataRateUnit = 1024;
 
-void SetNumber(StreamFields& fields, std::string_view name, std::optional<double> value,
-               double scale = 1, int decimals = 0) {
+void SetNumber(StreamFields& fields, FieldName name, std::optional<double> value, double scale = 1,
+               int decimals = 0) {
   if (value && *value > 0) fields.Set(name, Decimal(*value * scale, decimals));
 }
 

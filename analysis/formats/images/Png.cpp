@@ -119,14 +119,14 @@ struct Metadata {
 };
 
 // The text keywords that give fields, and the field each fills.
-const char* TextField(std::string_view keyword) {
+FieldName TextField(std::string_view keyword) {
   if (keyword == "Title") return "Title";
   if (keyword == "Author") return "Author";
   if (keyword == "Description") return "Description";
   if (keyword == "Copyright") return "Copyright";
   if (keyword == "Software") return "Software";
   if (keyword == "Creation Time") return "DateTaken";
-  return nullptr;
+  return {};
 }
 
 // Splits "keyword\0rest"; false when there is no terminator within the keyword's length.
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> DecodeRawProfile(Bytes text) {
   return bytes;
 }
 
-void SetTextOnce(StreamFields& image, const char* field, std::string value) {
+void SetTextOnce(StreamFields& image, FieldName field, std::string value) {
   if (!image.Has(field)) image.Set(field, std::move(value));
 }
 
@@ -191,7 +191,8 @@ void ReadText(Bytes data, StreamFields& image) {
   std::string_view keyword;
   Bytes text;
   if (!SplitKeyword(data, keyword, text)) return;
-  if (const char* field = TextField(keyword)) SetTextOnce(image, field, Latin1ToUtf8(text));
+  if (const FieldName field = TextField(keyword); !field.empty())
+    SetTextOnce(image, field, Latin1ToUtf8(text));
 }
 
 // zTXt: keyword, zero, compression method (0: deflate), compressed ISO 8859-1 text.
@@ -203,8 +204,8 @@ void ReadCompressedText(Bytes data, StreamFields& image, std::vector<std::uint8_
     rawExif = DecodeRawProfile(InflateCapped(rest.subspan(1), kMaxRawProfileText).bytes);
     return;
   }
-  const char* field = TextField(keyword);
-  if (field == nullptr) return;
+  const FieldName field = TextField(keyword);
+  if (field.empty()) return;
   const Inflated text = InflateCapped(rest.subspan(1), kMaxTextBytes);
   SetTextOnce(image, field, Latin1ToUtf8(text.bytes));
 }
@@ -215,8 +216,8 @@ void ReadInternationalText(Bytes data, StreamFields& image) {
   std::string_view keyword;
   Bytes rest;
   if (!SplitKeyword(data, keyword, rest) || rest.size() < 2) return;
-  const char* field = TextField(keyword);
-  if (field == nullptr) return;
+  const FieldName field = TextField(keyword);
+  if (field.empty()) return;
   const bool compressed = rest[0] == 1;
   if (compressed && rest[1] != 0) return;
   rest = rest.subspan(2);
@@ -270,13 +271,12 @@ void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& imag
     ReadExifChunk(source, metadata, image, general);
   else if (!metadata.rawProfileExif.empty())
     ReadExif(metadata.rawProfileExif, image, general);
-  for (const auto& [name, value] : metadata.text.All())
-    if (!image.Has(name)) image.Set(name, value);
+  image.SetAll(metadata.text, StreamFields::Merge::KeepExisting);
   // The Software text names the writing application as EXIF's Software does.
   if (const std::string* software = image.Find("Software");
       software && !general.Has("WritingApplication"))
     general.Set("WritingApplication", *software);
-  for (const auto& [name, value] : metadata.physical.All()) image.Set(name, value);
+  image.SetAll(metadata.physical, StreamFields::Merge::Replace);
 }
 
 // Walks the chunks after IHDR to IEND: the structure before the image data, the metadata

@@ -464,8 +464,7 @@ void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
   for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries);
        ++i) {
     const int number = static_cast<int>(i) + 1;
-    fields.Set(EntryStartField(number), ClockText(chapters[i].startMs));
-    fields.Set(EntryTitleField(number), chapters[i].title);
+    SetEntry(fields, number, ClockText(chapters[i].startMs), chapters[i].title);
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace vxa::iso {
 
-void Tags::Offer(std::string_view field, std::string value) {
+void Tags::Offer(FieldName field, std::string value) {
   if (value.empty()) return;
   for (const auto& [name, stored] : values_)
     if (name == field) return;

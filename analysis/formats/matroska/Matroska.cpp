@@ -384,7 +384,7 @@ std::string Digits(const std::string& text) {
   return text;
 }
 
-void SetIfAbsent(StreamFields& fields, std::string_view name, const std::string& value) {
+void SetIfAbsent(StreamFields& fields, FieldName name, const std::string& value) {
   if (!fields.Has(name)) fields.Set(name, value);
 }
 
@@ -547,8 +547,8 @@ void ReportChapters(const ChapterList& chapters, MediaReport& report) {
   list.Set("EntryCount", std::to_string(chapters.count));
   for (std::size_t i = 0; i < chapters.listed.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    list.Set(EntryStartField(number), ClockText(chapters.listed[i].startNs / 1000000));
-    list.Set(EntryTitleField(number), chapters.listed[i].title);
+    SetEntry(list, number, ClockText(chapters.listed[i].startNs / 1000000),
+             chapters.listed[i].title);
   }
 }
 

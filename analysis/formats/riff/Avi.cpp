@@ -344,7 +344,7 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
 void ReportTags(const AviContent& content, StreamFields& general) {
   struct TagField {
     const char* chunk;
-    const char* field;
+    FieldName field;
   };
   static constexpr TagField kTagFields[] = {
       {"INAM", "Title"},        {"IART", "Performer"}, {"IPRD", "Album"},

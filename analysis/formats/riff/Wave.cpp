@@ -217,8 +217,9 @@ std::vector<std::uint8_t> DtsOverPcm(Source& source, const WaveContents& content
 
 // The fields of DTS carried as PCM: what its frames say in place of the PCM format's.
 void ReportDts(Bytes data, StreamFields& audio) {
-  for (const char* field : {"FormatSettings", "Channels", "ChannelLayout", "BitDepth", "BitRate"})
-    audio.Set(field, "");
+  static constexpr FieldName kPcmFields[] = {"FormatSettings", "Channels", "ChannelLayout",
+                                             "BitDepth", "BitRate"};
+  for (const FieldName field : kPcmFields) audio.Set(field, "");
   audio.Set("Format", "DTS");
   codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "formats/FormatParser.h"
 #include "metadata/LeadingTags.h"
@@ -86,10 +85,13 @@ class FileHead {
     const std::size_t needed = format.signatureSize != 0 ? format.signatureSize : kHeadSize;
     if (format.followsLeadingTags) {
       // A tag with cover art may take far more than the head: what follows is read from the file.
-      if (!tags_) tags_ = LeadingTagsSize(source_);
-      if (*tags_ != 0) {
-        if (*tags_ >= source_.Size()) return format.takesTagsAlone ? Match::Weak : Match::None;
-        return format.recognise(source_.Read(*tags_, needed));
+      if (!tagsKnown_) {
+        tags_ = LeadingTagsSize(source_);
+        tagsKnown_ = true;
+      }
+      if (tags_ != 0) {
+        if (tags_ >= source_.Size()) return format.takesTagsAlone ? Match::Weak : Match::None;
+        return format.recognise(source_.Read(tags_, needed));
       }
     }
     return format.recognise(source_.Prefix(needed));
@@ -97,7 +99,10 @@ class FileHead {
 
  private:
   Source& source_;
-  std::optional<std::uint64_t> tags_;
+  // A flag and a value, not std::optional: GCC 12 at -O2 sees the optional's value as maybe
+  // uninitialised once this is inlined (a false -Wmaybe-uninitialized).
+  bool tagsKnown_ = false;
+  std::uint64_t tags_ = 0;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ build=${VX_FUZZ_BUILD_DIR:-build/fuzz}
 artifacts=${VX_FUZZ_ARTIFACTS:-build/fuzz-artifacts}
 
 cmake --preset fuzz -B "$build" > /dev/null
-cmake --build "$build" --target vx_fuzz_targets -j2
+cmake --build "$build" --target vx_fuzz_targets -j"${VX_BUILD_JOBS:-$(nproc)}"
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 

@@ -17,10 +17,12 @@ scripts/format.sh --check
 
 # The 32-bit Windows programs cannot run here: their check is the release build that ships,
 # compiled and linked with every warning an error.
+# One compile job per core (VX_BUILD_JOBS sets another number).
+jobs=${VX_BUILD_JOBS:-$(nproc)}
 for preset in native win64 release-win32; do
-  step "Configuring and building the $preset preset"
+  step "Configuring and building the $preset preset ($jobs jobs)"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j2
+  cmake --build --preset "$preset" -j"$jobs"
 done
 
 step "Fuzzing every parser for a short, fixed-seed time"

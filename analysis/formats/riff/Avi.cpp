@@ -42,9 +42,8 @@ constexpr std::size_t kMaxFirstChunk = 16u << 10;
 // Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
 // streams within a few chunks of the start.
 constexpr int kMaxMoviChunksWalked = 256;
-// Size of a BITMAPINFOHEADER and of a WAVEFORMATEX before its extra bytes.
+// Size of a BITMAPINFOHEADER before its extra bytes.
 constexpr std::size_t kBitmapInfoSize = 40;
-constexpr std::size_t kWaveFormatExSize = 18;
 
 struct MainHeader {
   bool present = false;
@@ -252,11 +251,8 @@ void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamF
   codec::AudioParameters parameters;
   bool read = false;
   if (format == "AAC") {
-    ByteReader header(stream.format);
-    header.Skip(kWaveFormatExSize - 2);
-    const std::uint16_t extra = header.U16LE();
-    const Bytes config = header.Take(std::min<std::size_t>(extra, header.Remaining()));
-    read = !header.Failed() && codec::ReadAudioSpecificConfig(config, parameters);
+    const Bytes config = WaveFormatExtra(stream.format);
+    read = !config.empty() && codec::ReadAudioSpecificConfig(config, parameters);
     if (!read) read = codec::ReadAdtsHeader(stream.firstChunk, parameters);
   } else if (format == "AC-3") {
     read = codec::ReadAc3Frame(stream.firstChunk, parameters);
@@ -316,26 +312,10 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
 }
 
-std::string HexTag(std::uint16_t tag) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(tag));
-  return text;
-}
-
 void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
   if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
-    const AudioFormatName name = AudioTagFormat(wave->tag);
-    audio.Set("Format", std::string(name.format));
-    audio.Set("FormatProfile", std::string(name.profile));
-    audio.Set("CodecID", HexTag(wave->extensible ? kWaveFormatExtensible : wave->tag));
-    if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
-    if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
-    // Compressed formats fill bits per sample with whatever the writer liked.
-    const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
-    if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
-    if (wave->byteRate != 0)
-      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
-    ReportAudioCodec(stream, name.format, audio);
+    ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
+    ReportAudioCodec(stream, WaveFormatTagName(wave->tag).format, audio);
   }
   audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);

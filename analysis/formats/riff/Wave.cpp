@@ -238,7 +238,7 @@ void Analyse(Source& source, MediaReport& report) {
   if (!contents.format) return;
 
   StreamFields& audio = report.Add(Kind::Audio);
-  ReportWaveFormat(*contents.format, audio);
+  ReportWaveFormat(*contents.format, WaveFormatHolder::WaveFile, audio);
   if (const std::vector<std::uint8_t> dts = DtsOverPcm(source, contents); !dts.empty())
     ReportDts(dts, audio);
   if (contents.timeReference && contents.format->samplingRate != 0)

@@ -81,16 +81,12 @@ std::string InfoText(Bytes bytes) {
 
 // The texts of a LIST INFO chunk (after its "INFO" type).
 void ReadInfo(Bytes list, AudioTags& tags) {
-  ByteReader reader(list);
-  for (std::size_t n = 0; n < kMaxRiffChunks && reader.Remaining() >= kRiffChunkHeaderSize; ++n) {
-    const std::string_view id = reader.Text(4);
-    const std::uint32_t size = reader.U32LE();
-    if (reader.Remaining() < size) break;
-    const Bytes text = reader.Take(size);
-    if (size % 2 != 0 && reader.Remaining() > 0) reader.Skip(1);
+  ForEachSubChunk(ByteReader(list), [&](const RiffSubChunk& chunk) {
+    if (!chunk.whole) return;
     for (const InfoName& name : kInfoNames)
-      if (id == name.id && (tags.*name.tag).empty()) tags.*name.tag = InfoText(text);
-  }
+      if (chunk.id == name.id && (tags.*name.tag).empty())
+        tags.*name.tag = InfoText(chunk.data.Rest());
+  });
 }
 
 // Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).

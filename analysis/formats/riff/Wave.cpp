@@ -3,7 +3,6 @@
 // its originator the WritingApplication, its origination date and time the RecordedDate (local
 // time, as the recorder wrote it), each after INFO's own.
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,14 +166,7 @@ WaveContents WalkChunks(Source& source) {
 
 // Samples since midnight as "HH:MM:SS.mmm" (hours past 23 for a reference beyond a day).
 std::string TimeOfDay(std::uint64_t samples, std::uint32_t rate) {
-  const std::uint64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate;
-  char text[48];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
+  return ClockText(samples / rate * 1000 + samples % rate * 1000 / rate);
 }
 
 std::optional<double> DurationSeconds(const WaveContents& contents) {

@@ -68,34 +68,6 @@ constexpr std::array kVideoFourCcs = {
     FourCcName{"I420", "YUV"},
 };
 
-constexpr std::array kAudioTags = {
-    std::pair<std::uint16_t, AudioFormatName>{0x0001, {"PCM", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0002, {"ADPCM", "Microsoft"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0003, {"PCM", "Float"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0006, {"A-law", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0007, {"U-law", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0011, {"ADPCM", "IMA"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0031, {"GSM 6.10", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0050, {"MPEG Audio", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0055, {"MPEG Audio", "Layer 3"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0092, {"AC-3", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x00FF, {"AAC", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0160, {"WMA", "Version 1"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0161, {"WMA", "Version 2"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0162, {"WMA", "Pro"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x0163, {"WMA", "Lossless"}},
-    std::pair<std::uint16_t, AudioFormatName>{0x1610, {"AAC", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x2000, {"AC-3", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x2001, {"DTS", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x566F, {"Vorbis", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x674F, {"Vorbis", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x6750, {"Vorbis", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x6751, {"Vorbis", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x704F, {"Opus", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0x706D, {"AAC", ""}},
-    std::pair<std::uint16_t, AudioFormatName>{0xF1AC, {"FLAC", ""}},
-};
-
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -124,13 +96,5 @@ std::string FourCcText(Bytes fourCc) {
   // Padding spaces are part of some FourCCs ("MP3 "), but a blank one says nothing.
   return text == "    " ? std::string() : text;
 }
-
-AudioFormatName AudioTagFormat(std::uint16_t tag) {
-  for (const auto& [known, name] : kAudioTags)
-    if (known == tag) return name;
-  return {};
-}
-
-bool IsPcmTag(std::uint16_t tag) { return tag == 0x0001 || tag == 0x0003; }
 
 }  // namespace vxa

@@ -13,7 +13,6 @@ class BitReader {
  public:
   explicit BitReader(Bytes data) : data_(data) {}
 
-  std::size_t BitPosition() const { return position_; }
   std::size_t BitsRemaining() const { return data_.size() * 8 - position_; }
   bool Failed() const { return failed_; }
 

@@ -196,4 +196,10 @@ std::string NarrowToUtf8(std::string_view text) { return std::string(text); }
 
 #endif
 
+std::string TrimTrailingSpaces(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
+    text.pop_back();
+  return text;
+}
+
 }  // namespace vxa

@@ -22,6 +22,9 @@ std::string Windows1252ToUtf8(Bytes bytes);
 // (RIFF INFO, ID3v1, AVI stream names) that writers really used; stops at the first zero byte.
 std::string CleanUtf8(Bytes bytes);
 
+// The text without the spaces and line ends that fixed-size and padded fields leave at its end.
+std::string TrimTrailingSpaces(std::string text);
+
 // The 8-bit family's encoding: the process's ANSI code page on Windows (UTF-8 for a program that
 // declares it; otherwise what the code page lacks becomes "?", never a best-fit look-alike),
 // UTF-8 elsewhere.

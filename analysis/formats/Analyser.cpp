@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/FormatParser.h"
+#include "metadata/AudioTiming.h"
 
 namespace vxa {
 
@@ -46,10 +47,8 @@ void SetOverallBitRate(std::uint64_t size, StreamFields& general) {
   const std::string* duration = general.Find("Duration");
   if (duration == nullptr || general.Has("OverallBitRate")) return;
   const double milliseconds = std::strtod(duration->c_str(), nullptr);
-  if (milliseconds >= 1) {
-    const double bits = static_cast<double>(size) * 8.0;
-    general.Set("OverallBitRate", Decimal(bits * 1000.0 / milliseconds, 0));
-  }
+  if (milliseconds >= 1)
+    general.Set("OverallBitRate", BitRateText(static_cast<double>(size), milliseconds / 1000.0));
 }
 
 }  // namespace

@@ -16,15 +16,16 @@ inline void SetStreamDuration(StreamFields& stream, double seconds) {
   if (seconds > 0) stream.Set("Duration", MillisecondsText(seconds));
 }
 
+// Bits per second of `bytes` played in `seconds`: a stream's from its data, a file's overall one
+// from its size.
+inline std::string BitRateText(double bytes, double seconds) {
+  return seconds > 0 ? Decimal(bytes * 8.0 / seconds, 0) : std::string();
+}
+
 inline void SetFileDuration(StreamFields& general, double seconds, std::uint64_t fileSize) {
   if (seconds <= 0) return;
   general.Set("Duration", MillisecondsText(seconds));
-  general.Set("OverallBitRate", Decimal(static_cast<double>(fileSize) * 8.0 / seconds, 0));
-}
-
-// Bits per second of `bytes` played in `seconds`.
-inline std::string BitRateText(double bytes, double seconds) {
-  return seconds > 0 ? Decimal(bytes * 8.0 / seconds, 0) : std::string();
+  general.Set("OverallBitRate", BitRateText(static_cast<double>(fileSize), seconds));
 }
 
 }  // namespace vxa

@@ -18,12 +18,6 @@ constexpr std::size_t kMaxTags = 1024;
 constexpr std::uint64_t kMaxDescriptionTagSize = 64u << 10;
 constexpr std::size_t kMlucRecordSize = 12;
 
-std::string TrimTrailingSpaces(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
-    text.pop_back();
-  return text;
-}
-
 // textDescriptionType (v2): a counted ASCII string, then Unicode and Script Code forms unused here.
 std::string ReadTextDescription(ByteReader tag) {
   tag.Skip(8);  // type signature, reserved

@@ -297,12 +297,6 @@ std::string DecodeString(std::uint8_t encoding, Bytes text, bool& bigEndian) {
   }
 }
 
-std::string TrimTrailingSpaces(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
-    text.pop_back();
-  return text;
-}
-
 // All strings of a text frame (version 2.4 separates multiple values by terminators), joined.
 std::string DecodeTextList(std::uint8_t encoding, Bytes text) {
   std::string joined;

@@ -23,13 +23,4 @@ MediaReport AnalyseFixture(std::string_view relative);
 std::string FieldOf(const MediaReport& report, Kind kind, std::size_t number,
                     std::string_view name);
 
-// One expected value of a golden table: fixture, stream, field, value ("" means: not set).
-struct ExpectedField {
-  const char* fixture;
-  Kind kind;
-  std::size_t stream;
-  const char* field;
-  const char* value;
-};
-
 }  // namespace vxa::test

@@ -298,26 +298,13 @@ void ReportVideo(const AsfStream& stream, StreamFields& video) {
   if (stream.bitRate != 0) video.Set("BitRate", std::to_string(stream.bitRate));
 }
 
-// The WAVEFORMATEX, reported as AVI reports it.
+// The WAVEFORMATEX, reported as AVI reports it; the stream's own bit rate, where given, counts
+// what the file holds.
 void ReportAudio(const AsfStream& stream, StreamFields& audio) {
   const std::optional<WaveFormat> wave = ParseWaveFormat(stream.specific);
   if (!wave) return;
-  const AudioFormatName name = AudioTagFormat(wave->tag);
-  audio.Set("Format", std::string(name.format));
-  audio.Set("FormatProfile", std::string(name.profile));
-  char tag[8];
-  std::snprintf(tag, sizeof tag, "%X",
-                static_cast<unsigned>(wave->extensible ? kWaveFormatExtensible : wave->tag));
-  audio.Set("CodecID", tag);
-  if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
-  if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
-  // Compressed formats fill bits per sample with whatever the writer liked.
-  const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
-  if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
-  if (stream.bitRate != 0)
-    audio.Set("BitRate", std::to_string(stream.bitRate));
-  else if (wave->byteRate != 0)
-    audio.Set("BitRate", std::to_string(std::uint64_t{wave->byteRate} * 8));
+  ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
+  if (stream.bitRate != 0) audio.Set("BitRate", std::to_string(stream.bitRate));
 }
 
 void Report(const AsfContent& content, MediaReport& report) {

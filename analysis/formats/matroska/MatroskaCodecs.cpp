@@ -104,8 +104,8 @@ MatroskaCodec FromBitmapInfo(Bytes header) {
 MatroskaCodec FromWaveFormat(Bytes header) {
   const std::optional<WaveFormat> wave = ParseWaveFormat(header);
   if (!wave) return {};
-  const AudioFormatName name = AudioTagFormat(wave->tag);
-  return {name.format, name.profile, IsPcmTag(wave->tag)};
+  const WaveFormatName name = WaveFormatTagName(wave->tag);
+  return {name.format, name.variant, IsPcmTag(wave->tag)};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // RIFF AVI: the header list (hdrl) holds the main header and one stream list (strl) per stream;
-// INFO holds the tags. The top-level chunks are walked by their sizes, so an INFO list written
-// after the media data is found too; the media data itself (movi) is never read.
+// INFO holds the tags. The top-level chunks are walked by their sizes (RiffChunks.h), so an INFO
+// list written after the media data is found too; the media data itself (movi) is never read.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
+#include "formats/riff/RiffChunks.h"
 #include "formats/riff/WaveFormat.h"
 
 namespace vxa {
@@ -31,7 +32,7 @@ constexpr std::size_t kMaxHeaderListRead = 256u << 10;
 // Largest INFO list read: tags are short texts.
 constexpr std::size_t kMaxInfoListRead = 64u << 10;
 // Top-level chunks stepped over: a file has a handful (hdrl, INFO, JUNK, movi, idx1).
-constexpr int kMaxTopLevelChunks = 64;
+constexpr std::size_t kMaxTopLevelChunks = 64;
 // Streams reported: files have a few, the format's own indexing stops at 100.
 constexpr std::size_t kMaxStreams = 100;
 // Stream format bytes kept: a BITMAPINFOHEADER or a WAVEFORMATEXTENSIBLE and the codec's
@@ -41,10 +42,9 @@ constexpr std::size_t kMaxKeptFormat = 16u << 10;
 constexpr std::size_t kMaxFirstChunk = 16u << 10;
 // Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
 // streams within a few chunks of the start.
-constexpr int kMaxMoviChunksWalked = 256;
-// Size of a BITMAPINFOHEADER and of a WAVEFORMATEX before its extra bytes.
+constexpr std::size_t kMaxMoviChunksWalked = 256;
+// Size of a BITMAPINFOHEADER before its extra bytes.
 constexpr std::size_t kBitmapInfoSize = 40;
-constexpr std::size_t kWaveFormatExSize = 18;
 
 struct MainHeader {
   bool present = false;
@@ -76,28 +76,6 @@ struct AviContent {
   std::vector<std::pair<std::string, std::string>> tags;  // INFO chunk ID, text
 };
 
-struct Chunk {
-  std::string id;
-  ByteReader data;
-  std::string listType;  // for LIST chunks
-};
-
-// Calls visit(chunk) for each chunk in `reader`, stepping by size plus padding; a chunk that
-// claims more than remains (a cut file) gets what remains.
-template <typename Visit>
-void ForEachChunk(ByteReader reader, Visit&& visit) {
-  while (reader.Has(8)) {
-    Chunk chunk;
-    chunk.id = std::string(reader.Text(4));
-    const std::uint32_t size = reader.U32LE();
-    ByteReader data = reader.Sub(std::min<std::size_t>(size, reader.Remaining()));
-    if (size % 2 != 0 && reader.Has(1)) reader.Skip(1);
-    if (chunk.id == "LIST") chunk.listType = std::string(data.Text(4));
-    chunk.data = data;
-    visit(chunk);
-  }
-}
-
 void ParseStreamHeader(ByteReader data, StreamInfo& stream) {
   stream.type = std::string(data.Text(4));
   stream.handler = FourCcText(data.Take(4));
@@ -119,7 +97,7 @@ void ParseVideoProperties(ByteReader data, StreamInfo& stream) {
 
 StreamInfo ParseStreamList(ByteReader data) {
   StreamInfo stream;
-  ForEachChunk(data, [&](Chunk& chunk) {
+  ForEachSubChunk(data, [&](RiffSubChunk& chunk) {
     if (chunk.id == "strh") {
       ParseStreamHeader(chunk.data, stream);
     } else if (chunk.id == "strf") {
@@ -173,7 +151,7 @@ std::string DigitisingDate(std::string text) {
 }
 
 void ParseHeaderList(ByteReader data, AviContent& content) {
-  ForEachChunk(data, [&](Chunk& chunk) {
+  ForEachSubChunk(data, [&](RiffSubChunk& chunk) {
     if (chunk.id == "avih") {
       ParseMainHeader(chunk.data, content.main);
     } else if (chunk.listType == "strl") {
@@ -185,7 +163,7 @@ void ParseHeaderList(ByteReader data, AviContent& content) {
       if (!text.empty()) content.tags.emplace_back(chunk.id, DigitisingDate(text));
     } else if (chunk.listType == "odml") {
       content.openDml = true;
-      ForEachChunk(chunk.data, [&](Chunk& inner) {
+      ForEachSubChunk(chunk.data, [&](RiffSubChunk& inner) {
         if (inner.id == "dmlh") content.openDmlTotalFrames = inner.data.U32LE();
       });
     }
@@ -193,7 +171,7 @@ void ParseHeaderList(ByteReader data, AviContent& content) {
 }
 
 void ParseInfoList(ByteReader data, AviContent& content) {
-  ForEachChunk(data, [&](Chunk& chunk) {
+  ForEachSubChunk(data, [&](RiffSubChunk& chunk) {
     std::string text = CleanUtf8(chunk.data.Rest());
     if (!text.empty()) content.tags.emplace_back(chunk.id, std::move(text));
   });
@@ -252,11 +230,8 @@ void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamF
   codec::AudioParameters parameters;
   bool read = false;
   if (format == "AAC") {
-    ByteReader header(stream.format);
-    header.Skip(kWaveFormatExSize - 2);
-    const std::uint16_t extra = header.U16LE();
-    const Bytes config = header.Take(std::min<std::size_t>(extra, header.Remaining()));
-    read = !header.Failed() && codec::ReadAudioSpecificConfig(config, parameters);
+    const Bytes config = WaveFormatExtra(stream.format);
+    read = !config.empty() && codec::ReadAudioSpecificConfig(config, parameters);
     if (!read) read = codec::ReadAdtsHeader(stream.firstChunk, parameters);
   } else if (format == "AC-3") {
     read = codec::ReadAc3Frame(stream.firstChunk, parameters);
@@ -316,26 +291,10 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
 }
 
-std::string HexTag(std::uint16_t tag) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(tag));
-  return text;
-}
-
 void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
   if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
-    const AudioFormatName name = AudioTagFormat(wave->tag);
-    audio.Set("Format", std::string(name.format));
-    audio.Set("FormatProfile", std::string(name.profile));
-    audio.Set("CodecID", HexTag(wave->extensible ? kWaveFormatExtensible : wave->tag));
-    if (wave->channels != 0) audio.Set("Channels", std::to_string(wave->channels));
-    if (wave->samplingRate != 0) audio.Set("SamplingRate", std::to_string(wave->samplingRate));
-    // Compressed formats fill bits per sample with whatever the writer liked.
-    const unsigned depth = wave->validBits != 0 ? wave->validBits : wave->bitsPerSample;
-    if (IsPcmTag(wave->tag) && depth != 0) audio.Set("BitDepth", std::to_string(depth));
-    if (wave->byteRate != 0)
-      audio.Set("BitRate", std::to_string(static_cast<std::uint64_t>(wave->byteRate) * 8));
-    ReportAudioCodec(stream, name.format, audio);
+    ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
+    ReportAudioCodec(stream, WaveFormatTagName(wave->tag).format, audio);
   }
   audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);
@@ -395,27 +354,24 @@ int ChunkStream(std::string_view id) {
 // (and into the 'rec ' lists that group them) by their sizes.
 void ReadFirstChunks(Source& source, std::uint64_t offset, std::uint64_t end, AviContent& content) {
   std::size_t missing = content.streams.size();
-  for (int step = 0; step < kMaxMoviChunksWalked && missing > 0 && end >= 8 && offset <= end - 8;
-       ++step) {
-    const std::vector<std::uint8_t> header = source.Read(offset, 12);
-    ByteReader reader(header);
-    const std::string id(reader.Text(4));
-    const std::uint32_t size = reader.U32LE();
-    if (reader.Failed()) return;
-    if (id == "LIST") {  // a 'rec ' list: its chunks follow its type
-      offset += 12;
-      continue;
-    }
-    const int index = ChunkStream(id);
-    if (index >= 0 && static_cast<std::size_t>(index) < content.streams.size()) {
-      StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
-      if (stream.firstChunk.empty() && size != 0) {
-        stream.firstChunk = source.Read(offset + 8, std::min<std::size_t>(size, kMaxFirstChunk));
-        --missing;
-      }
-    }
-    offset += 8ull + size + (size % 2);
-  }
+  if (missing == 0) return;
+  WalkChunkRange(
+      source, ChunkSizes::LittleEndian, offset, end, kMaxMoviChunksWalked, [&](RiffChunk& chunk) {
+        if (chunk.id == "LIST") {  // a 'rec ' list: its chunks follow its type
+          chunk.EnterList();
+          return true;
+        }
+        const int index = ChunkStream(chunk.id);
+        if (index < 0 || static_cast<std::size_t>(index) >= content.streams.size()) return true;
+        StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
+        if (stream.firstChunk.empty() && chunk.size != 0) {
+          stream.firstChunk = source.Read(
+              chunk.body,
+              static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size, kMaxFirstChunk)));
+          --missing;
+        }
+        return missing > 0;
+      });
 }
 
 Match Recognise(Bytes head) {
@@ -423,38 +379,36 @@ Match Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  ByteReader riff(source.Head());
-  riff.Skip(4);
-  const std::uint64_t riffEnd = std::min<std::uint64_t>(8ull + riff.U32LE(), source.Size());
   AviContent content;
   std::uint64_t moviStart = 0, moviEnd = 0;
-  std::uint64_t offset = 12;
-  for (int step = 0; step < kMaxTopLevelChunks && riffEnd >= 8 && offset <= riffEnd - 8; ++step) {
-    const std::vector<std::uint8_t> header = source.Read(offset, 12);
-    ByteReader reader(header);
-    const std::string id(reader.Text(4));
-    const std::uint32_t size = reader.U32LE();
-    const std::string listType = id == "LIST" ? std::string(reader.Text(4)) : std::string();
-    if (reader.Failed()) break;
-    std::size_t limit = 0;
-    if (listType == "hdrl")
-      limit = kMaxHeaderListRead;
-    else if (listType == "INFO")
-      limit = kMaxInfoListRead;
-    if (limit != 0 && size >= 4) {
-      const std::vector<std::uint8_t> list =
-          source.Read(offset + 12, std::min<std::size_t>(size - 4, limit));
-      if (listType == "hdrl")
-        ParseHeaderList(ByteReader(list), content);
-      else
-        ParseInfoList(ByteReader(list), content);
-    }
-    if (listType == "movi" && moviStart == 0) {
-      moviStart = offset + 12;
-      moviEnd = std::min<std::uint64_t>(offset + 8ull + size, riffEnd);
-    }
-    offset += 8ull + size + (size % 2);
-  }
+  WalkRiffChunks(
+      source, ChunkSizes::LittleEndian,
+      [&](const RiffChunk& chunk) {
+        if (chunk.id != "LIST") return true;
+        const std::vector<std::uint8_t> typeBytes = source.Read(chunk.body, kRiffListTypeSize);
+        ByteReader type(typeBytes);
+        const std::string_view listType = type.Text(kRiffListTypeSize);
+        if (type.Failed()) return false;
+        const std::uint64_t listBody = chunk.body + kRiffListTypeSize;
+        const std::size_t limit = listType == "hdrl"   ? kMaxHeaderListRead
+                                  : listType == "INFO" ? kMaxInfoListRead
+                                                       : 0;
+        if (limit != 0 && chunk.size >= kRiffListTypeSize) {
+          const std::vector<std::uint8_t> list =
+              source.Read(listBody, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        chunk.size - kRiffListTypeSize, limit)));
+          if (listType == "hdrl")
+            ParseHeaderList(ByteReader(list), content);
+          else
+            ParseInfoList(ByteReader(list), content);
+        }
+        if (listType == "movi" && moviStart == 0) {
+          moviStart = listBody;
+          moviEnd = chunk.body + std::min(chunk.size, chunk.available);
+        }
+        return true;
+      },
+      kMaxTopLevelChunks);
   if (moviStart != 0) ReadFirstChunks(source, moviStart, moviEnd, content);
   Report(content, report);
 }

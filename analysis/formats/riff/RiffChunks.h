@@ -1,6 +1,7 @@
-// The chunk walk shared by the RIFF family (WAVE, RF64, BW64: little-endian sizes) and by IFF
-// (AIFF, AIFC: big-endian sizes): a 12-byte form header whose size bounds the chunks, then chunks
-// of a four-character ID, a 32-bit size and a body padded to an even length, in any order.
+// The chunk walk shared by the RIFF family (WAVE, RF64, BW64, AVI, WebP: little-endian sizes) and
+// by IFF (AIFF, AIFC: big-endian sizes): a 12-byte form header whose size bounds the chunks, then
+// chunks of a four-character ID, a 32-bit size and a body padded to an even length, in any order.
+// Lists (LIST, and AVI's movi) hold chunks of the same layout after their four-character type.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@ namespace vxa {
 // Real files hold a handful of chunks; this ends a walk through a file of tiny bogus ones.
 inline constexpr std::size_t kMaxRiffChunks = 4096;
 inline constexpr std::size_t kRiffChunkHeaderSize = 8;
+inline constexpr std::uint64_t kRiffFormHeaderSize = 12;  // "RIFF", size, form type
+inline constexpr std::size_t kRiffListTypeSize = 4;
 
 enum class ChunkSizes { LittleEndian, BigEndian };
 
@@ -23,34 +26,80 @@ struct RiffChunk {
   std::string_view id;          // valid during the visit only
   std::uint64_t size = 0;       // as declared; a visitor may put the real one (RF64's ds64)
   std::uint64_t body = 0;       // file offset of the body
-  std::uint64_t available = 0;  // bytes of the form from the body on
+  std::uint64_t available = 0;  // bytes of the walked range from the body on
+
+  // Makes the walk go on with the chunks inside this list (after its type) rather than past it.
+  void EnterList() { size = kRiffListTypeSize; }
 };
 
-// Calls `visit(RiffChunk&)` for each chunk, which returns false to stop. A chunk that runs past
-// the end of the form (a cut file) is the last one visited. The form ends at its declared size,
-// unless that claims more than the file holds (streamed or cut files, RF64's placeholder).
-template <typename Visit>
-void WalkRiffChunks(Source& source, ChunkSizes sizes, Visit visit) {
-  const bool big = sizes == ChunkSizes::BigEndian;
+// The end of a form's chunks: its declared size, unless that claims more than the file holds
+// (streamed or cut files, RF64's placeholder) or less than its own header.
+inline std::uint64_t RiffFormEnd(Source& source, ChunkSizes sizes) {
   ByteReader form(source.Head());
   form.Skip(4);
-  const std::uint64_t formEnd = std::uint64_t{big ? form.U32BE() : form.U32LE()} + 8;
-  const std::uint64_t end =
-      !form.Failed() && formEnd >= 12 && formEnd <= source.Size() ? formEnd : source.Size();
-  std::uint64_t position = 12;
-  for (std::size_t n = 0;
-       n < kMaxRiffChunks && position <= end && end - position >= kRiffChunkHeaderSize; ++n) {
-    if (source.CapReached()) break;  // what follows could not be read anyway
+  const std::uint64_t formEnd =
+      std::uint64_t{sizes == ChunkSizes::BigEndian ? form.U32BE() : form.U32LE()} + 8;
+  return !form.Failed() && formEnd >= kRiffFormHeaderSize && formEnd <= source.Size()
+             ? formEnd
+             : source.Size();
+}
+
+// Calls `visit(RiffChunk&)` for each chunk from `start` to `end`, which returns false to stop; at
+// most `maxChunks`. A chunk that runs past `end` (a cut file) is the last one visited. True when
+// the walk met the end of the range: every chunk in it was visited.
+template <typename Visit>
+bool WalkChunkRange(Source& source, ChunkSizes sizes, std::uint64_t start, std::uint64_t end,
+                    std::size_t maxChunks, Visit visit) {
+  const bool big = sizes == ChunkSizes::BigEndian;
+  std::uint64_t position = start;
+  for (std::size_t n = 0; n < maxChunks; ++n) {
+    if (position > end || end - position < kRiffChunkHeaderSize) return true;
+    if (source.CapReached()) return false;  // what follows could not be read anyway
     const std::vector<std::uint8_t> headerBytes = source.Read(position, kRiffChunkHeaderSize);
     ByteReader header(headerBytes);
     RiffChunk chunk;
     chunk.id = header.Text(4);
     chunk.size = big ? header.U32BE() : header.U32LE();
-    if (header.Failed()) break;
+    if (header.Failed()) return false;
     chunk.body = position + kRiffChunkHeaderSize;
     chunk.available = end - chunk.body;
-    if (!visit(chunk) || chunk.available < chunk.size) break;
+    if (!visit(chunk) || chunk.available < chunk.size) return false;
     position = chunk.body + chunk.size + (chunk.size % 2);
+  }
+  return false;
+}
+
+// The chunks of a file's form (after its 12-byte header), as WalkChunkRange visits them.
+template <typename Visit>
+bool WalkRiffChunks(Source& source, ChunkSizes sizes, Visit visit,
+                    std::size_t maxChunks = kMaxRiffChunks) {
+  return WalkChunkRange(source, sizes, kRiffFormHeaderSize, RiffFormEnd(source, sizes), maxChunks,
+                        visit);
+}
+
+// A chunk inside a list already read: its ID, its body as far as the list holds it, and its
+// declared size (more than the body holds when the list is cut).
+struct RiffSubChunk {
+  std::string_view id;
+  ByteReader data;
+  std::uint32_t size = 0;
+  bool whole = false;         // the list holds all of its declared size
+  std::string_view listType;  // for LIST chunks, whose data then starts after it
+};
+
+// Calls `visit(RiffSubChunk&)` for each little-endian chunk of `list`, stepping by size plus
+// padding; a chunk that claims more than remains (a cut list) gets what remains and is the last.
+template <typename Visit>
+void ForEachSubChunk(ByteReader list, Visit&& visit) {
+  while (list.Has(kRiffChunkHeaderSize)) {
+    RiffSubChunk chunk;
+    chunk.id = list.Text(4);
+    chunk.size = list.U32LE();
+    chunk.whole = chunk.size <= list.Remaining();
+    chunk.data = list.Sub(std::min<std::size_t>(chunk.size, list.Remaining()));
+    if (chunk.size % 2 != 0 && list.Has(1)) list.Skip(1);
+    if (chunk.id == "LIST") chunk.listType = chunk.data.Text(kRiffListTypeSize);
+    visit(chunk);
   }
 }
 

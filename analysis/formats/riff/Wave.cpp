@@ -3,7 +3,6 @@
 // its originator the WritingApplication, its origination date and time the RecordedDate (local
 // time, as the recorder wrote it), each after INFO's own.
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,16 +80,12 @@ std::string InfoText(Bytes bytes) {
 
 // The texts of a LIST INFO chunk (after its "INFO" type).
 void ReadInfo(Bytes list, AudioTags& tags) {
-  ByteReader reader(list);
-  for (std::size_t n = 0; n < kMaxRiffChunks && reader.Remaining() >= kRiffChunkHeaderSize; ++n) {
-    const std::string_view id = reader.Text(4);
-    const std::uint32_t size = reader.U32LE();
-    if (reader.Remaining() < size) break;
-    const Bytes text = reader.Take(size);
-    if (size % 2 != 0 && reader.Remaining() > 0) reader.Skip(1);
+  ForEachSubChunk(ByteReader(list), [&](const RiffSubChunk& chunk) {
+    if (!chunk.whole) return;
     for (const InfoName& name : kInfoNames)
-      if (id == name.id && (tags.*name.tag).empty()) tags.*name.tag = InfoText(text);
-  }
+      if (chunk.id == name.id && (tags.*name.tag).empty())
+        tags.*name.tag = InfoText(chunk.data.Rest());
+  });
 }
 
 // Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
@@ -171,14 +166,7 @@ WaveContents WalkChunks(Source& source) {
 
 // Samples since midnight as "HH:MM:SS.mmm" (hours past 23 for a reference beyond a day).
 std::string TimeOfDay(std::uint64_t samples, std::uint32_t rate) {
-  const std::uint64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate;
-  char text[48];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
+  return ClockText(samples / rate * 1000 + samples % rate * 1000 / rate);
 }
 
 std::optional<double> DurationSeconds(const WaveContents& contents) {
@@ -238,7 +226,7 @@ void Analyse(Source& source, MediaReport& report) {
   if (!contents.format) return;
 
   StreamFields& audio = report.Add(Kind::Audio);
-  ReportWaveFormat(*contents.format, audio);
+  ReportWaveFormat(*contents.format, WaveFormatHolder::WaveFile, audio);
   if (const std::vector<std::uint8_t> dts = DtsOverPcm(source, contents); !dts.empty())
     ReportDts(dts, audio);
   if (contents.timeReference && contents.format->samplingRate != 0)

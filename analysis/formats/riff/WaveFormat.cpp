@@ -12,29 +12,28 @@ namespace {
 
 struct TagName {
   std::uint16_t tag;
-  std::string_view name;
-  std::string_view settings;  // the codec's variant, when the name is shared
+  WaveFormatName name;
 };
 
 constexpr TagName kTagNames[] = {
-    {0x0001, "PCM", ""},        {0x0002, "ADPCM", "Microsoft"},
-    {0x0003, "PCM", ""},        {0x0006, "A-law", ""},
-    {0x0007, "Mu-law", ""},     {0x0011, "ADPCM", "IMA"},
-    {0x0022, "TrueSpeech", ""}, {0x0031, "GSM 6.10", ""},
-    {0x0040, "G.721", ""},      {0x0045, "G.726", ""},
-    {0x0050, "MPEG Audio", ""}, {0x0055, "MPEG Audio", ""},
-    {0x0092, "AC-3", ""},       {0x00FF, "AAC", ""},
-    {0x0160, "WMA", ""},        {0x0161, "WMA", ""},
-    {0x0162, "WMA", "Pro"},     {0x0163, "WMA", "Lossless"},
-    {0x1610, "AAC", ""},        {0x2000, "AC-3", ""},
-    {0x2001, "DTS", ""},        {0xF1AC, "FLAC", ""},
+    {0x0001, {"PCM", ""}},          {0x0002, {"ADPCM", "Microsoft"}},
+    {0x0003, {"PCM", "Float"}},     {0x0006, {"A-law", ""}},
+    {0x0007, {"Mu-law", ""}},       {0x0011, {"ADPCM", "IMA"}},
+    {0x0022, {"TrueSpeech", ""}},   {0x0031, {"GSM 6.10", ""}},
+    {0x0040, {"G.721", ""}},        {0x0045, {"G.726", ""}},
+    {0x0050, {"MPEG Audio", ""}},   {0x0055, {"MPEG Audio", "Layer 3"}},
+    {0x0092, {"AC-3", ""}},         {0x00FF, {"AAC", ""}},
+    {0x0160, {"WMA", "Version 1"}}, {0x0161, {"WMA", "Version 2"}},
+    {0x0162, {"WMA", "Pro"}},       {0x0163, {"WMA", "Lossless"}},
+    {0x1610, {"AAC", ""}},          {0x2000, {"AC-3", ""}},
+    {0x2001, {"DTS", ""}},          {0x566F, {"Vorbis", ""}},
+    {0x674F, {"Vorbis", ""}},       {0x6750, {"Vorbis", ""}},
+    {0x6751, {"Vorbis", ""}},       {0x704F, {"Opus", ""}},
+    {0x706D, {"AAC", ""}},          {0xF1AC, {"FLAC", ""}},
 };
 
-const TagName* FindTag(std::uint16_t tag) {
-  for (const TagName& entry : kTagNames)
-    if (entry.tag == tag) return &entry;
-  return nullptr;
-}
+// The size of WAVEFORMATEX before its extra bytes.
+constexpr std::size_t kWaveFormatExSize = 18;
 
 // The extensible sub-formats that stand for a plain tag end in this fixed GUID tail.
 constexpr std::uint8_t kBaseGuidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
@@ -52,9 +51,9 @@ std::string GuidText(Bytes guid) {
   return text;
 }
 
-std::string TagText(std::uint16_t tag) {
+std::string TagText(std::uint16_t tag, WaveFormatHolder holder) {
   char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", tag);
+  std::snprintf(text, sizeof text, holder == WaveFormatHolder::WaveFile ? "0x%04X" : "%X", tag);
   return text;
 }
 
@@ -98,24 +97,43 @@ std::optional<WaveFormat> ParseWaveFormat(Bytes bytes) {
   return format;
 }
 
-std::string_view WaveFormatName(std::uint16_t tag) {
-  const TagName* entry = FindTag(tag);
-  return entry == nullptr ? std::string_view() : entry->name;
+Bytes WaveFormatExtra(Bytes bytes) {
+  ByteReader reader(bytes);
+  reader.Skip(kWaveFormatExSize - 2);
+  const std::uint16_t size = reader.U16LE();
+  const Bytes extra = reader.Take(std::min<std::size_t>(size, reader.Remaining()));
+  return reader.Failed() ? Bytes() : extra;
 }
 
-void ReportWaveFormat(const WaveFormat& format, StreamFields& audio) {
-  const TagName* entry = FindTag(format.tag);
-  if (entry != nullptr) audio.Set("Format", std::string(entry->name));
-  audio.Set("CodecID", format.extensible ? format.subFormat : TagText(format.tag));
-  const std::string layout = SampleLayout(format);
-  audio.Set("FormatSettings",
-            layout.empty() && entry != nullptr ? std::string(entry->settings) : layout);
-  if (format.tag == 0x0055) audio.Set("FormatProfile", "Layer 3");
+WaveFormatName WaveFormatTagName(std::uint16_t tag) {
+  for (const TagName& entry : kTagNames)
+    if (entry.tag == tag) return entry.name;
+  return {};
+}
+
+bool IsPcmTag(std::uint16_t tag) { return tag == kWaveFormatPcm || tag == kWaveFormatFloat; }
+
+void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, StreamFields& audio) {
+  const WaveFormatName name = WaveFormatTagName(format.tag);
+  const bool waveFile = holder == WaveFormatHolder::WaveFile;
+  audio.Set("Format", std::string(name.format));
+  if (waveFile) {
+    audio.Set("CodecID", format.extensible ? format.subFormat : TagText(format.tag, holder));
+    // A layer is MPEG audio's profile; the other variants are the codec's settings, where the
+    // samples have no layout of their own to show.
+    const bool layer = name.format == "MPEG Audio";
+    const std::string layout = SampleLayout(format);
+    audio.Set("FormatSettings", !layout.empty() ? layout : std::string(layer ? "" : name.variant));
+    if (layer) audio.Set("FormatProfile", std::string(name.variant));
+  } else {
+    audio.Set("FormatProfile", std::string(name.variant));
+    audio.Set("CodecID", TagText(format.extensible ? kWaveFormatExtensible : format.tag, holder));
+  }
   if (format.channels > 0) audio.Set("Channels", std::to_string(format.channels));
-  audio.Set("ChannelLayout", codec::SpeakerNames(format.channelMask));
+  if (waveFile) audio.Set("ChannelLayout", codec::SpeakerNames(format.channelMask));
   if (format.samplingRate > 0) audio.Set("SamplingRate", std::to_string(format.samplingRate));
   const unsigned depth = format.validBits > 0 ? format.validBits : format.bitsPerSample;
-  if (depth > 0) audio.Set("BitDepth", std::to_string(depth));
+  if (depth > 0 && (waveFile || IsPcmTag(format.tag))) audio.Set("BitDepth", std::to_string(depth));
   if (format.byteRate > 0) audio.Set("BitRate", std::to_string(std::uint64_t{format.byteRate} * 8));
 }
 

@@ -1,5 +1,6 @@
 // The wave format structure (WAVEFORMATEX and WAVEFORMATEXTENSIBLE) that describes audio in RIFF
-// files: the fmt chunk of WAVE files and the audio stream format of AVI files.
+// files and in the formats that carry it: the fmt chunk of WAVE files, the audio stream format
+// of AVI files, ASF's audio stream properties and Matroska's compatibility tracks (A_MS/ACM).
 #pragma once
 
 #include <cstdint>
@@ -38,11 +39,32 @@ struct WaveFormat {
 // The structure at the start of `bytes`; nullopt when it is cut before its basic fields.
 std::optional<WaveFormat> ParseWaveFormat(Bytes bytes);
 
-// The name of a format tag ("PCM", "ADPCM", "MPEG Audio", ...), or empty when unknown.
-std::string_view WaveFormatName(std::uint16_t tag);
+// The codec's bytes after the structure (an AudioSpecificConfig, ...), as many as its extra size
+// says and the bytes hold; empty when there are none.
+Bytes WaveFormatExtra(Bytes bytes);
 
-// Sets Format, CodecID, FormatSettings, FormatProfile, Channels, ChannelLayout, SamplingRate,
-// BitDepth and BitRate of an audio stream.
-void ReportWaveFormat(const WaveFormat& format, StreamFields& audio);
+struct WaveFormatName {
+  std::string_view format;   // "PCM", "ADPCM", "MPEG Audio", ... ("" when unknown)
+  std::string_view variant;  // "Layer 3", "IMA", "Float", "Version 2", ... or ""
+};
+
+// The codec a format tag stands for (0x55: "MPEG Audio", "Layer 3").
+WaveFormatName WaveFormatTagName(std::uint16_t tag);
+
+// True for the uncompressed tags (integer and float PCM), whose bits per sample describe the
+// coded samples; compressed formats fill that field with whatever the writer liked.
+bool IsPcmTag(std::uint16_t tag);
+
+// Where the structure is read from: the two families of files show it differently.
+enum class WaveFormatHolder {
+  WaveFile,      // a WAVE file's fmt chunk: the codec ID as "0x0001" or the sub-format's GUID,
+                 // the sample layout and the codec's variant as FormatSettings
+  StreamHeader,  // an AVI or ASF stream's format: the codec ID as the tag in hex ("1", "FFFE"),
+                 // the codec's variant as FormatProfile
+};
+
+// Sets Format, CodecID, FormatSettings or FormatProfile, Channels, ChannelLayout (WAVE files),
+// SamplingRate, BitDepth and BitRate of an audio stream.
+void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, StreamFields& audio);
 
 }  // namespace vxa

@@ -5,6 +5,7 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "formats/riff/RiffChunks.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
@@ -13,13 +14,11 @@ namespace vxa {
 
 namespace {
 
-constexpr std::size_t kRiffHeaderSize = 12;  // "RIFF", size, "WEBP"
-constexpr std::size_t kChunkHeaderSize = 8;
 // The most of a chunk's payload the parser looks at: an ANMF header (16 bytes), then its first
 // sub-chunk's header and bitstream header.
-constexpr std::size_t kPayloadPeek = 16 + kChunkHeaderSize + 10;
+constexpr std::size_t kPayloadPeek = 16 + kRiffChunkHeaderSize + 10;
 // Frames of an animation are one chunk each; this bounds the walk over a hostile file.
-constexpr int kMaxChunks = 1 << 16;
+constexpr std::size_t kMaxChunks = 1 << 16;
 constexpr std::uint8_t kLosslessSignature = 0x2F;
 constexpr std::uint8_t kAnimationFlag = 0x02;
 constexpr std::uint8_t kAlphaFlag = 0x10;
@@ -102,41 +101,32 @@ void ReadFrame(Bytes payload, Image& image) {
 
 Image WalkChunks(Source& source) {
   Image image;
-  ByteReader riff(source.Prefix(kRiffHeaderSize));
-  riff.Skip(4);
-  const std::uint64_t riffEnd = std::uint64_t{riff.U32LE()} + 8;
-  const std::uint64_t end = std::min(riffEnd, source.Size());
-  std::uint64_t offset = kRiffHeaderSize;
-  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
-    if (offset >= end || end - offset < kChunkHeaderSize) {
-      image.complete = true;
-      return image;
-    }
-    const std::vector<std::uint8_t> bytes = source.Read(offset, kChunkHeaderSize + kPayloadPeek);
-    ByteReader reader(bytes);
-    const std::string_view type = reader.Text(4);
-    const std::uint32_t length = reader.U32LE();
-    if (reader.Failed()) return image;
-    const Bytes payload = reader.Rest().first(std::min<std::size_t>(reader.Remaining(), length));
-    if (type == "VP8X") {
-      ReadExtendedHeader(payload, image);
-    } else if (type == "ALPH") {
-      image.alphaChunk = true;
-    } else if (type == "ANMF") {
-      ReadFrame(payload, image);
-    } else if (type == "EXIF" && image.exifLength == 0) {
-      image.exifOffset = offset + kChunkHeaderSize;
-      image.exifLength = length;
-    } else if (type == "ICCP" && image.iccLength == 0) {
-      image.iccOffset = offset + kChunkHeaderSize;
-      image.iccLength = length;
-    } else if ((type == "VP8 " || type == "VP8L") && !image.first.found) {
-      image.first = ReadBitstream(type, payload);
-    }
-    // Chunks are padded to an even length.
-    offset += kChunkHeaderSize + std::uint64_t{length} + (length & 1);
-    if (offset > end) return image;  // the last chunk runs past the end: a truncated file
-  }
+  image.complete = WalkRiffChunks(
+      source, ChunkSizes::LittleEndian,
+      [&](const RiffChunk& chunk) {
+        const std::vector<std::uint8_t> payloadBytes = source.Read(
+            chunk.body,
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size, kPayloadPeek)));
+        const Bytes payload(payloadBytes);
+        const std::uint32_t length = static_cast<std::uint32_t>(chunk.size);
+        if (chunk.id == "VP8X") {
+          ReadExtendedHeader(payload, image);
+        } else if (chunk.id == "ALPH") {
+          image.alphaChunk = true;
+        } else if (chunk.id == "ANMF") {
+          ReadFrame(payload, image);
+        } else if (chunk.id == "EXIF" && image.exifLength == 0) {
+          image.exifOffset = chunk.body;
+          image.exifLength = length;
+        } else if (chunk.id == "ICCP" && image.iccLength == 0) {
+          image.iccOffset = chunk.body;
+          image.iccLength = length;
+        } else if ((chunk.id == "VP8 " || chunk.id == "VP8L") && !image.first.found) {
+          image.first = ReadBitstream(chunk.id, payload);
+        }
+        return true;
+      },
+      kMaxChunks);
   return image;
 }
 

@@ -80,6 +80,22 @@ std::vector<GoldenFile> Files() {
           {"FrameCount", "10"},
           {"Duration", "1000"}}},
         {Kind::Audio, Vorbis({{"ID", "10216"}})}}},
+      // Speex, wideband at 16 kHz, ffmpeg's libspeex at its default quality (ffprobe: speex,
+      // 16000 Hz, 1 channel, 27800 b/s as its header gives). The last granule is 7857: ffprobe
+      // adds the encoder's 143-sample lookahead back (start_pts -143) and says 500 ms.
+      {"audio/speex-wideband.spx",
+       {{Kind::General,
+         General({{"Title", "Speex Title"}, {"Encoder", "Lavc libspeex"}, {"Duration", "491"}})},
+        {Kind::Audio,
+         {{"ID", "11326"},
+          {"Format", "Speex"},
+          {"FormatVersion", "1.2.1"},
+          {"FormatProfile", "Wideband"},
+          {"Channels", "1"},
+          {"SamplingRate", "16000"},
+          {"BitRateMode", "Constant"},
+          {"Duration", "491"},
+          {"BitRate", "27800"}}}}},
 
       // Cut inside the identification header: the codec is known, nothing more.
       {"audio/bad-cut-in-ident.ogg",

@@ -32,6 +32,9 @@ constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
 constexpr std::size_t kMaxIccProfileSize = 256u << 10;
 // Segments before the frame header are few; fill bytes count too. Bounds a hostile walk.
 constexpr int kMaxMarkers = 4096;
+// Editors leave junk bytes between segments now and then; readers skip them to the next marker.
+// A gap longer than this is no junk but the end of the segments.
+constexpr std::size_t kMaxJunkBytes = 64u << 10;
 // The frame header holds at most 255 components; real files have 1, 3 or 4.
 constexpr std::size_t kMaxComponents = 4;
 
@@ -181,11 +184,27 @@ std::vector<std::uint8_t> AssembleIccProfile(Source& source, std::vector<IccChun
   return profile;
 }
 
+// Where the next marker starts at or after `offset`, past junk bytes, or nothing within
+// kMaxJunkBytes.
+std::optional<std::uint64_t> NextMarker(Source& source, std::uint64_t offset) {
+  const std::vector<std::uint8_t> bytes = source.Read(offset, kMaxJunkBytes + 1);
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == kMarkerPrefix && bytes[i + 1] != 0 && bytes[i + 1] != kMarkerPrefix)
+      return offset + i;
+  return std::nullopt;
+}
+
 Markers WalkMarkers(Source& source) {
   Markers markers;
   std::uint64_t offset = 2;  // after SOI
   for (int count = 0; count < kMaxMarkers && offset < source.Size(); ++count) {
-    const std::vector<std::uint8_t> bytes = source.Read(offset, 4);
+    std::vector<std::uint8_t> bytes = source.Read(offset, 4);
+    if (!bytes.empty() && bytes[0] != kMarkerPrefix) {
+      const auto next = NextMarker(source, offset);
+      if (!next) break;
+      offset = *next;
+      bytes = source.Read(offset, 4);
+    }
     ByteReader reader(bytes);
     if (reader.U8() != kMarkerPrefix) break;
     const std::uint8_t marker = reader.U8();

@@ -1,6 +1,7 @@
 // PNG (and animated PNG): the IHDR header, then the chunks for transparency (tRNS), animation
 // (acTL), resolution (pHYs), the ICC profile (iCCP), EXIF (eXIf) and text (tEXt, zTXt, iTXt).
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/Inflate.h"
@@ -81,12 +82,11 @@ struct Header {
   std::uint8_t interlace = 0;
 };
 
-// The IHDR chunk, which must come first; false when it is missing or malformed.
-bool ReadHeader(Bytes head, Header& header) {
-  ByteReader reader(head);
-  reader.Skip(kSignatureSize);
-  const std::uint32_t length = reader.U32BE();
-  if (reader.Text(4) != "IHDR" || length != kIhdrSize) return false;
+// The IHDR chunk's data; false when it is malformed. It should come first, but writers that put
+// another chunk before it are read as readers do.
+bool ReadHeader(Bytes data, Header& header) {
+  ByteReader reader(data);
+  if (data.size() != kIhdrSize) return false;
   Header read;
   read.width = reader.U32BE();
   read.height = reader.U32BE();
@@ -103,8 +103,9 @@ bool ReadHeader(Bytes head, Header& header) {
 }
 
 struct Extras {
-  bool transparency = false;  // a tRNS chunk
-  std::uint32_t frames = 0;   // from acTL; 0 when the file is not animated
+  std::optional<Header> header;  // the first well-formed IHDR
+  bool transparency = false;     // a tRNS chunk
+  std::uint32_t frames = 0;      // from acTL; 0 when the file is not animated
 };
 
 // The metadata chunks, gathered over the walk and reported once at its end: EXIF first, then the
@@ -187,10 +188,14 @@ void SetTextOnce(StreamFields& image, FieldName field, std::string value) {
 }
 
 // tEXt: keyword, zero, ISO 8859-1 text.
-void ReadText(Bytes data, StreamFields& image) {
+void ReadText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif) {
   std::string_view keyword;
   Bytes text;
   if (!SplitKeyword(data, keyword, text)) return;
+  if (IsRawExifProfile(keyword)) {
+    if (rawExif.empty()) rawExif = DecodeRawProfile(text);
+    return;
+  }
   if (const FieldName field = TextField(keyword); !field.empty())
     SetTextOnce(image, field, Latin1ToUtf8(text));
 }
@@ -212,12 +217,13 @@ void ReadCompressedText(Bytes data, StreamFields& image, std::vector<std::uint8_
 
 // iTXt: keyword, zero, compression flag and method, language, zero, translated keyword, zero,
 // UTF-8 text (compressed when the flag is 1).
-void ReadInternationalText(Bytes data, StreamFields& image) {
+void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif) {
   std::string_view keyword;
   Bytes rest;
   if (!SplitKeyword(data, keyword, rest) || rest.size() < 2) return;
+  const bool rawProfile = IsRawExifProfile(keyword);
   const FieldName field = TextField(keyword);
-  if (field.empty()) return;
+  if (field.empty() && !rawProfile) return;
   const bool compressed = rest[0] == 1;
   if (compressed && rest[1] != 0) return;
   rest = rest.subspan(2);
@@ -225,6 +231,12 @@ void ReadInternationalText(Bytes data, StreamFields& image) {
     const auto end = std::find(rest.begin(), rest.end(), 0);
     if (end == rest.end()) return;
     rest = rest.subspan(static_cast<std::size_t>(end - rest.begin()) + 1);
+  }
+  if (rawProfile) {
+    if (rawExif.empty())
+      rawExif = DecodeRawProfile(compressed ? Bytes(InflateCapped(rest, kMaxRawProfileText).bytes)
+                                            : rest);
+    return;
   }
   if (compressed)
     SetTextOnce(image, field, CleanUtf8(InflateCapped(rest, kMaxTextBytes).bytes));
@@ -279,13 +291,13 @@ void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& imag
   image.SetAll(metadata.physical, StreamFields::Merge::Replace);
 }
 
-// Walks the chunks after IHDR to IEND: the structure before the image data, the metadata
-// wherever it is.
+// Walks the chunks to IEND: the header (first IHDR), the structure before the image data, the
+// metadata wherever it is.
 Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
   Extras extras;
   Metadata metadata;
   bool beforeImageData = true;
-  std::uint64_t offset = kSignatureSize + kChunkHeaderSize + kIhdrSize + kChunkCrcSize;
+  std::uint64_t offset = kSignatureSize;
   for (int chunk = 0; chunk < kMaxChunks && offset < source.Size(); ++chunk) {
     const std::vector<std::uint8_t> bytes = source.Read(offset, kChunkHeaderSize + 4);
     ByteReader reader(bytes);
@@ -296,7 +308,12 @@ Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
     const auto payload = [&](std::size_t cap) {
       return source.Read(data, std::min<std::size_t>(length, cap));
     };
-    if (type == "IDAT") {
+    if (type == "IHDR") {
+      if (!extras.header) {
+        Header header;
+        if (ReadHeader(payload(kIhdrSize + 1), header)) extras.header = header;
+      }
+    } else if (type == "IDAT") {
       beforeImageData = false;
     } else if (type == "tRNS" && beforeImageData) {
       extras.transparency = true;
@@ -312,11 +329,11 @@ Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
     } else if (type == "iCCP" && !image.Has("ICCProfile")) {
       ReadIccProfileChunk(payload(kMaxCompressedBytes), image);
     } else if (type == "tEXt") {
-      ReadText(payload(kMaxTextBytes), metadata.text);
+      ReadText(payload(kMaxRawProfileText), metadata.text, metadata.rawProfileExif);
     } else if (type == "zTXt") {
       ReadCompressedText(payload(kMaxCompressedBytes), metadata.text, metadata.rawProfileExif);
     } else if (type == "iTXt") {
-      ReadInternationalText(payload(kMaxCompressedBytes), metadata.text);
+      ReadInternationalText(payload(kMaxCompressedBytes), metadata.text, metadata.rawProfileExif);
     }
     offset += kChunkHeaderSize + std::uint64_t{length} + kChunkCrcSize;
   }
@@ -329,8 +346,9 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "PNG");
 
-  Header header;
-  if (!ReadHeader(source.Prefix(kSignatureSize + kChunkHeaderSize + kIhdrSize), header)) return;
+  const Extras extras = ReadChunks(source, image, report.General());
+  if (!extras.header) return;
+  const Header& header = *extras.header;
   image.Set("Width", std::to_string(header.width));
   image.Set("Height", std::to_string(header.height));
   image.Set("BitDepth", std::to_string(header.bitDepth));
@@ -339,7 +357,6 @@ void Analyse(Source& source, MediaReport& report) {
   if (header.interlace <= 1)
     image.Set("Interlacement", header.interlace == 1 ? "Interlaced" : "Progressive");
 
-  const Extras extras = ReadChunks(source, image, report.General());
   const bool alphaChannel = header.colorType == 4 || header.colorType == 6;
   image.Set("Alpha", alphaChannel || extras.transparency ? "Yes" : "No");
   image.Set("Animated", extras.frames > 1 ? "Yes" : "No");

@@ -1,11 +1,13 @@
-// Ogg files: the header packets of each logical stream (Vorbis, Opus, FLAC, Theora) from the
-// first pages, and each stream's last granule position from the pages at the end of the file.
+// Ogg files: the header packets of each logical stream (Vorbis, Opus, FLAC, Speex, Theora; other
+// codecs by the name their first packet gives) from the first pages, and each stream's last granule
+// position from the pages at the end of the file.
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Signature.h"
+#include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/flac/FlacMetadata.h"
 #include "formats/ogg/OggPage.h"
@@ -32,7 +34,7 @@ constexpr std::size_t kHeaderPacketsWanted = 2;
 // Opus granule positions count 48 kHz samples, whatever the input rate was.
 constexpr double kOpusGranuleRate = 48000;
 
-enum class Codec { Unknown, Vorbis, Opus, Flac, Theora };
+enum class Codec { Unknown, Vorbis, Opus, Flac, Speex, Theora, Named };
 
 struct LogicalStream {
   std::uint32_t serial = 0;
@@ -46,6 +48,32 @@ struct LogicalStream {
 
 Match Recognise(Bytes head) { return HasAt(head, 0, "OggS") ? Match::Certain : Match::None; }
 
+// Codecs of the Ogg mappings that are listed by their name and kind alone.
+struct NamedCodec {
+  std::string_view signature;  // what the first packet starts with
+  std::string_view format;
+  Kind kind;
+};
+constexpr NamedCodec kNamedCodecs[] = {
+    {"CELT    ", "CELT", Kind::Audio},
+    {"PCM     ", "PCM", Kind::Audio},
+    {"\x80"
+     "daala",
+     "Daala", Kind::Video},
+    {"BBCD\0", "Dirac", Kind::Video},
+    {"OVP80", "VP8", Kind::Video},
+    {"\x80kate\0\0\0", "Kate", Kind::Text},
+    {"\x01video\0\0\0", "OGM video", Kind::Video},
+    {"\x01audio\0\0\0", "OGM audio", Kind::Audio},
+    {"\x01text\0\0\0\0", "OGM text", Kind::Text},
+};
+
+const NamedCodec* NamedCodecOf(Bytes packet) {
+  for (const NamedCodec& codec : kNamedCodecs)
+    if (HasAt(packet, 0, codec.signature)) return &codec;
+  return nullptr;
+}
+
 Codec IdentifyCodec(Bytes packet) {
   if (HasAt(packet, 0, "\x01vorbis")) return Codec::Vorbis;
   if (HasAt(packet, 0, "OpusHead")) return Codec::Opus;
@@ -53,7 +81,9 @@ Codec IdentifyCodec(Bytes packet) {
             "\x7F"
             "FLAC"))
     return Codec::Flac;
+  if (HasAt(packet, 0, "Speex   ")) return Codec::Speex;
   if (HasAt(packet, 0, "\x80theora")) return Codec::Theora;
+  if (NamedCodecOf(packet) != nullptr) return Codec::Named;
   return Codec::Unknown;
 }
 
@@ -219,6 +249,38 @@ void ReportFlac(const LogicalStream& stream, StreamFields& audio, StreamOutcome&
     SetDuration(audio, static_cast<double>(*stream.lastGranule) / info->samplingRate, outcome);
 }
 
+// The Speex header: "Speex   ", the encoder's version text, then little-endian words (version,
+// header size, rate, mode, mode version, channels, bit rate, frame size, VBR, frames per packet).
+void ReportSpeex(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+  static constexpr std::string_view kModes[] = {"Narrowband", "Wideband", "Ultra-wideband"};
+  ByteReader reader(stream.packets.front());
+  reader.Skip(8);
+  Bytes version = reader.Take(20);
+  version = version.first(
+      static_cast<std::size_t>(std::find(version.begin(), version.end(), 0) - version.begin()));
+  reader.Skip(8);  // version id, header size
+  const std::uint32_t rate = reader.U32LE();
+  const std::uint32_t mode = reader.U32LE();
+  reader.Skip(4);  // mode bitstream version
+  const std::uint32_t channels = reader.U32LE();
+  const std::int32_t bitRate = static_cast<std::int32_t>(reader.U32LE());
+  reader.Skip(4);  // frame size
+  const std::uint32_t vbr = reader.U32LE();
+  audio.Set("Format", "Speex");
+  if (reader.Failed()) return;
+  if (!version.empty()) audio.Set("FormatVersion", CleanUtf8(version));
+  if (mode < std::size(kModes)) audio.Set("FormatProfile", std::string(kModes[mode]));
+  if (channels >= 1 && channels <= 2) audio.Set("Channels", std::to_string(channels));
+  if (bitRate > 0) audio.Set("BitRate", std::to_string(bitRate));
+  audio.Set("BitRateMode", vbr != 0 ? "Variable" : "Constant");
+  // The comment packet is a Vorbis comment without a prefix.
+  if (stream.packets.size() >= 2) ReadVorbisComment(stream.packets[1], outcome.tags);
+  if (rate == 0) return;
+  audio.Set("SamplingRate", std::to_string(rate));
+  if (stream.lastGranule)
+    SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
+}
+
 void ReportTheora(const LogicalStream& stream, StreamFields& video, StreamOutcome& outcome) {
   ByteReader reader(stream.packets.front());
   reader.Skip(7);
@@ -271,7 +333,11 @@ void Analyse(Source& source, MediaReport& report) {
   double longest = 0;
   for (const LogicalStream& stream : streams) {
     if (stream.packets.empty() || stream.codec == Codec::Unknown) continue;
-    StreamFields& fields = report.Add(stream.codec == Codec::Theora ? Kind::Video : Kind::Audio);
+    const NamedCodec* named = NamedCodecOf(stream.packets.front());
+    const Kind kind = stream.codec == Codec::Theora  ? Kind::Video
+                      : stream.codec == Codec::Named ? named->kind
+                                                     : Kind::Audio;
+    StreamFields& fields = report.Add(kind);
     fields.Set("ID", std::to_string(stream.serial));
     StreamOutcome outcome;
     switch (stream.codec) {
@@ -284,8 +350,14 @@ void Analyse(Source& source, MediaReport& report) {
       case Codec::Flac:
         ReportFlac(stream, fields, outcome);
         break;
+      case Codec::Speex:
+        ReportSpeex(stream, fields, outcome);
+        break;
       case Codec::Theora:
         ReportTheora(stream, fields, outcome);
+        break;
+      case Codec::Named:
+        fields.Set("Format", std::string(named->format));
         break;
       case Codec::Unknown:
         break;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the viewer (Project1.exe) and the stand-in analysis library (Vantrelix.dll) for 64-bit
 # Windows, side by side in one folder, and starts the viewer under wine64. Safe to run again.
+# Files named on its command line are handed to the viewer, which reports each in turn at once.
+#   run.sh [FILE...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -26,5 +28,12 @@ if ! xdpyinfo >/dev/null 2>&1; then
   echo "No display: the X display $DISPLAY does not answer." >&2
   exit 1
 fi
+# Under Wine, drive Z: is the host's root: each file goes by its absolute Windows name, as
+# Explorer's "Open with" would give it.
+files=()
+for file in "$@"; do
+  absolute=$(realpath -m -- "$file")
+  files+=("Z:${absolute//\//\\}")
+done
 echo "   on display $DISPLAY; close the window to end the program"
-exec "$root/scripts/wine-run.sh" "$bin/Project1.exe"
+exec "$root/scripts/wine-run.sh" "$bin/Project1.exe" "${files[@]}"

@@ -16,14 +16,15 @@
 
 namespace {
 
-// Folders separated by '|', given by the build.
+// Folders separated by '|', given by the build in UTF-8: made paths of the system's own (wide names
+// on Windows), so they are found wherever the checkout lies.
 std::vector<std::filesystem::path> CorpusFolders() {
   std::vector<std::filesystem::path> folders;
   const std::string_view list = VX_FUZZ_CORPUS;
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t end = std::min(list.find('|', start), list.size());
-    if (end > start) folders.emplace_back(std::string(list.substr(start, end - start)));
+    if (end > start) folders.emplace_back(std::u8string(list.begin() + start, list.begin() + end));
     start = end + 1;
   }
   return folders;
@@ -43,7 +44,8 @@ const std::vector<CorpusFile>& Corpus() {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
-        all.push_back({entry.path().string(), {std::istreambuf_iterator<char>(file), {}}});
+        const std::u8string name = entry.path().u8string();
+        all.push_back({{name.begin(), name.end()}, {std::istreambuf_iterator<char>(file), {}}});
       }
     }
     return all;

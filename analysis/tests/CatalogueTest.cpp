@@ -25,7 +25,7 @@ using FilledFields = std::map<std::pair<std::string, std::string>, std::string>;
 const FilledFields& FieldsFilledByFixtures() {
   static const FilledFields filled = [] {
     FilledFields fields;
-    const fs::path root = FixturePath("");
+    const fs::path root = FixtureFolder();
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const std::string extension = entry.path().extension().string();

@@ -9,8 +9,13 @@ std::string FixturePath(std::string_view relative) {
   return std::string(VX_FIXTURE_DIR) + "/" + std::string(relative);
 }
 
+std::filesystem::path FixtureFolder() {
+  const std::string_view folder = VX_FIXTURE_DIR;  // UTF-8 from the build
+  return std::filesystem::path(std::u8string(folder.begin(), folder.end()));
+}
+
 std::string ReadFixture(std::string_view relative) {
-  std::ifstream file(FixturePath(relative), std::ios::binary);
+  std::ifstream file(FixtureFolder() / relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

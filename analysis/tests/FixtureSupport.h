@@ -1,6 +1,7 @@
 // Helpers for the library's tests: fixture paths and field look-ups.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,13 @@
 
 namespace vxa::test {
 
-// Absolute path of a committed fixture, given relative to the fixtures folder.
+// Absolute path of a committed fixture, given relative to the fixtures folder, in UTF-8 (as the
+// library takes names).
 std::string FixturePath(std::string_view relative);
+
+// The fixtures folder as a path of the system's own (wide names on Windows), wherever the
+// checkout lies and whatever its path holds.
+std::filesystem::path FixtureFolder();
 
 // The file's bytes, or empty when it cannot be read.
 std::string ReadFixture(std::string_view relative);

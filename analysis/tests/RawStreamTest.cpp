@@ -201,7 +201,7 @@ TEST(RawStream, TakesNoOtherFile) {
     EXPECT_EQ(RecogniseFormat(bytes), nullptr) << at << " " << mask;
   }
   std::size_t others = 0;
-  const std::filesystem::path root = FixturePath("");
+  const std::filesystem::path root = FixtureFolder();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string relative = entry.path().lexically_relative(root).generic_string();
     if (!entry.is_regular_file() || relative.rfind("elementary/", 0) == 0) continue;

@@ -83,7 +83,7 @@ TEST(RecogniseFormat, TransportStreamNeedsThreeSyncBytesAPacketApart) {
 // file from its head read only as far as needed picks what the whole head picks.
 TEST(RecogniseFormat, DeclaredSignaturesDecideOnTheirBytesAlone) {
   std::vector<std::string> heads;
-  const std::filesystem::path root = vxa::test::FixturePath("");
+  const std::filesystem::path root = vxa::test::FixtureFolder();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     std::string head = vxa::test::ReadFixture(entry.path().lexically_relative(root).string());
@@ -188,7 +188,7 @@ TEST(Recognition, FormatsBehindLeadingTagsAreRecognisedByWhatFollowsThem) {
 // Every format's recogniser on every fixture: the surest match is one format's alone, so no
 // fixture's format depends on the registry's order.
 TEST(Recognition, EachFixtureIsTakenMostSurelyByOneFormat) {
-  const std::filesystem::path root = vxa::test::FixturePath("");
+  const std::filesystem::path root = vxa::test::FixtureFolder();
   std::size_t recognised = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;

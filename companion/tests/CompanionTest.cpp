@@ -2,18 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(_WIN32)
 #include <process.h>
+#include <windows.h>
 #define getpid _getpid
 #else
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -28,7 +30,10 @@ struct Outcome {
   std::string errors;              // standard error
 };
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+// A path given by the build in UTF-8, as a path of the system's own (wide names on Windows).
+fs::path Utf8Path(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end())).make_preferred();
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -63,32 +68,109 @@ class Scratch {
   fs::path path_;
 };
 
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+#if defined(_WIN32)
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// One argument of a command line as the C runtime splits it again: quoted, and the backslashes
+// before a quotation mark doubled.
+std::wstring QuotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+// A file the child writes to as its standard output or error.
+HANDLE InheritableOutput(const fs::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts the program directly under its wide name, no shell between, so its folder may hold any
+// character; -1 when it cannot be started.
+int Run(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+        const fs::path& out, const fs::path& err) {
+  std::wstring commandLine = QuotedArgument(program.wstring());
+  for (const std::string& argument : arguments)
+    commandLine += L" " + QuotedArgument(Wide(argument));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = InheritableOutput(out);
+  startup.hStdError = InheritableOutput(err);
+  PROCESS_INFORMATION process{};
+  const bool started = startup.hStdOutput != INVALID_HANDLE_VALUE &&
+                       startup.hStdError != INVALID_HANDLE_VALUE &&
+                       CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, folder.c_str(), &startup, &process);
+  if (startup.hStdOutput != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdOutput);
+  if (startup.hStdError != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdError);
+  if (!started) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+#else
+// Starts the program directly, no shell between, so its folder may hold any character; -1 when it
+// cannot be started.
+int Run(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+        const fs::path& out, const fs::path& err) {
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0 || error < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0 ||
+        chdir(folder.c_str()) != 0)
+      _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child) return -1;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+#endif
+
+// Runs the program in the fixtures folder, so that the tests name the fixtures relative to it:
+// plain ASCII names, which reach the program whatever the checkout's path holds.
+Outcome RunProgram(const fs::path& program, const std::vector<std::string>& arguments) {
   Scratch scratch;
   const fs::path out = scratch.Path() / "out.txt";
   const fs::path err = scratch.Path() / "err.txt";
-  std::string command = Quote(program);
-  for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " > " + Quote(out.string()) + " 2> " + Quote(err.string());
   Outcome run;
-#if defined(_WIN32)
-  // cmd.exe drops the outer quotes of a command line that starts with one.
-  run.status = std::system(Quote(command).c_str());
-#else
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+  run.status = Run(program, arguments, Utf8Path(VX_FIXTURE_DIR), out, err);
   run.lines = Lines(ReadText(out));
   run.errors = ReadText(err);
   return run;
 }
 
 Outcome RunCompanion(const std::vector<std::string>& arguments) {
-  return RunProgram(VX_COMPANION, arguments);
-}
-
-std::string Fixture(const std::string& relative) {
-  return std::string(VX_FIXTURE_DIR) + "/" + relative;
+  return RunProgram(Utf8Path(VX_COMPANION), arguments);
 }
 
 // A report line as the viewer shows it: the name padded to 41 characters, ": ", the value.
@@ -108,8 +190,7 @@ std::size_t Find(const std::vector<std::string>& lines, const std::string& line,
 }
 
 TEST(Companion, PrintsTheReportOfEachFileOneAfterAnother) {
-  const Outcome run =
-      RunCompanion({Fixture("images/png-rgb8.png"), Fixture("images/jpeg-420.jpg")});
+  const Outcome run = RunCompanion({"images/png-rgb8.png", "images/jpeg-420.jpg"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   ASSERT_FALSE(run.lines.empty());
@@ -144,8 +225,8 @@ TEST(Companion, ReportsTheOtherFilesWhenOneCannotBeRead) {
   Scratch scratch;
   const std::string missing = (scratch.Path() / "no-such-file.png").string();
   const std::string folder = scratch.Path().string();
-  const Outcome run = RunCompanion(
-      {Fixture("images/gif-still.gif"), missing, folder, Fixture("images/bmp-rgb24.bmp")});
+  const Outcome run =
+      RunCompanion({"images/gif-still.gif", missing, folder, "images/bmp-rgb24.bmp"});
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(CountOf(run.lines, "-----General-----"), 2u);
   EXPECT_EQ(CountOf(run.lines, FieldLine("FileName", "gif-still")), 1u);
@@ -156,9 +237,9 @@ TEST(Companion, ReportsTheOtherFilesWhenOneCannotBeRead) {
 
 TEST(Companion, FailsClearlyWithoutTheLibrary) {
   Scratch scratch;
-  const fs::path alone = scratch.Path() / fs::path(VX_COMPANION).filename();
-  fs::copy_file(VX_COMPANION, alone);
-  const Outcome run = RunProgram(alone.string(), {Fixture("images/png-rgb8.png")});
+  const fs::path alone = scratch.Path() / Utf8Path(VX_COMPANION).filename();
+  fs::copy_file(Utf8Path(VX_COMPANION), alone);
+  const Outcome run = RunProgram(alone, {"images/png-rgb8.png"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.lines.empty());
   EXPECT_NE(run.errors.find("cannot load the analysis library"), std::string::npos) << run.errors;

@@ -491,9 +491,13 @@ std::pair<size_t, size_t> FileNameIn(const std::wstring& text) {
   return {text.rfind(L'\\') + 1, text.rfind(L'.')};
 }
 
-// The cells of an edit's characters [first, end), from the positions the edit itself gives.
+// The cells of an edit's characters [first, end), from the positions the edit itself gives, once
+// the edit has scrolled its text's end into view (a long path's file name lies past its right
+// edge).
 std::vector<DrawnCharacter> EditCells(HWND edit, const std::wstring& text, size_t first,
                                       size_t end) {
+  SendMessageA(edit, EM_SETSEL, text.size(), text.size());
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   RECT client{};
   GetClientRect(edit, &client);
   const auto x = [edit](size_t index) {
@@ -509,9 +513,11 @@ std::vector<DrawnCharacter> EditCells(HWND edit, const std::wstring& text, size_
 }
 
 // The cells of the characters [first, end) of a list's line in view, the advances measured in the
-// list's font ("Courier New" of 11 pixels at 96 pixels per inch) at the given density.
+// list's font ("Courier New" of 11 pixels at 96 pixels per inch) at the given density. The list is
+// first scrolled sideways as far as needed to show them, and no further than its horizontal
+// extent lets it: how far it scrolled is in `scrolled`, how far it had to in `wanted`.
 std::vector<DrawnCharacter> ListCells(HWND list, int index, const std::wstring& line, size_t first,
-                                      size_t end, int pixelsPerInch) {
+                                      size_t end, int pixelsPerInch, int& wanted, int& scrolled) {
   // The system draws an item's text one pixel in from the row's left edge.
   constexpr int kTextIndent = 1;
   const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
@@ -526,9 +532,17 @@ std::vector<DrawnCharacter> ListCells(HWND list, int index, const std::wstring& 
     GetTextExtentPoint32W(screen, line.data(), static_cast<int>(length), &size);
     return kTextIndent + static_cast<int>(size.cx);
   };
+  // The list scrolls by pixels, at most to its extent less its width (a list of another process
+  // does not give its scroll position, so it is worked out from the two).
+  RECT client{};
+  GetClientRect(list, &client);
+  wanted = std::max(0, std::min(x(first), x(end) - static_cast<int>(client.right)));
+  const int extent = static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0));
+  scrolled = std::clamp(wanted, 0, std::max(0, extent - static_cast<int>(client.right)));
+  SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scrolled), 0);
   std::vector<DrawnCharacter> cells;
   for (size_t i = first; i < end; ++i) {
-    RECT cell{x(i), top, x(i + 1), top + rowHeight};
+    RECT cell{x(i) - scrolled, top, x(i + 1) - scrolled, top + rowHeight};
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
     cells.push_back({line[i], cell});
   }
@@ -576,8 +590,11 @@ TEST_F(ProgramTest, GreekAndJapaneseFileNamesArePickedAndReportedUnderTheirNames
       const auto editCells = EditCells(viewer.edit, widePath, first, end);
       const std::wstring line = Wide(shown[static_cast<size_t>(nameLine)]);
       const size_t pathStart = line.size() - widePath.size();
-      const auto listCells =
-          ListCells(viewer.list, nameLine, line, pathStart + first, pathStart + end, density);
+      int wanted = 0;
+      int scrolled = 0;
+      const auto listCells = ListCells(viewer.list, nameLine, line, pathStart + first,
+                                       pathStart + end, density, wanted, scrolled);
+      EXPECT_EQ(scrolled, wanted) << "the list's extent reaches the end of the file name";
       RECT window{};
       GetWindowRect(viewer.form, &window);
       probe::Capture capture;

@@ -10,11 +10,16 @@ namespace {
 constexpr unsigned kMaxJobs = 256;
 
 bool ParseOutput(std::string_view value, OutputForm& form) {
-  if (value == "text") form = OutputForm::Text;
-  else if (value == "all") form = OutputForm::All;
-  else if (value == "json") form = OutputForm::Json;
-  else if (value == "csv") form = OutputForm::Csv;
-  else return false;
+  if (value == "text")
+    form = OutputForm::Text;
+  else if (value == "all")
+    form = OutputForm::All;
+  else if (value == "json")
+    form = OutputForm::Json;
+  else if (value == "csv")
+    form = OutputForm::Csv;
+  else
+    return false;
   return true;
 }
 
@@ -55,8 +60,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     // "--name=value", or "--name value" / "-j N" where the option takes a value.
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const bool takesValue = name == "--output" || name == "--fields" || name == "-j" ||
-                            name == "--jobs";
+    const bool takesValue =
+        name == "--output" || name == "--fields" || name == "-j" || name == "--jobs";
     std::string value;
     if (takesValue) {
       if (equals != std::string::npos) {
@@ -97,8 +102,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
     } else if (name == "-j" || name == "--jobs") {
       if (!ParseJobs(value, line.jobs)) {
-        parsed.error = name + " must be a number of workers from 1 to " +
-                       std::to_string(kMaxJobs) + ", not '" + value + "'";
+        parsed.error = name + " must be a number of workers from 1 to " + std::to_string(kMaxJobs) +
+                       ", not '" + value + "'";
         return parsed;
       }
     } else if (argument.size() > 2 && argument[1] == 'j' && argument[0] == '-') {

@@ -31,7 +31,8 @@ class CollectingSink final : public ReportSink {
   void AddLine(const std::string& line) override {
     if (line.rfind("-----", 0) == 0) {
       inGeneral_ = line == "-----General-----";
-    } else if (inGeneral_ && line.rfind(formatPrefix_, 0) == 0 && line.size() > formatPrefix_.size()) {
+    } else if (inGeneral_ && line.rfind(formatPrefix_, 0) == 0 &&
+               line.size() > formatPrefix_.size()) {
       hasFormat_ = true;
     }
     text_.append(line).push_back('\n');
@@ -113,13 +114,11 @@ bool ResolveFields(const std::vector<std::string>& items, std::vector<ChosenFiel
 }
 
 std::vector<std::string> DefaultCsvFields() {
-  return {"General:Format",       "General:FileSize",   "General:Duration",
-          "General:OverallBitRate", "General:VideoCount", "General:AudioCount",
-          "General:TextCount",    "Video:Format",       "Video:Width",
-          "Video:Height",         "Video:FrameRate",    "Audio:Format",
-          "Audio:Channels",       "Audio:SamplingRate", "Audio:Language",
-          "Text:Language",        "Image:Format",       "Image:Width",
-          "Image:Height"};
+  return {"General:Format",     "General:FileSize",   "General:Duration",  "General:OverallBitRate",
+          "General:VideoCount", "General:AudioCount", "General:TextCount", "Video:Format",
+          "Video:Width",        "Video:Height",       "Video:FrameRate",   "Audio:Format",
+          "Audio:Channels",     "Audio:SamplingRate", "Audio:Language",    "Text:Language",
+          "Image:Format",       "Image:Width",        "Image:Height"};
 }
 
 FileReporter::FileReporter(OutputForm form, std::vector<ChosenField> fields)
@@ -173,9 +172,8 @@ FileOutcome FileReporter::LibraryReport(const std::string& path) const {
       std::string cell;
       const std::size_t streams = VantrelixA_Count_Get(handle, field.kind, kAllStreams);
       for (std::size_t number = 0; number < streams; ++number) {
-        const std::string value = Text(VantrelixA_Get(handle, field.kind, number,
-                                                      field.name.c_str(), kVxInfoText,
-                                                      kVxInfoName));
+        const std::string value = Text(VantrelixA_Get(
+            handle, field.kind, number, field.name.c_str(), kVxInfoText, kVxInfoName));
         if (value.empty()) continue;
         if (!cell.empty()) cell += kStreamSeparator;
         cell += value;

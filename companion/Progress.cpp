@@ -20,7 +20,9 @@ std::string ClockText(double seconds) {
 }  // namespace
 
 Progress::Progress(bool enabled, bool atOnce)
-    : enabled_(enabled), start_(Clock::now()), showFrom_(start_ + (atOnce ? Clock::duration() : kQuietStart)) {}
+    : enabled_(enabled),
+      start_(Clock::now()),
+      showFrom_(start_ + (atOnce ? Clock::duration() : kQuietStart)) {}
 
 void Progress::Update(std::size_t done, std::size_t found, bool countDone) {
   if (!enabled_) return;
@@ -29,8 +31,8 @@ void Progress::Update(std::size_t done, std::size_t found, bool countDone) {
   lastDrawn_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-  std::string line = std::to_string(done) + " of " + std::to_string(found) +
-                     (countDone ? "" : "+") + " files, ";
+  std::string line =
+      std::to_string(done) + " of " + std::to_string(found) + (countDone ? "" : "+") + " files, ";
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.0f", rate);
   line += std::string(figure) + " files/s";

@@ -18,10 +18,11 @@
 #include "Walk.h"
 
 #if defined(_WIN32)
+#include <windows.h>
+// After windows.h, which it builds on.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -248,7 +248,11 @@ class Collection : public testing::Test {
   std::string Printed(const char* relative) const {
     return Printed(std::u8string(reinterpret_cast<const char8_t*>(relative)));
   }
-  std::string Root() const { return Printed(u8""); }
+  // No separator at its end: a backslash before the closing quote would escape it on Windows.
+  std::string Root() const {
+    const std::u8string text = root_.u8string();
+    return std::string(text.begin(), text.end());
+  }
 
   Scratch scratch_;
   fs::path root_;

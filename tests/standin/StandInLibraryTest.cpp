@@ -225,8 +225,11 @@ TEST_F(StandInLibrary, InformGivesJsonOnRequestThroughEitherFamilyForItsObjectAl
   // Narrowed to chosen fields, through the wide family; an unknown form leaves it as it was.
   Vantrelix_Option(json, u"Output_Fields", u"Image:Format");
   Vantrelix_Option(json, u"Output", u"XML");
-  EXPECT_EQ(std::string(VantrelixA_Inform(json, 0)),
-            "{\"General\":{\"CompleteName\":\"" + path + "\"},\"Image\":[{\"Format\":\"PNG\"}]}");
+  std::string quotedPath;  // Windows paths have backslashes, escaped in JSON
+  for (const char c : path) quotedPath += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(
+      std::string(VantrelixA_Inform(json, 0)),
+      "{\"General\":{\"CompleteName\":\"" + quotedPath + "\"},\"Image\":[{\"Format\":\"PNG\"}]}");
   Vantrelix_Option(json, u"output", u"Text");
   EXPECT_EQ(std::string(VantrelixA_Inform(json, 0)).rfind("General\r\n", 0), 0u);
   Vantrelix_Delete(json);

@@ -315,8 +315,12 @@ TEST_F(Collection, LinksBackUpDanglingLinksAndPipesAreSaidAndSteppedOver) {
   const fs::path closed = root_ / "closed";
   fs::create_directory(closed);
   fs::permissions(closed, fs::perms::none);
+  const fs::path locked = root_ / "locked.txt";
+  std::ofstream(locked) << "not media either";
+  fs::permissions(locked, fs::perms::none);
   const Outcome run = RunCompanion({"-r", "--output=csv", "--fields=General:FileName", Root()});
   fs::permissions(closed, fs::perms::owner_all);
+  fs::permissions(locked, fs::perms::owner_all);
   EXPECT_EQ(run.status, 1);
   ASSERT_EQ(run.lines.size(), 7u) << run.errors;  // each file once: the loop is not followed
   EXPECT_NE(run.errors.find(Printed("films/loop") + ": skipped: a link back to the folder"),
@@ -329,6 +333,11 @@ TEST_F(Collection, LinksBackUpDanglingLinksAndPipesAreSaidAndSteppedOver) {
       << run.errors;
   if (geteuid() != 0) {  // permissions do not stop the superuser
     EXPECT_NE(run.errors.find(Printed("closed") + ": cannot read the folder"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("cannot read " + Printed("locked.txt") + ": "), std::string::npos)
+        << run.errors;
+  } else {
+    EXPECT_NE(run.errors.find(Printed("locked.txt") + ": no format recognised"), std::string::npos)
         << run.errors;
   }
 }
@@ -388,6 +397,21 @@ TEST_F(Collection, OutputOrderIsTheWalksWhateverTheNumberOfWorkers) {
     names.push_back(one.lines[i].substr(at, one.lines[i].find('"', at + 16) - at));
   }
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+TEST_F(Collection, ForcedProgressGoesToStandardErrorOnly) {
+  const std::vector<std::string> arguments = {"-r", "--output=json", Root()};
+  std::vector<std::string> quiet = arguments;
+  quiet.insert(quiet.begin(), "--no-progress");
+  std::vector<std::string> shown = arguments;
+  shown.insert(shown.begin(), "--progress");
+  const Outcome without = RunCompanion(quiet);
+  const Outcome with = RunCompanion(shown);
+  EXPECT_EQ(with.lines, without.lines);
+  EXPECT_EQ(with.status, without.status);
+  EXPECT_EQ(without.errors.find("files/s"), std::string::npos) << without.errors;
+  EXPECT_NE(with.errors.find(" files, "), std::string::npos) << with.errors;
+  EXPECT_NE(with.errors.find(" files/s"), std::string::npos) << with.errors;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 # Usage: bench/collection.sh [FILES]   (default 10000: the tree holds at least that many)
 # VX_BENCH_JOBS: the -j values to measure (default "1 2 N", N the number of processors);
 # VX_BENCH_FFPROBE_SAMPLE: files of the tree ffprobe runs on, one process each (default 300);
+# VX_BENCH_COMPANION: a companion built elsewhere to measure instead of building one here;
 # VX_BENCH_TREE: where the tree is made (default a folder in /tmp, removed at the end);
 # VX_BENCH_COLD=1 also measures the companion after dropping the page cache (needs root; it slows
 # everything else on the machine for a while).
@@ -22,20 +23,25 @@ for tool in /usr/bin/time exiftool ffprobe; do
   command -v "$tool" > /dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
-echo "== Building the companion ($build, Release at -O2, no sanitizers)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
-cmake --build "$build" -j2 --target vantrelix-fields Vantrelix > /dev/null
-companion="$root/$build/bin/vantrelix-fields"
+if [ -n "${VX_BENCH_COMPANION:-}" ]; then
+  companion=$(realpath "$VX_BENCH_COMPANION")  # one built elsewhere, its library beside it
+else
+  echo "== Building the companion ($build, Release at -O2, no sanitizers)"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
+  cmake --build "$build" -j2 --target vantrelix-fields Vantrelix > /dev/null
+  companion="$root/$build/bin/vantrelix-fields"
+fi
 
 work=$(mktemp -d /tmp/vx-collection-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 tree=${VX_BENCH_TREE:-$work/tree}
 
-# The fixtures, copied set after set until the tree holds `wanted` files; every third set's
-# folders are named in Greek, every third in Japanese, and each set keeps the fixtures' folders.
+# The fixtures, copied set after set (one copy of the whole folder each) until the tree holds at
+# least `wanted` files; every third set's folders are named in Greek, every third in Japanese,
+# and each set keeps the fixtures' own folders.
 echo "== Making a tree of at least $wanted files in $tree"
-mapfile -t fixtures < <(cd analysis/tests/fixtures && find . -type f ! -name '*.sh' ! -name '*.py' | sort)
+per_set=$(find analysis/tests/fixtures -type f ! -name '*.sh' ! -name '*.py' | wc -l)
 set_names=("set" "σύνολο" "集合")
 inner_names=("part" "μέρος" "部分")
 count=0
@@ -43,12 +49,10 @@ set_number=0
 while [ "$count" -lt "$wanted" ]; do
   kind=$((set_number % 3))
   set_dir="$tree/${set_names[$kind]}-$((set_number / 10))/${inner_names[$kind]}-$set_number"
-  for f in "${fixtures[@]}"; do
-    [ "$count" -lt "$wanted" ] || break
-    mkdir -p "$set_dir/$(dirname "$f")"
-    cp "analysis/tests/fixtures/$f" "$set_dir/$f"
-    count=$((count + 1))
-  done
+  mkdir -p "$set_dir"
+  cp -r analysis/tests/fixtures/. "$set_dir"
+  find "$set_dir" \( -name '*.sh' -o -name '*.py' \) -delete
+  count=$((count + per_set))
   set_number=$((set_number + 1))
 done
 echo "   $count files, $(du -sh "$tree" | cut -f1), $(find "$tree" -type d | wc -l) folders"

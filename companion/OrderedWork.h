@@ -45,39 +45,54 @@ class OrderedWork {
  private:
   explicit OrderedWork(const Steps& steps) : steps_(steps) {}
 
-  // The caller's side: keeps the window full, hands results on in order.
+  // The caller's side: keeps the window full, hands results on in order. It is woken only when
+  // the result it waits for arrives, and then takes every result ready after it at once: waking
+  // for each result would cost more than many analyses.
   void Deliver(std::size_t window, std::chrono::milliseconds tick) {
     std::size_t taken = 0;      // items taken from the source
     std::size_t delivered = 0;  // results handed on
     bool exhausted = false;
+    std::vector<std::pair<std::size_t, Item>> batch;
+    std::vector<Result> ready;
     for (;;) {
-      while (!exhausted && taken - delivered < window) {
+      while (!exhausted && taken + batch.size() - delivered < window) {
         std::optional<Item> item = steps_.next();
         if (!item) {
           exhausted = true;
           break;
         }
+        batch.emplace_back(taken + batch.size(), std::move(*item));
+      }
+      if (!batch.empty()) {
         {
           std::lock_guard lock(mutex_);
-          pending_.emplace_back(taken++, std::move(*item));
+          for (auto& job : batch) pending_.push_back(std::move(job));
         }
-        queued_.notify_one();
+        taken += batch.size();
+        if (batch.size() == 1) {
+          queued_.notify_one();
+        } else {
+          queued_.notify_all();
+        }
+        batch.clear();
       }
       if (taken == delivered) return;
-      std::optional<Result> result;
       {
         std::unique_lock lock(mutex_);
+        awaited_ = delivered;
         if (!done_.wait_for(lock, tick, [&] { return results_.count(delivered) != 0; })) {
           lock.unlock();
           if (steps_.idle) steps_.idle();
           continue;
         }
-        auto found = results_.find(delivered);
-        result.emplace(std::move(found->second));
-        results_.erase(found);
+        for (auto found = results_.begin(); found != results_.end() && found->first == delivered;
+             found = results_.erase(found)) {
+          ready.push_back(std::move(found->second));
+          ++delivered;
+        }
       }
-      ++delivered;
-      steps_.take(*result);
+      for (Result& result : ready) steps_.take(result);
+      ready.clear();
       if (steps_.idle) steps_.idle();
     }
   }
@@ -94,11 +109,13 @@ class OrderedWork {
         pending_.pop_front();
       }
       Result result = steps_.work(job.second);
+      bool awaited;
       {
         std::lock_guard lock(mutex_);
         results_.emplace(job.first, std::move(result));
+        awaited = job.first == awaited_;
       }
-      done_.notify_one();
+      if (awaited) done_.notify_one();
     }
   }
 
@@ -108,5 +125,6 @@ class OrderedWork {
   std::condition_variable done_;    // a result has been filed
   std::deque<std::pair<std::size_t, Item>> pending_;
   std::map<std::size_t, Result> results_;
+  std::size_t awaited_ = 0;  // the number of the result the caller waits for
   bool finished_ = false;
 };

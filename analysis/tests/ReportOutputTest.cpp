@@ -88,7 +88,7 @@ TEST(ReportOutputTest, FieldsComeInCatalogueOrderWhateverOrderTheyWereSet) {
   MediaReport report;
   StreamFields& audio = report.Add(Kind::Audio);
   audio.Set("SamplingRate", "48000");
-  audio.Set("NotCatalogued", "kept last");
+  audio.Set(FieldName::Unchecked("NotCatalogued"), "kept last");
   audio.Set("Channels", "2");
   audio.Set("Format", "AAC");
   std::vector<std::string> names;

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe exiftool window)
+[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe exiftool collection window)
 
 echo "== Checking the Debian packages the benchmarks need"
 scripts/install-deps.sh
@@ -34,6 +34,10 @@ for part in "${parts[@]}"; do
       echo "== Companion against exiftool on images with metadata: whole process, bytes read"
       bench/compare-exiftool.sh
       ;;
+    collection)
+      echo "== Companion against exiftool and ffprobe on a tree of 10,000 files, -j 1, 2 and all"
+      bench/collection.sh
+      ;;
     window)
       echo "== Building the win64 window benchmark (build/win64)"
       cmake --preset win64 >/dev/null
@@ -41,6 +45,6 @@ for part in "${parts[@]}"; do
       echo "== Running it under wine64 on a virtual display"
       tests/window/run-benchmark.sh build/win64
       ;;
-    *) echo "unknown benchmark '$part': report, analysis, ffprobe, exiftool or window" >&2; exit 2 ;;
+    *) echo "unknown benchmark '$part': report, analysis, ffprobe, exiftool, collection or window" >&2; exit 2 ;;
   esac
 done

@@ -15,6 +15,7 @@
 
 #include "VantrelixApi.h"
 #include "core/Catalogue.h"
+#include "core/ReportOutput.h"
 #include "core/TextCodec.h"
 #include "formats/Analyser.h"
 
@@ -54,11 +55,17 @@ using vxa::Kind;
 using vxa::MediaReport;
 using vxa::StreamFields;
 
+// The form of the object's `Inform`: the readable view of every stream, or JSON.
+enum class InformForm { Text, Json };
+
 // One analysis object; the texts it returned last stay valid until its next call. Calls on it
-// take its lock, so two threads using one handle take turns.
+// take its lock, so two threads using one handle take turns. Its options belong to it alone, so
+// objects used by different threads share nothing that changes.
 struct AnalysisObject {
   std::mutex mutex;
   std::optional<MediaReport> report;
+  InformForm informForm = InformForm::Text;
+  vxa::FieldSelection informFields;
   std::u16string wideText;
   std::string narrowText;
 };
@@ -175,19 +182,34 @@ std::string FieldValueByIndex(AnalysisObject& object, int kind, std::size_t numb
   return FieldValue(object, kind, number, fields[index].name, info);
 }
 
-// The options the library answers; their texts are the same for every object.
-enum class Option { Unknown, Parameters, Version };
+// The options the library answers. The first two are texts, the same for every object; the
+// others set how the object's `Inform` reports and answer an empty text.
+enum class Option { Unknown, Parameters, Version, Output, OutputFields, Count };
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 Option FindOption(std::string_view name) {
-  const auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
-  if (equalsIgnoringCase(name, "Info_Parameters")) return Option::Parameters;
-  if (equalsIgnoringCase(name, "Info_Version")) return Option::Version;
+  if (EqualsIgnoringCase(name, "Info_Parameters")) return Option::Parameters;
+  if (EqualsIgnoringCase(name, "Info_Version")) return Option::Version;
+  if (EqualsIgnoringCase(name, "Output")) return Option::Output;
+  if (EqualsIgnoringCase(name, "Output_Fields")) return Option::OutputFields;
   return Option::Unknown;
+}
+
+// Applies a setting to the object: "Output" is "JSON" or "Text" (any case; another value changes
+// nothing), "Output_Fields" a "Section:Field,..." list, empty for every field.
+void SetObjectOption(AnalysisObject& object, Option option, const std::string& value) {
+  if (option == Option::Output) {
+    if (EqualsIgnoringCase(value, "JSON")) object.informForm = InformForm::Json;
+    if (EqualsIgnoringCase(value, "Text")) object.informForm = InformForm::Text;
+  } else if (option == Option::OutputFields) {
+    object.informFields = vxa::FieldSelection::Parse(value);
+  }
 }
 
 std::string OptionValue(Option option) {
@@ -196,31 +218,28 @@ std::string OptionValue(Option option) {
       return vxa::CatalogueText();
     case Option::Version:
       return "Vantrelix stand-in 1.0";
+    case Option::Output:
+    case Option::OutputFields:
     case Option::Unknown:
+    case Option::Count:
       break;
   }
   return {};
 }
 
-// A readable summary: each stream's section name, then its fields one a line.
-std::string Summary(const AnalysisObject& object) {
+// Where the 8-bit family's encoding is not UTF-8 (a Windows code page), its JSON escapes every
+// character past ASCII, so none is lost to the code page.
+bool NarrowIsUtf8() {
+  static const bool kUtf8 = vxa::Utf8ToNarrow("\u00e9\u65e5") == "\u00e9\u65e5";
+  return kUtf8;
+}
+
+// The whole report in the object's form; empty before a file has been opened.
+std::string Informed(const AnalysisObject& object, bool asciiOnly) {
   if (!object.report) return {};
-  std::string text;
-  for (const vxa::SectionInfo& section : vxa::Catalogue()) {
-    const std::size_t count = object.report->Count(section.kind);
-    for (std::size_t number = 0; number < count; ++number) {
-      if (!text.empty()) text += "\r\n";
-      text.append(section.name);
-      if (count > 1) text.append(" #").append(std::to_string(number + 1));
-      text += "\r\n";
-      for (const auto& [name, value] : object.report->Find(section.kind, number)->All()) {
-        std::string line = name;
-        line.resize(std::max<std::size_t>(line.size(), 32), ' ');
-        text.append(line).append(" : ").append(value).append("\r\n");
-      }
-    }
-  }
-  return text;
+  if (object.informForm == InformForm::Json)
+    return vxa::ReportJson(*object.report, object.informFields, asciiOnly);
+  return vxa::ReportText(*object.report, object.informFields);
 }
 
 std::size_t CountOf(const AnalysisObject& object, int kind, std::size_t number) {
@@ -262,8 +281,8 @@ struct OptionText {
 
 const OptionText& LibraryOption(Option option) {
   // Built on first use; the language makes that initialisation safe across threads.
-  static const std::array<OptionText, 3> kTexts = [] {
-    std::array<OptionText, 3> texts;
+  static const std::array<OptionText, static_cast<std::size_t>(Option::Count)> kTexts = [] {
+    std::array<OptionText, static_cast<std::size_t>(Option::Count)> texts;
     for (const Option each : {Option::Parameters, Option::Version}) {
       const std::string text = OptionValue(each);
       texts[static_cast<std::size_t>(each)] = {vxa::Utf8ToUtf16(text), vxa::Utf8ToNarrow(text)};
@@ -335,7 +354,7 @@ extern "C" std::size_t VX_CALL Vantrelix_Open(AnalysisHandle handle, const VxWid
 extern "C" const VxWideChar* VX_CALL Vantrelix_Inform(AnalysisHandle handle, std::size_t) {
   return Guarded<const VxWideChar*>(u"", [&] {
     const HeldObject object = FileObject(handle);
-    return KeepWide(object.get(), object ? Summary(*object) : std::string());
+    return KeepWide(object.get(), object ? Informed(*object, false) : std::string());
   });
 }
 
@@ -360,11 +379,13 @@ extern "C" const VxWideChar* VX_CALL Vantrelix_Get(AnalysisHandle handle, int ki
 }
 
 extern "C" const VxWideChar* VX_CALL Vantrelix_Option(AnalysisHandle handle,
-                                                      const VxWideChar* option, const VxWideChar*) {
+                                                      const VxWideChar* option,
+                                                      const VxWideChar* value) {
   return Guarded<const VxWideChar*>(u"", [&]() -> const VxWideChar* {
     const Option asked = FindOption(FromWide(option));
     if (handle == 0) return LibraryOption(asked).wide.c_str();
     const HeldObject object = FileObject(handle);
+    if (object) SetObjectOption(*object, asked, FromWide(value));
     return KeepWide(object.get(), OptionValue(asked));
   });
 }
@@ -378,7 +399,7 @@ extern "C" std::size_t VX_CALL VantrelixA_Open(AnalysisHandle handle, const char
 extern "C" const char* VX_CALL VantrelixA_Inform(AnalysisHandle handle, std::size_t) {
   return Guarded<const char*>("", [&] {
     const HeldObject object = FileObject(handle);
-    return KeepNarrow(object.get(), object ? Summary(*object) : std::string());
+    return KeepNarrow(object.get(), object ? Informed(*object, !NarrowIsUtf8()) : std::string());
   });
 }
 
@@ -405,11 +426,12 @@ extern "C" const char* VX_CALL VantrelixA_Get(AnalysisHandle handle, int kind,
 }
 
 extern "C" const char* VX_CALL VantrelixA_Option(AnalysisHandle handle, const char* option,
-                                                 const char*) {
+                                                 const char* value) {
   return Guarded<const char*>("", [&]() -> const char* {
     const Option asked = FindOption(FromNarrow(option));
     if (handle == 0) return LibraryOption(asked).narrow.c_str();
     const HeldObject object = FileObject(handle);
+    if (object) SetObjectOption(*object, asked, FromNarrow(value));
     return KeepNarrow(object.get(), OptionValue(asked));
   });
 }

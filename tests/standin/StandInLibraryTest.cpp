@@ -204,4 +204,60 @@ TEST_F(StandInLibrary, ACallInProgressKeepsItsObjectWhenAnotherThreadDeletesIt) 
   EXPECT_EQ(torn, 0);
 }
 
+TEST_F(StandInLibrary, InformGivesJsonOnRequestThroughEitherFamilyForItsObjectAlone) {
+  const std::string path = MakeFile("json.png", 1000);
+  const AnalysisHandle json = Vantrelix_New();
+  const AnalysisHandle text = Vantrelix_New();
+  ASSERT_EQ(VantrelixA_Open(json, path.c_str()), 1u);
+  ASSERT_EQ(VantrelixA_Open(text, path.c_str()), 1u);
+  EXPECT_EQ(std::string(VantrelixA_Option(json, "Output", "json")), "");
+  const std::string narrow = VantrelixA_Inform(json, 0);
+  ASSERT_EQ(narrow.rfind("{\"General\":{\"Count\":\"1\",", 0), 0u) << narrow;
+  EXPECT_NE(narrow.find("\"Image\":[{\"Count\":\"1\",\"Format\":\"PNG\""), std::string::npos)
+      << narrow;
+  // The wide family gives the same JSON in UTF-16 (the path here is ASCII).
+  EXPECT_EQ(Narrow(Vantrelix_Inform(json, 0)), narrow);
+  // The other object keeps the text view, and so does handle 0's library-wide answer.
+  EXPECT_EQ(std::string(VantrelixA_Inform(text, 0)).rfind("General\r\n", 0), 0u);
+  EXPECT_EQ(std::string(VantrelixA_Option(0, "Output", "JSON")), "");
+  EXPECT_EQ(std::string(VantrelixA_Inform(text, 0)).rfind("General\r\n", 0), 0u);
+
+  // Narrowed to chosen fields, through the wide family; an unknown form leaves it as it was.
+  Vantrelix_Option(json, u"Output_Fields", u"Image:Format");
+  Vantrelix_Option(json, u"Output", u"XML");
+  std::string quotedPath;  // Windows paths have backslashes, escaped in JSON
+  for (const char c : path) quotedPath += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(
+      std::string(VantrelixA_Inform(json, 0)),
+      "{\"General\":{\"CompleteName\":\"" + quotedPath + "\"},\"Image\":[{\"Format\":\"PNG\"}]}");
+  Vantrelix_Option(json, u"output", u"Text");
+  EXPECT_EQ(std::string(VantrelixA_Inform(json, 0)).rfind("General\r\n", 0), 0u);
+  Vantrelix_Delete(json);
+  Vantrelix_Delete(text);
+}
+
+TEST_F(StandInLibrary, ThreadsWithAnObjectEachGetTheSameReports) {
+  // The companion's way: one analysis object per file, several files at once.
+  const std::string path = MakeFile("parallel.png", 4096);
+  const auto report = [&] {
+    const AnalysisHandle handle = Vantrelix_New();
+    VantrelixA_Option(handle, "Output", "JSON");
+    VantrelixA_Open(handle, path.c_str());
+    std::string json = VantrelixA_Inform(handle, 0);
+    Vantrelix_Delete(handle);
+    return json;
+  };
+  const std::string expected = report();
+  ASSERT_NE(expected.find("PNG"), std::string::npos);
+  std::vector<int> differing(4, 0);
+  std::vector<std::thread> threads;
+  for (int& count : differing)
+    threads.emplace_back([&] {
+      for (int round = 0; round < 50; ++round)
+        if (report() != expected) ++count;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing, std::vector<int>(4, 0));
+}
+
 }  // namespace

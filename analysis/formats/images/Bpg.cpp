@@ -1,0 +1,87 @@
+// BPG (Better Portable Graphics): "BPG\xFB", a byte of pixel format, alpha flag and bit depth, a
+// byte of colour space and flags (extension data, second alpha flag, limited range, animation),
+// then the width and height as ue7 numbers (7 bits a byte, the high bit set on all but the last).
+#include <optional>
+#include <string>
+
+#include "core/Signature.h"
+#include "formats/FormatParser.h"
+
+namespace vxa {
+
+namespace {
+
+constexpr std::string_view kMagic{"BPG\xFB", 4};
+// The fixed bytes and two ue7 numbers of up to five bytes each.
+constexpr std::size_t kReadSize = 6 + 10;
+constexpr int kMaxUe7Bytes = 5;  // a 32-bit number
+
+std::optional<std::uint32_t> Ue7(ByteReader& reader) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < kMaxUe7Bytes; ++i) {
+    const std::uint8_t byte = reader.U8();
+    if (reader.Failed()) return std::nullopt;
+    value = value << 7 | (byte & 0x7F);
+    if ((byte & 0x80) == 0) return value <= UINT32_MAX ? std::optional<std::uint32_t>(value) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+const char* ChromaOf(std::uint8_t format) {
+  switch (format) {
+    case 0:
+      return "4:0:0";
+    case 1:
+    case 4:
+      return "4:2:0";
+    case 2:
+    case 5:
+      return "4:2:2";
+    case 3:
+      return "4:4:4";
+    default:
+      return nullptr;
+  }
+}
+
+const char* ColourSpaceName(std::uint8_t code) {
+  constexpr const char* kNames[] = {"YCbCr (BT.601)", "RGB", "YCgCo", "YCbCr (BT.709)",
+                                    "YCbCr (BT.2020)"};
+  return code < std::size(kNames) ? kNames[code] : nullptr;
+}
+
+void Analyse(Source& source, MediaReport& report) {
+  report.General().Set("Format", "BPG");
+  StreamFields& image = report.Add(Kind::Image);
+  image.Set("Format", "BPG");
+  ByteReader reader(source.Prefix(kReadSize));
+  reader.Skip(4);
+  const std::uint8_t first = reader.U8();
+  const std::uint8_t second = reader.U8();
+  const std::optional<std::uint32_t> width = Ue7(reader);
+  const std::optional<std::uint32_t> height = Ue7(reader);
+  if (!width || !height) return;
+  const std::uint8_t format = first >> 5;
+  const bool alpha = (first & 0x10) != 0 || (second & 0x04) != 0;
+  image.Set("Width", std::to_string(*width));
+  image.Set("Height", std::to_string(*height));
+  image.Set("BitDepth", std::to_string((first & 0x0F) + 8));
+  if (const char* chroma = ChromaOf(format)) {
+    image.Set("ChromaSubsampling", chroma);
+    const char* space = format == 0 ? "Y" : ColourSpaceName(second >> 4);
+    if (space != nullptr) image.Set("ColorType", space);
+  }
+  image.Set("Alpha", alpha ? "Yes" : "No");
+  image.Set("Animated", (second & 0x01) != 0 ? "Yes" : "No");
+  if ((second & 0x02) != 0) image.Set("ColorRange", "Limited");
+  image.Set("Compression", "HEVC");
+}
+
+Match Recognise(Bytes head) { return HasAt(head, 0, kMagic) ? Match::Certain : Match::None; }
+
+}  // namespace
+
+extern const FormatParser kBpgFormat{
+    .name = "BPG", .recognise = Recognise, .analyse = Analyse, .signatureSize = kMagic.size()};
+
+}  // namespace vxa

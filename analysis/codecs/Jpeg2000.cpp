@@ -50,8 +50,7 @@ void ReadCod(ByteReader segment, Jpeg2000Codestream& codestream) {
   const std::uint8_t levels = segment.U8();
   segment.Skip(3);  // code-block width, height and style
   const std::uint8_t transform = segment.U8();
-  if (segment.Failed() || progression >= kProgressionOrders || levels > kMaxLevels ||
-      transform > 1)
+  if (segment.Failed() || progression >= kProgressionOrders || levels > kMaxLevels || transform > 1)
     return;
   codestream.coded = true;
   codestream.progression = progression;
@@ -83,8 +82,8 @@ std::optional<Jpeg2000Codestream> ReadJpeg2000Codestream(Bytes bytes) {
 }
 
 void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, StreamFields& image) {
-  static constexpr const char* kProgressions[kProgressionOrders] = {"LRCP", "RLCP", "RPCL",
-                                                                     "PCRL", "CPRL"};
+  static constexpr const char* kProgressions[kProgressionOrders] = {"LRCP", "RLCP", "RPCL", "PCRL",
+                                                                    "CPRL"};
   image.Set("Width", std::to_string(codestream.width));
   image.Set("Height", std::to_string(codestream.height));
   image.Set("Components", std::to_string(codestream.components));

@@ -54,22 +54,19 @@ const GoldenFile kJpeg2000Files[] = {
                          {"DecompositionLevels", "1"}})}}},
     // After jp2h, a box whose 64-bit length runs 2^60 bytes: it ends the walk before the
     // codestream; and one whose 64-bit length is shorter than its header.
-    {"images/pro-bad-xlbox.jp2",
-     {{Kind::General, kJp2General}, {Kind::Image, Jp2(kNoCodestream)}}},
+    {"images/pro-bad-xlbox.jp2", {{Kind::General, kJp2General}, {Kind::Image, Jp2(kNoCodestream)}}},
     {"images/pro-short-xlbox.jp2",
      {{Kind::General, kJp2General}, {Kind::Image, Jp2(kNoCodestream)}}},
     // jp2h of length 0 runs to the end of the file: its boxes are read, the codestream inside it
     // is not a header box.
-    {"images/pro-zero-box.jp2",
-     {{Kind::General, kJp2General}, {Kind::Image, Jp2(kNoCodestream)}}},
+    {"images/pro-zero-box.jp2", {{Kind::General, kJp2General}, {Kind::Image, Jp2(kNoCodestream)}}},
 };
 
 class Jpeg2000Fixture : public testing::TestWithParam<GoldenFile> {};
 
 TEST_P(Jpeg2000Fixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Jpeg2000, Jpeg2000Fixture, testing::ValuesIn(kJpeg2000Files),
-                         GoldenName);
+INSTANTIATE_TEST_SUITE_P(Jpeg2000, Jpeg2000Fixture, testing::ValuesIn(kJpeg2000Files), GoldenName);
 
 // An ISO box: size, type, payload.
 std::vector<std::uint8_t> Box(std::string_view type, const std::vector<std::uint8_t>& payload) {
@@ -106,9 +103,17 @@ std::vector<std::uint8_t> HeifWithJpeg2000(std::string_view majorBrand) {
   const std::vector<std::uint8_t> iprp = Box("iprp", Join({ipco, ipma}));
   // iloc version 0: offset and length sizes 4, base offset size 0; one item, one extent.
   const auto meta = [&](std::uint32_t dataOffset) {
-    const std::vector<std::uint8_t> iloc = Box(
-        "iloc", Bytes8().Zeros(4).Be(0x44, 1).Be(0, 1).Be(1, 2).Be(1, 2).Be(0, 2).Be(1, 2)
-                    .Be(dataOffset, 4).Be(codestream.size(), 4).data);
+    const std::vector<std::uint8_t> iloc = Box("iloc", Bytes8()
+                                                           .Zeros(4)
+                                                           .Be(0x44, 1)
+                                                           .Be(0, 1)
+                                                           .Be(1, 2)
+                                                           .Be(1, 2)
+                                                           .Be(0, 2)
+                                                           .Be(1, 2)
+                                                           .Be(dataOffset, 4)
+                                                           .Be(codestream.size(), 4)
+                                                           .data);
     return Box("meta", Join({Bytes8().Zeros(4).data, hdlr, pitm, iinf, iloc, iprp}));
   };
   const std::size_t before = ftyp.size() + meta(0).size() + 8;
@@ -125,11 +130,16 @@ TEST(HeifJpeg2000, ItemIsReadWithItsCodestreamAndHeaderBoxes) {
     EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "HEIF");
     ASSERT_EQ(report.Count(Kind::Image), 1u);
     const std::map<std::string, std::string> want = {
-        {"Format", "JPEG 2000"},         {"Width", "8"},
-        {"Height", "6"},                 {"BitDepth", "8"},
-        {"Components", "3"},             {"Compression", "Wavelet 9/7"},
-        {"CompressionMode", "Lossy"},    {"ProgressionOrder", "RPCL"},
-        {"DecompositionLevels", "1"},    {"ColorType", "sRGB"},
+        {"Format", "JPEG 2000"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "8"},
+        {"Components", "3"},
+        {"Compression", "Wavelet 9/7"},
+        {"CompressionMode", "Lossy"},
+        {"ProgressionOrder", "RPCL"},
+        {"DecompositionLevels", "1"},
+        {"ColorType", "sRGB"},
         {"ColorSpace", "sRGB"},
     };
     for (const auto& [name, value] : want)

@@ -52,7 +52,8 @@ inline std::vector<GoldenStream> OneImage(const char* format, FieldMap fields,
 struct Bytes8 {
   std::vector<std::uint8_t> data;
   Bytes8& Be(std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = width - 1; i >= 0; --i)
+      data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     return *this;
   }
   Bytes8& Le(std::uint64_t value, int width) {

@@ -85,9 +85,8 @@ void Analyse(Source& source, MediaReport& report) {
     image.Set("Compression", "None");
   }
   if (formatFlags & (kFourCc | kRgb | kLuminance))
-    image.Set("Alpha", formatFlags & kAlphaPixels || fourCc == "DXT5" || fourCc == "DXT3"
-                           ? "Yes"
-                           : "No");
+    image.Set("Alpha",
+              formatFlags & kAlphaPixels || fourCc == "DXT5" || fourCc == "DXT3" ? "Yes" : "No");
 }
 
 Match Recognise(Bytes head) { return HasAt(head, 0, "DDS |") ? Match::Certain : Match::None; }

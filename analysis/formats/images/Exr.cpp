@@ -67,7 +67,7 @@ Channels ReadChannels(ByteReader reader) {
 }
 
 const char* CompressionName(std::uint8_t code) {
-  constexpr const char* kNames[] = {"None", "RLE", "ZIPS", "ZIP",  "PIZ",
+  constexpr const char* kNames[] = {"None",  "RLE", "ZIPS", "ZIP",  "PIZ",
                                     "PXR24", "B44", "B44A", "DWAA", "DWAB"};
   return code < std::size(kNames) ? kNames[code] : nullptr;
 }
@@ -82,7 +82,7 @@ void Analyse(Source& source, MediaReport& report) {
   reader.Skip(4);
   const std::uint32_t version = reader.U32LE();
   if (reader.Failed()) return;
-  image.Set("FormatProfile", version & kDeep       ? "Deep"
+  image.Set("FormatProfile", version & kDeep        ? "Deep"
                              : version & kMultipart ? "Multi-part"
                              : version & kTiled     ? "Tiled"
                                                     : "Scan lines");

@@ -94,7 +94,7 @@ void Analyse(Source& source, MediaReport& report) {
 // The first card: SIMPLE, "= " and the logical T in column 30.
 Match Recognise(Bytes head) {
   return HasAt(head, 0, "SIMPLE  = ") && head.size() >= 30 && head[29] == 'T' ? Match::Certain
-                                                                               : Match::None;
+                                                                              : Match::None;
 }
 
 }  // namespace

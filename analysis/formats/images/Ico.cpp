@@ -80,8 +80,8 @@ void Analyse(Source& source, MediaReport& report) {
     Entry entry;
     entry.width = reader.U8();
     entry.height = reader.U8();
-    reader.Skip(2);                              // colours, reserved
-    reader.U16LE();                              // planes (a cursor's hot spot x)
+    reader.Skip(2);                                 // colours, reserved
+    reader.U16LE();                                 // planes (a cursor's hot spot x)
     const std::uint16_t bitCount = reader.U16LE();  // a cursor's hot spot y
     entry.size = reader.U32LE();
     entry.offset = reader.U32LE();

@@ -77,7 +77,8 @@ void WalkBoxes(Source& source, std::uint64_t offset, std::uint64_t end, int limi
 }
 
 std::vector<std::uint8_t> ReadBox(Source& source, const Box& box, std::size_t limit) {
-  return source.Read(box.payload, static_cast<std::size_t>(std::min<std::uint64_t>(box.length, limit)));
+  return source.Read(box.payload,
+                     static_cast<std::size_t>(std::min<std::uint64_t>(box.length, limit)));
 }
 
 // ihdr: height, width, components, bits per component (255: they differ), compression type (7).
@@ -174,8 +175,7 @@ void ReadResolution(Source& source, const Box& res, StreamFields& image) {
     if (box.type != Type("resc") && box.type != Type("resd")) return;
     const std::vector<std::uint8_t> bytes = ReadBox(source, box, 10);
     ByteReader reader(bytes);
-    const double vn = reader.U16BE(), vd = reader.U16BE(), hn = reader.U16BE(),
-                 hd = reader.U16BE();
+    const double vn = reader.U16BE(), vd = reader.U16BE(), hn = reader.U16BE(), hd = reader.U16BE();
     const auto ve = static_cast<std::int8_t>(reader.U8());
     const auto he = static_cast<std::int8_t>(reader.U8());
     if (reader.Failed() || vd == 0 || hd == 0) return;

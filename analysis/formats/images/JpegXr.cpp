@@ -21,7 +21,8 @@ constexpr std::uint16_t kPixelFormat = 0xBC01, kWidth = 0xBC80, kHeight = 0xBC81
                         kWidthResolution = 0xBC82, kHeightResolution = 0xBC83;
 constexpr std::uint16_t kTypeShort = 3, kTypeLong = 4, kTypeFloat = 11;
 // The pixel format GUIDs share their first fifteen bytes: 24C3DD6F-034E-FE4B-B185-3D77768DC9xx.
-constexpr std::string_view kPixelFormatPrefix{"\x24\xC3\xDD\x6F\x03\x4E\xFE\x4B\xB1\x85\x3D\x77\x76\x8D\xC9", 15};
+constexpr std::string_view kPixelFormatPrefix{
+    "\x24\xC3\xDD\x6F\x03\x4E\xFE\x4B\xB1\x85\x3D\x77\x76\x8D\xC9", 15};
 
 struct PixelFormat {
   const char* colorType;

@@ -69,7 +69,9 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("CompressionMode", quality == 0 ? "Lossless" : "Lossy");
 }
 
-Match Recognise(Bytes head) { return HasAt(head, 0, "PGF") && head.size() >= 4 ? Match::Certain : Match::None; }
+Match Recognise(Bytes head) {
+  return HasAt(head, 0, "PGF") && head.size() >= 4 ? Match::Certain : Match::None;
+}
 
 }  // namespace
 

@@ -219,17 +219,18 @@ void Analyse(Source& source, MediaReport& report) {
   const std::optional<Sections> sections = FindSections(source);
   if (!sections) return;
   // IPTC (0x0404) and XMP (0x0424) are left to their readers, through FindPsdResource.
-  WalkResources(source, *sections, [&](std::uint16_t id, std::uint64_t offset, std::uint64_t length) {
-    const PsdResource resource{offset, length};
-    if (id == kPsdResolutionResource) {
-      ReadResolution(source, resource, image);
-    } else if (id == kPsdIccResource) {
-      SetIccProfile(image, ReadIccDescription(source, offset, length));
-    } else if (id == kPsdExifResource) {
-      ReadExif(source, offset, std::min(length, kMaxExifSize), image, report.General());
-    }
-    return false;
-  });
+  WalkResources(
+      source, *sections, [&](std::uint16_t id, std::uint64_t offset, std::uint64_t length) {
+        const PsdResource resource{offset, length};
+        if (id == kPsdResolutionResource) {
+          ReadResolution(source, resource, image);
+        } else if (id == kPsdIccResource) {
+          SetIccProfile(image, ReadIccDescription(source, offset, length));
+        } else if (id == kPsdExifResource) {
+          ReadExif(source, offset, std::min(length, kMaxExifSize), image, report.General());
+        }
+        return false;
+      });
 
   if (sections->layers >= source.Size()) return;
   const Layers layers = ReadLayers(source, *header, sections->layers);
@@ -254,10 +255,11 @@ std::optional<PsdResource> FindPsdResource(Source& source, std::uint16_t id) {
   const std::optional<Sections> sections = FindSections(source);
   if (!sections) return std::nullopt;
   std::optional<PsdResource> resource;
-  WalkResources(source, *sections, [&](std::uint16_t found, std::uint64_t offset, std::uint64_t length) {
-    if (found == id) resource = PsdResource{offset, length};
-    return resource.has_value();
-  });
+  WalkResources(source, *sections,
+                [&](std::uint16_t found, std::uint64_t offset, std::uint64_t length) {
+                  if (found == id) resource = PsdResource{offset, length};
+                  return resource.has_value();
+                });
   return resource;
 }
 

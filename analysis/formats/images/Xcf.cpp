@@ -147,15 +147,11 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("LayerCount", std::to_string(layers));
 }
 
-Match Recognise(Bytes head) {
-  return HasAt(head, 0, "gimp xcf ") ? Match::Certain : Match::None;
-}
+Match Recognise(Bytes head) { return HasAt(head, 0, "gimp xcf ") ? Match::Certain : Match::None; }
 
 }  // namespace
 
-extern const FormatParser kXcfFormat{.name = "XCF",
-                                     .recognise = Recognise,
-                                     .analyse = Analyse,
-                                     .signatureSize = kSignatureSize};
+extern const FormatParser kXcfFormat{
+    .name = "XCF", .recognise = Recognise, .analyse = Analyse, .signatureSize = kSignatureSize};
 
 }  // namespace vxa

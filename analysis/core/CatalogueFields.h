@@ -47,11 +47,11 @@ inline constexpr CatalogueEntry kGeneralFields[] = {
     {"Genre", "Genre tag"},
     {"Copyright", "Copyright tag"},
     {"EncodedDate",
-    "When the file was made, as UTC (\"2024-05-06 07:08:09 UTC\"); a photo's time taken "
-    "without \" UTC\" when it gives no offset from UTC"},
+     "When the file was made, as UTC (\"2024-05-06 07:08:09 UTC\"); a photo's time taken "
+     "without \" UTC\" when it gives no offset from UTC"},
     {"TaggedDate",
-    "When the file was last modified, as UTC; a photo's without \" UTC\" when it gives no "
-    "offset from UTC"},
+     "When the file was last modified, as UTC; a photo's without \" UTC\" when it gives no "
+     "offset from UTC"},
     {"Location", "Where it was recorded, as ISO 6709 (\"+48.8584+002.2945/\")"},
     {"RecordingDevice", "Make and model of the recording device or camera"},
     {"WritingApplication", "Application that wrote the file"},
@@ -89,8 +89,8 @@ inline constexpr CatalogueEntry kVideoFields[] = {
     {"MaxCLL", "Maximum content light level in cd/m2"},
     {"MaxFALL", "Maximum frame-average light level in cd/m2"},
     {"Rotation",
-    "Degrees clockwise the picture is turned for display, \"(mirrored)\" "
-    "when it is first mirrored left to right"},
+     "Degrees clockwise the picture is turned for display, \"(mirrored)\" "
+     "when it is first mirrored left to right"},
 };
 
 inline constexpr CatalogueEntry kAudioFields[] = {
@@ -118,22 +118,17 @@ inline constexpr CatalogueEntry kAudioFields[] = {
 };
 
 inline constexpr CatalogueEntry kTextFields[] = {
-    {"Count", "Number of text streams"},
-    {"ID", "Stream or track identifier"},
-    {"Format", "Format of the subtitles"},
-    {"CodecID", "Codec identifier as stored"},
-    {"Duration", "Play time in ms"},
-    {"Language", "Language"},
-    {"Title", "Name of the track"},
-    {"Default", "Default track: Yes or No"},
+    {"Count", "Number of text streams"},   {"ID", "Stream or track identifier"},
+    {"Format", "Format of the subtitles"}, {"CodecID", "Codec identifier as stored"},
+    {"Duration", "Play time in ms"},       {"Language", "Language"},
+    {"Title", "Name of the track"},        {"Default", "Default track: Yes or No"},
     {"Forced", "Forced track: Yes or No"},
 };
 
 inline constexpr CatalogueEntry kImageFields[] = {
     {"Count", "Number of images"},
     {"Format", "Format of the image"},
-    {"FormatProfile",
-    "Variant of the format (JPEG: Baseline, Extended, Progressive, Lossless)"},
+    {"FormatProfile", "Variant of the format (JPEG: Baseline, Extended, Progressive, Lossless)"},
     {"Width", "Width in pixels"},
     {"Height", "Height in pixels"},
     {"BitDepth", "Bits per sample"},
@@ -157,33 +152,31 @@ inline constexpr CatalogueEntry kImageFields[] = {
     {"LensModel", "Model of the lens"},
     {"Software", "Software that made or last edited the image"},
     {"DateTaken",
-    "When the picture was taken: YYYY-MM-DD HH:MM:SS, then the offset from UTC (+HH:MM) "
-    "when the file gives it; PNG: its Creation Time text as written"},
+     "When the picture was taken: YYYY-MM-DD HH:MM:SS, then the offset from UTC (+HH:MM) "
+     "when the file gives it; PNG: its Creation Time text as written"},
     {"Orientation",
-    "How the stored picture is turned for viewing: Horizontal (normal), Rotate 90 CW, "
-    "Rotate 180, Rotate 270 CW, Mirror horizontal, ..."},
+     "How the stored picture is turned for viewing: Horizontal (normal), Rotate 90 CW, "
+     "Rotate 180, Rotate 270 CW, Mirror horizontal, ..."},
     {"ExposureTime", "Exposure time in seconds, as a decimal (0.004 for 1/250 s)"},
     {"FNumber", "Aperture as an f-number (2.8)"},
     {"ISO", "ISO speed"},
     {"FocalLength", "Focal length in mm"},
     {"FocalLength35mm", "Focal length in mm on a 35 mm film camera"},
-    {"Flash",
-    "Flash mode and whether it fired (No Flash, Off, Did not fire, Auto, Fired, ...)"},
+    {"Flash", "Flash mode and whether it fired (No Flash, Off, Did not fire, Auto, Fired, ...)"},
     {"GPSLatitude", "Latitude in decimal degrees, negative south of the equator"},
     {"GPSLongitude", "Longitude in decimal degrees, negative west of Greenwich"},
     {"GPSAltitude", "Altitude in metres, negative below sea level"},
-    {"Location",
-    "Position as ISO 6709 text: +DD.DDDDDD+DDD.DDDDDD, the altitude in metres, /"},
+    {"Location", "Position as ISO 6709 text: +DD.DDDDDD+DDD.DDDDDD, the altitude in metres, /"},
     {"ColorSpace",
-    "Colour space: the embedded ICC profile's description, else the coded colour "
-    "description's (HEIF: sRGB, Display P3, BT.2100 PQ, ...), else EXIF's (sRGB, Adobe "
-    "RGB, Uncalibrated)"},
+     "Colour space: the embedded ICC profile's description, else the coded colour "
+     "description's (HEIF: sRGB, Display P3, BT.2100 PQ, ...), else EXIF's (sRGB, Adobe "
+     "RGB, Uncalibrated)"},
     {"ColorPrimaries", "Colour primaries of the coded picture (HEIF, AVIF)"},
     {"TransferCharacteristics", "Transfer characteristics of the coded picture"},
     {"MatrixCoefficients", "Matrix coefficients of the coded picture"},
     {"ColorRange", "Limited or Full range of the coded sample values"},
     {"ICCProfile",
-    "Description of the embedded ICC profile (PNG: the profile's name when it gives none)"},
+     "Description of the embedded ICC profile (PNG: the profile's name when it gives none)"},
     {"ResolutionX", "Horizontal resolution in dots per inch"},
     {"ResolutionY", "Vertical resolution in dots per inch"},
     {"Title", "Title of the image"},

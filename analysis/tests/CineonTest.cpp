@@ -17,13 +17,12 @@ std::vector<std::uint8_t> Cineon(std::uint8_t channels, std::uint8_t bits) {
 }
 
 TEST(Cineon, ReadsTheImageInformationHeader) {
-  ExpectReport(AnalyseBytes(Cineon(3, 10)),
-               OneImage("Cineon", {{"Format", "Cineon"},
-                                   {"Width", "2048"},
-                                   {"Height", "1556"},
-                                   {"BitDepth", "10"},
-                                   {"Components", "3"},
-                                   {"ColorType", "RGB"}}));
+  ExpectReport(AnalyseBytes(Cineon(3, 10)), OneImage("Cineon", {{"Format", "Cineon"},
+                                                                {"Width", "2048"},
+                                                                {"Height", "1556"},
+                                                                {"BitDepth", "10"},
+                                                                {"Components", "3"},
+                                                                {"ColorType", "RGB"}}));
   // A channel count the format does not allow gives the format alone.
   ExpectReport(AnalyseBytes(Cineon(0, 10)), OneImage("Cineon", {{"Format", "Cineon"}}));
   // Cut inside the header.

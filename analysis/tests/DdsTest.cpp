@@ -9,7 +9,13 @@ namespace {
 const GoldenFile kDdsFiles[] = {
     {"images/pro-dxt1.dds",
      {{Kind::General, {{"Format", "DDS"}}},
-      {Kind::Image, {{"Format", "DDS"}, {"Width", "8"}, {"Height", "6"}, {"Compression", "DXT1"}, {"CompressionMode", "Lossy"}, {"Alpha", "No"}}}}},
+      {Kind::Image,
+       {{"Format", "DDS"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"Compression", "DXT1"},
+        {"CompressionMode", "Lossy"},
+        {"Alpha", "No"}}}}},
 };
 
 class DdsFixture : public testing::TestWithParam<GoldenFile> {};

@@ -44,9 +44,9 @@ TEST(DjVu, ReadsTheFirstPagesInfo) {
   std::vector<std::uint8_t> multi = Bytes8().Text("AT&T").data;
   const std::vector<std::uint8_t> outer = Chunk("FORM", document.data);
   multi.insert(multi.end(), outer.begin(), outer.end());
-  ExpectReport(AnalyseBytes(multi), OneImage("DjVu", page,
-                                             {{"FormatVersion", "0.26"},
-                                              {"FormatProfile", "Multi-page"}}));
+  ExpectReport(
+      AnalyseBytes(multi),
+      OneImage("DjVu", page, {{"FormatVersion", "0.26"}, {"FormatProfile", "Multi-page"}}));
   // The page's INFO cut by the end of the file.
   single.resize(single.size() - 6);
   ExpectReport(AnalyseBytes(single), OneImage("DjVu", {{"Format", "DjVu"}}));

@@ -1,4 +1,5 @@
-// OpenEXR: ffmpeg's files of make-pro-images.sh; size, channels and compression cross-checked with exiftool -n (ImageSize, Compression 2 and 1) and ffprobe (exr, 8x6, gbrpf32le, gbrapf32le).
+// OpenEXR: ffmpeg's files of make-pro-images.sh; size, channels and compression cross-checked with
+// exiftool -n (ImageSize, Compression 2 and 1) and ffprobe (exr, 8x6, gbrpf32le, gbrapf32le).
 #include <gtest/gtest.h>
 
 #include "ProImageGolden.h"
@@ -9,10 +10,30 @@ namespace {
 const GoldenFile kExrFiles[] = {
     {"images/pro-zip1.exr",
      {{Kind::General, {{"Format", "OpenEXR"}}},
-      {Kind::Image, {{"Format", "OpenEXR"}, {"FormatProfile", "Scan lines"}, {"Width", "8"}, {"Height", "6"}, {"BitDepth", "16"}, {"ColorType", "RGB"}, {"Components", "3"}, {"Compression", "ZIPS"}, {"CompressionMode", "Lossless"}, {"Alpha", "No"}}}}},
+      {Kind::Image,
+       {{"Format", "OpenEXR"},
+        {"FormatProfile", "Scan lines"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "16"},
+        {"ColorType", "RGB"},
+        {"Components", "3"},
+        {"Compression", "ZIPS"},
+        {"CompressionMode", "Lossless"},
+        {"Alpha", "No"}}}}},
     {"images/pro-rle.exr",
      {{Kind::General, {{"Format", "OpenEXR"}}},
-      {Kind::Image, {{"Format", "OpenEXR"}, {"FormatProfile", "Scan lines"}, {"Width", "8"}, {"Height", "6"}, {"BitDepth", "32"}, {"ColorType", "RGBA"}, {"Components", "4"}, {"Compression", "RLE"}, {"CompressionMode", "Lossless"}, {"Alpha", "Yes"}}}}},
+      {Kind::Image,
+       {{"Format", "OpenEXR"},
+        {"FormatProfile", "Scan lines"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "32"},
+        {"ColorType", "RGBA"},
+        {"Components", "4"},
+        {"Compression", "RLE"},
+        {"CompressionMode", "Lossless"},
+        {"Alpha", "Yes"}}}}},
 };
 
 class ExrFixture : public testing::TestWithParam<GoldenFile> {};

@@ -10,7 +10,8 @@ namespace {
 TEST(Flif, ReadsTheHeader) {
   // Animated, interlaced, RGBA, 16-bit, 300 x 200, 12 frames.
   Bytes8 animated;
-  animated.Text("FLIF").Be(0x64, 1).Text("2").Be(0x82, 1).Be(0x2B, 1).Be(0x81, 1).Be(0x47, 1).Be(10, 1);
+  animated.Text("FLIF").Be(0x64, 1).Text("2").Be(0x82, 1).Be(0x2B, 1).Be(0x81, 1).Be(0x47, 1).Be(10,
+                                                                                                 1);
   ExpectReport(AnalyseBytes(animated.data), OneImage("FLIF", {{"Format", "FLIF"},
                                                               {"Width", "300"},
                                                               {"Height", "200"},

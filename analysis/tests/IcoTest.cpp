@@ -1,4 +1,5 @@
-// ICO: ImageMagick's icon of three sizes, each an Image stream; cross-checked with ffprobe (three bmp streams: 8x6, 16x12, 32x32) and exiftool -n (ImageSize 8 6, the first).
+// ICO: ImageMagick's icon of three sizes, each an Image stream; cross-checked with ffprobe (three
+// bmp streams: 8x6, 16x12, 32x32) and exiftool -n (ImageSize 8 6, the first).
 #include <gtest/gtest.h>
 
 #include "ProImageGolden.h"

@@ -21,17 +21,18 @@ TEST(PhotoCd, SizeFollowsResolutionAndOrientation) {
     const char* height;
     const char* orientation;
   };
-  for (const Case& c : {Case{0x00, "768", "512", "Horizontal (normal)"},
-                        Case{0x04, "1536", "1024", "Horizontal (normal)"},
-                        Case{0x09, "2048", "3072", "Rotate 270 CW"},
-                        Case{0x0B, "2048", "3072", "Rotate 90 CW"}}) {
+  for (const Case& c :
+       {Case{0x00, "768", "512", "Horizontal (normal)"},
+        Case{0x04, "1536", "1024", "Horizontal (normal)"},
+        Case{0x09, "2048", "3072", "Rotate 270 CW"}, Case{0x0B, "2048", "3072", "Rotate 90 CW"}}) {
     SCOPED_TRACE(c.attributes);
-    ExpectReport(AnalyseBytes(Pac(c.attributes)), OneImage("Photo CD", {{"Format", "Photo CD"},
-                                                                        {"Width", c.width},
-                                                                        {"Height", c.height},
-                                                                        {"BitDepth", "8"},
-                                                                        {"ColorType", "PhotoYCC"},
-                                                                        {"Orientation", c.orientation}}));
+    ExpectReport(AnalyseBytes(Pac(c.attributes)),
+                 OneImage("Photo CD", {{"Format", "Photo CD"},
+                                       {"Width", c.width},
+                                       {"Height", c.height},
+                                       {"BitDepth", "8"},
+                                       {"ColorType", "PhotoYCC"},
+                                       {"Orientation", c.orientation}}));
   }
   // Cut before the attributes.
   std::vector<std::uint8_t> cut = Pac(0);

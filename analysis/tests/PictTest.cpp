@@ -1,4 +1,5 @@
-// PICT: ImageMagick's version 2 picture after its 512-byte preamble; cross-checked with ffprobe (qdraw, 8x6).
+// PICT: ImageMagick's version 2 picture after its 512-byte preamble; cross-checked with ffprobe
+// (qdraw, 8x6).
 #include <gtest/gtest.h>
 
 #include "ProImageGolden.h"

@@ -9,7 +9,17 @@ namespace {
 const GoldenFile kQoiFiles[] = {
     {"images/pro-rgba.qoi",
      {{Kind::General, {{"Format", "QOI"}}},
-      {Kind::Image, {{"Format", "QOI"}, {"Width", "8"}, {"Height", "6"}, {"BitDepth", "8"}, {"ColorType", "RGBA"}, {"Components", "4"}, {"Compression", "QOI"}, {"CompressionMode", "Lossless"}, {"Alpha", "Yes"}, {"ColorSpace", "sRGB"}}}}},
+      {Kind::Image,
+       {{"Format", "QOI"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "8"},
+        {"ColorType", "RGBA"},
+        {"Components", "4"},
+        {"Compression", "QOI"},
+        {"CompressionMode", "Lossless"},
+        {"Alpha", "Yes"},
+        {"ColorSpace", "sRGB"}}}}},
 };
 
 class QoiFixture : public testing::TestWithParam<GoldenFile> {};

@@ -9,7 +9,13 @@ namespace {
 const GoldenFile kRadianceFiles[] = {
     {"images/pro-rgbe.hdr",
      {{Kind::General, {{"Format", "Radiance HDR"}}},
-      {Kind::Image, {{"Format", "Radiance HDR"}, {"Width", "8"}, {"Height", "6"}, {"BitDepth", "32"}, {"ColorType", "RGB"}, {"Compression", "RLE"}}}}},
+      {Kind::Image,
+       {{"Format", "Radiance HDR"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "32"},
+        {"ColorType", "RGB"},
+        {"Compression", "RLE"}}}}},
 };
 
 class RadianceFixture : public testing::TestWithParam<GoldenFile> {};

@@ -9,7 +9,15 @@ namespace {
 const GoldenFile kSgiFiles[] = {
     {"images/pro-rle.sgi",
      {{Kind::General, {{"Format", "SGI"}}},
-      {Kind::Image, {{"Format", "SGI"}, {"Width", "8"}, {"Height", "6"}, {"BitDepth", "8"}, {"ColorType", "RGB"}, {"Components", "3"}, {"Compression", "RLE"}, {"Alpha", "No"}}}}},
+      {Kind::Image,
+       {{"Format", "SGI"},
+        {"Width", "8"},
+        {"Height", "6"},
+        {"BitDepth", "8"},
+        {"ColorType", "RGB"},
+        {"Components", "3"},
+        {"Compression", "RLE"},
+        {"Alpha", "No"}}}}},
 };
 
 class SgiFixture : public testing::TestWithParam<GoldenFile> {};

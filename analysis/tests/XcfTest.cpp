@@ -15,7 +15,7 @@ std::vector<std::uint8_t> Xcf(std::string_view version, std::uint32_t baseType, 
   Bytes8 file;
   file.Text("gimp xcf ").Text(version).Zeros(1).Be(640, 4).Be(480, 4).Be(baseType, 4);
   if (version != "file" && version >= "v004") file.Be(150, 4);  // 8-bit gamma (v7 numbering)
-  file.Be(17, 4).Be(1, 4).Be(2, 1);  // PROP_COMPRESSION: zlib
+  file.Be(17, 4).Be(1, 4).Be(2, 1);                             // PROP_COMPRESSION: zlib
   std::uint32_t dpi = 0;
   const float resolution = 300;
   std::memcpy(&dpi, &resolution, 4);
@@ -27,23 +27,25 @@ std::vector<std::uint8_t> Xcf(std::string_view version, std::uint32_t baseType, 
 }
 
 TEST(Xcf, ReadsCanvasPropertiesAndLayers) {
-  const FieldMap common = {{"Format", "XCF"},      {"Width", "640"},        {"Height", "480"},
+  const FieldMap common = {{"Format", "XCF"},       {"Width", "640"},       {"Height", "480"},
                            {"Compression", "zlib"}, {"ResolutionX", "300"}, {"ResolutionY", "300"}};
-  ExpectReport(AnalyseBytes(Xcf("v011", 1, 3, true)),
-               OneImage("XCF",
-                        With(common, {{"ColorType", "Greyscale"},
-                                      {"BitDepth", "8"},
-                                      {"LayerCount", "3"}}),
-                        {{"FormatVersion", "11"}}));
-  ExpectReport(AnalyseBytes(Xcf("file", 0, 1, false)),
-               OneImage("XCF", With(common, {{"ColorType", "RGB"}, {"BitDepth", "8"}, {"LayerCount", "1"}}),
-                        {{"FormatVersion", "0"}}));
+  ExpectReport(
+      AnalyseBytes(Xcf("v011", 1, 3, true)),
+      OneImage("XCF",
+               With(common, {{"ColorType", "Greyscale"}, {"BitDepth", "8"}, {"LayerCount", "3"}}),
+               {{"FormatVersion", "11"}}));
+  ExpectReport(
+      AnalyseBytes(Xcf("file", 0, 1, false)),
+      OneImage("XCF", With(common, {{"ColorType", "RGB"}, {"BitDepth", "8"}, {"LayerCount", "1"}}),
+               {{"FormatVersion", "0"}}));
   // The layer list cut by the end of the file: the offsets there are counted.
   std::vector<std::uint8_t> cut = Xcf("v003", 2, 5, false);
   cut.resize(cut.size() - 4 - 8);
-  ExpectReport(AnalyseBytes(cut),
-               OneImage("XCF", With(common, {{"ColorType", "Palette"}, {"BitDepth", "8"}, {"LayerCount", "3"}}),
-                        {{"FormatVersion", "3"}}));
+  ExpectReport(
+      AnalyseBytes(cut),
+      OneImage("XCF",
+               With(common, {{"ColorType", "Palette"}, {"BitDepth", "8"}, {"LayerCount", "3"}}),
+               {{"FormatVersion", "3"}}));
 }
 
 }  // namespace

@@ -219,8 +219,7 @@ void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
   if (!codestream) return;
   StreamFields fromCodestream;
   codec::SetJpeg2000Fields(*codestream, fromCodestream);
-  for (const auto& [name, value] : fromCodestream.All())
-    if (!image.Has(name)) image.Set(name, value);
+  image.SetAll(fromCodestream, StreamFields::Merge::KeepExisting);
 }
 
 void ReadExifBox(Source& source, const Box& box, MediaReport& report, StreamFields& image) {

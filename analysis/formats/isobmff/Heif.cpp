@@ -459,8 +459,10 @@ void ReportImage(const Picture& picture, StreamFields& fields) {
   if (picture.codestream) {
     StreamFields coding;
     codec::SetJpeg2000Fields(*picture.codestream, coding);
-    for (const char* name : {"Components", "Compression", "CompressionMode", "ProgressionOrder",
-                             "DecompositionLevels"})
+    // The size and depth are the item's own (ispe, pixi); the coding is the codestream's.
+    for (const FieldName name :
+         {FieldName("Components"), FieldName("Compression"), FieldName("CompressionMode"),
+          FieldName("ProgressionOrder"), FieldName("DecompositionLevels")})
       if (const std::string* value = coding.Find(name)) fields.Set(name, *value);
     if (!picture.j2kColourSpace.empty()) {
       fields.Set("ColorType", picture.j2kColourSpace);

@@ -12,17 +12,34 @@ extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebP
     kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
     kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
     kJpegXlFormat, kPnmFormat, kRawStreamFormat;
+extern const FormatParser kPsdFormat;
+extern const FormatParser kJpeg2000Format, kJpeg2000CodestreamFormat;
+extern const FormatParser kExrFormat, kRadianceFormat, kDpxFormat, kCineonFormat, kFitsFormat,
+    kXcfFormat, kQoiFormat, kDdsFormat;
+extern const FormatParser kPcxFormat, kSgiFormat, kIcoFormat, kTgaFormat;
+extern const FormatParser kJpegXrFormat, kPgfFormat, kBpgFormat, kFlifFormat, kDjVuFormat,
+    kPhotoCdFormat, kSvgFormat, kPictFormat;
 
 namespace {
 
 // Formats whose signature is short and cheap come first: a certain match ends the search, so a
 // PNG is recognised from its first bytes without any other format reading the head.
 constexpr std::array kRegistry = {
-    &kPngFormat,       &kJpegFormat,      &kGifFormat,      &kWebPFormat,   &kWaveFormat,
-    &kAviFormat,       &kAiffFormat,      &kTiffFormat,     &kHeifFormat,   &kMatroskaFormat,
-    &kOggFormat,       &kFlvFormat,       &kAsfFormat,      &kJpegXlFormat, &kFlacFormat,
-    &kBmpFormat,       &kPnmFormat,       &kIsoMediaFormat, &kMpegTsFormat, &kMpegPsFormat,
-    &kRawStreamFormat, &kMpegAudioFormat,
+    &kPngFormat,      &kJpegFormat,      &kGifFormat,
+    &kWebPFormat,     &kWaveFormat,      &kAviFormat,
+    &kAiffFormat,     &kTiffFormat,      &kHeifFormat,
+    &kMatroskaFormat, &kOggFormat,       &kFlvFormat,
+    &kAsfFormat,      &kJpegXlFormat,    &kFlacFormat,
+    &kPsdFormat,      &kJpeg2000Format,  &kJpeg2000CodestreamFormat,
+    &kExrFormat,      &kRadianceFormat,  &kDpxFormat,
+    &kCineonFormat,   &kFitsFormat,      &kXcfFormat,
+    &kQoiFormat,      &kDdsFormat,       &kJpegXrFormat,
+    &kPgfFormat,      &kBpgFormat,       &kFlifFormat,
+    &kDjVuFormat,     &kPhotoCdFormat,   &kBmpFormat,
+    &kPnmFormat,      &kPcxFormat,       &kSgiFormat,
+    &kIcoFormat,      &kSvgFormat,       &kIsoMediaFormat,
+    &kMpegTsFormat,   &kMpegPsFormat,    &kTgaFormat,
+    &kPictFormat,     &kRawStreamFormat, &kMpegAudioFormat,
 };
 
 // For each place in the registry, the surest match that the formats from there on can give.

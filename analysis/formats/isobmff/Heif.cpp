@@ -14,6 +14,7 @@
 
 #include "codecs/Av1.h"
 #include "codecs/Hevc.h"
+#include "codecs/Jpeg2000.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/isobmff/HeifItems.h"
@@ -39,6 +40,12 @@ constexpr std::size_t kMaxMetaSize = 512u << 10;
 constexpr std::size_t kMaxGridSize = 12;
 // Largest Exif item read: what a JPEG's APP1 segment can hold, as cameras write the same block.
 constexpr std::size_t kMaxExifSize = 64u << 10;
+// The start of a JPEG 2000 item read for its codestream's main header (SIZ and COD).
+constexpr std::size_t kMaxCodestreamHeadSize = 4u << 10;
+// The file type box looked at for compatible brands: the head's first bytes.
+constexpr std::size_t kBrandsSize = 64;
+// Boxes inside a j2kH property: colr, cdef, cmap, pclr.
+constexpr int kMaxJ2kHeaderBoxes = 16;
 
 bool IsAvifBrand(std::uint32_t brand) {
   return brand == Type("avif") || brand == Type("avis") || brand == Type("avio");
@@ -55,16 +62,28 @@ bool IsHeifBrand(std::uint32_t brand) {
     case Type("mif1"):
     case Type("mif2"):
     case Type("msf1"):
+    case Type("j2ki"):
+    case Type("j2is"):
       return true;
     default:
       return IsAvifBrand(brand);
   }
 }
 
-// Any ISO base media file starts with a box; a HEIF one names a HEIF brand first.
+// Any ISO base media file starts with a box; a HEIF one names a HEIF brand first, or names JPEG
+// 2000 images (j2ki) or the image file brand (mif1) among its compatible brands.
 Match Recognise(Bytes head) {
   if (!HasAt(head, 4, "ftyp") || head.size() < 12) return Match::None;
-  return IsHeifBrand(ByteReader(head.subspan(8)).U32BE()) ? Match::Certain : Match::None;
+  ByteReader reader(head);
+  const std::uint32_t size = reader.U32BE();
+  reader.Skip(4);
+  if (IsHeifBrand(reader.U32BE())) return Match::Certain;
+  reader.Skip(4);  // minor version
+  for (std::size_t at = 16; at + 4 <= std::min<std::size_t>(size, head.size()); at += 4) {
+    const std::uint32_t brand = reader.U32BE();
+    if (brand == Type("j2ki") || brand == Type("mif1")) return Match::Certain;
+  }
+  return Match::None;
 }
 
 // The brands of the file type box (in the head), the major one first.
@@ -195,6 +214,8 @@ struct Picture {
   std::optional<codec::ColourDescription> streamColour;
   std::string iccDescription;
   int orientation = 0;  // EXIF's code for the irot and imir transformations; 0 without them
+  std::optional<codec::Jpeg2000Codestream> codestream;  // a JPEG 2000 item's main header
+  std::string j2kColourSpace;                           // its j2kH colr's enumerated space
 };
 
 // True when the stream's colour description says anything (a code point or the range).
@@ -340,8 +361,52 @@ bool HasAlphaPlane(const ItemBoxes& boxes, const Item& image) {
   return false;
 }
 
+// The enumerated colour spaces of a JPEG 2000 colr (method 1) that HEIF's JPEG 2000 items use.
+const char* J2kColourSpace(std::uint32_t code) {
+  switch (code) {
+    case 12:
+      return "CMYK";
+    case 14:
+      return "CIELab";
+    case 16:
+      return "sRGB";
+    case 17:
+      return "Greyscale";
+    case 18:
+      return "sYCC";
+    default:
+      return nullptr;
+  }
+}
+
+// A j2k1 item: the main header at the start of its data (the codestream), and the JPEG 2000
+// header boxes of its j2kH property, of which colr names the colour space.
+void ReadJpeg2000Item(Source& source, const ItemBoxes& boxes, const Item& item, Picture& picture) {
+  const std::vector<std::uint8_t> data = ReadItemData(source, boxes, item, kMaxCodestreamHeadSize);
+  picture.codestream = codec::ReadJpeg2000Codestream(data);
+  if (picture.codestream && picture.bitDepth == 0) picture.bitDepth = picture.codestream->bitDepth;
+  const Property* j2kH = FindProperty(boxes, item, Type("j2kH"));
+  if (j2kH == nullptr) return;
+  ByteReader reader(j2kH->payload);
+  for (int count = 0; count < kMaxJ2kHeaderBoxes && reader.Has(8); ++count) {
+    const std::uint32_t size = reader.U32BE();
+    const std::uint32_t type = reader.U32BE();
+    if (size < 8) break;
+    ByteReader box = reader.Sub(size - 8);
+    if (reader.Failed()) break;
+    if (type != Type("colr")) continue;
+    const std::uint8_t method = box.U8();
+    box.Skip(2);  // precedence, approximation
+    const std::uint32_t code = box.U32BE();
+    if (box.Failed() || method != 1) break;
+    if (const char* name = J2kColourSpace(code)) picture.j2kColourSpace = name;
+    break;
+  }
+}
+
 Picture DescribeImage(Source& source, const ItemBoxes& boxes, const Item& image) {
   Picture picture;
+  if (image.type == Type("j2k1")) ReadJpeg2000Item(source, boxes, image, picture);
   ReadSpatialExtent(boxes, image, picture);
   ReadCoding(boxes, image, picture);
   picture.orientation = TransformOrientation(Properties(boxes, image));
@@ -391,7 +456,21 @@ void ReportImage(const Picture& picture, StreamFields& fields) {
   fields.Set("Height", Number(picture.height));
   fields.Set("BitDepth", Number(picture.bitDepth));
   fields.Set("ChromaSubsampling", picture.chromaSubsampling);
-  if (!picture.format.empty()) fields.Set("ColorType", picture.monochrome ? "Y" : "YUV");
+  if (picture.codestream) {
+    StreamFields coding;
+    codec::SetJpeg2000Fields(*picture.codestream, coding);
+    // The size and depth are the item's own (ispe, pixi); the coding is the codestream's.
+    for (const FieldName name :
+         {FieldName("Components"), FieldName("Compression"), FieldName("CompressionMode"),
+          FieldName("ProgressionOrder"), FieldName("DecompositionLevels")})
+      if (const std::string* value = coding.Find(name)) fields.Set(name, *value);
+    if (!picture.j2kColourSpace.empty()) {
+      fields.Set("ColorType", picture.j2kColourSpace);
+      SetColorSpaceUnlessProfiled(fields, picture.j2kColourSpace);
+    }
+  } else if (!picture.format.empty()) {
+    fields.Set("ColorType", picture.monochrome ? "Y" : "YUV");
+  }
   fields.Set("Alpha", picture.alpha ? "Yes" : "No");
   if (picture.orientation != 0) fields.Set("Orientation", OrientationName(picture.orientation));
   if (picture.colour || picture.streamColour)
@@ -435,6 +514,6 @@ void Analyse(Source& source, MediaReport& report) {
 }  // namespace
 
 extern const FormatParser kHeifFormat{
-    .name = "HEIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
+    .name = "HEIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = kBrandsSize};
 
 }  // namespace vxa

@@ -1,0 +1,302 @@
+// JPEG 2000: the JP2, JPX and JPH files of boxes (the signature box, ftyp, the jp2h header box
+// with ihdr, colr and res, the jp2c codestream box), and bare J2K/J2C codestreams. The image's
+// size, components and depth come from ihdr, else from the codestream's SIZ; its progression and
+// wavelet from COD. Boxes are walked by their headers; of the codestream only the main header's
+// start is read.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "codecs/Jpeg2000.h"
+#include "core/Signature.h"
+#include "formats/FormatParser.h"
+#include "metadata/ExifReader.h"
+#include "metadata/IccProfile.h"
+#include "metadata/ImageMetadata.h"
+
+namespace vxa {
+
+namespace {
+
+constexpr std::string_view kSignatureBox{"\0\0\0\x0CjP  \r\n\x87\n", 12};
+constexpr std::string_view kCodestreamStart{"\xFF\x4F\xFF\x51", 4};
+// Top-level boxes looked at: a JP2 has a handful, a JPX some dozens (fragment tables, labels).
+constexpr int kMaxTopLevelBoxes = 256;
+// Boxes inside jp2h and res: ihdr, bpcc, a few colr, pclr, cmap, cdef, res.
+constexpr int kMaxHeaderBoxes = 64;
+// The start of a codestream read for its main header: SIZ and COD take some dozens of bytes, a
+// comment or many components can push COD further.
+constexpr std::size_t kCodestreamHeadSize = 4u << 10;
+constexpr std::size_t kMaxCodestreamHeadSize = 64u << 10;
+// Largest EXIF box read: what a JPEG's APP1 segment can hold, as cameras write the same block.
+constexpr std::uint64_t kMaxExifSize = 64u << 10;
+// The UUID of the box that holds EXIF ("JpgTiffExif->JP2").
+constexpr std::string_view kExifUuid{"JpgTiffExif->JP2", 16};
+
+struct Box {
+  std::uint32_t type = 0;
+  std::uint64_t payload = 0;  // where its contents start
+  std::uint64_t length = 0;   // of its contents, cut at the end of its parent
+};
+
+constexpr std::uint32_t Type(const char (&name)[5]) {
+  return static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[0])) << 24 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[2])) << 8 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[3]));
+}
+
+// Calls `found(box)` for each box from `offset` to `end`, at most `limit` of them. A length of 0
+// runs to `end`; a length of 1 is followed by a 64-bit one, which must cover the header at
+// least; a box that claims to run past `end` is cut there and ends the walk.
+template <typename Found>
+void WalkBoxes(Source& source, std::uint64_t offset, std::uint64_t end, int limit, Found found) {
+  for (int count = 0; count < limit && offset + 8 <= end; ++count) {
+    const std::vector<std::uint8_t> bytes = source.Read(offset, 16);
+    ByteReader reader(bytes);
+    std::uint64_t length = reader.U32BE();
+    const std::uint32_t type = reader.U32BE();
+    std::uint64_t header = 8;
+    if (length == 1) {
+      length = reader.U64BE();
+      header = 16;
+      if (reader.Failed() || length < header) return;
+    } else if (length == 0) {
+      length = end - offset;
+    } else if (length < header) {
+      return;
+    }
+    const bool cut = length > end - offset;
+    if (cut) length = end - offset;
+    if (length < header) return;
+    found(Box{type, offset + header, length - header});
+    if (cut) return;
+    offset += length;
+  }
+}
+
+std::vector<std::uint8_t> ReadBox(Source& source, const Box& box, std::size_t limit) {
+  return source.Read(box.payload,
+                     static_cast<std::size_t>(std::min<std::uint64_t>(box.length, limit)));
+}
+
+// ihdr: height, width, components, bits per component (255: they differ), compression type (7).
+struct ImageHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint16_t components = 0;
+  std::uint8_t bitDepth = 0;  // 0 when the components differ
+};
+
+std::optional<ImageHeader> ReadImageHeader(Bytes payload) {
+  ByteReader reader(payload);
+  ImageHeader header;
+  header.height = reader.U32BE();
+  header.width = reader.U32BE();
+  header.components = reader.U16BE();
+  const std::uint8_t bits = reader.U8();
+  if (reader.Failed() || header.width == 0 || header.height == 0 || header.components == 0)
+    return std::nullopt;
+  header.bitDepth = bits == 0xFF ? 0 : static_cast<std::uint8_t>((bits & 0x7F) + 1);
+  return header;
+}
+
+// The enumerated colour spaces of colr method 1 (15444-1 and the JPX additions).
+const char* EnumeratedColourSpace(std::uint32_t code) {
+  switch (code) {
+    case 0:
+      return "Bi-level";
+    case 1:
+      return "YCbCr(1)";
+    case 3:
+      return "YCbCr(2)";
+    case 4:
+      return "YCbCr(3)";
+    case 9:
+      return "PhotoYCC";
+    case 11:
+      return "CMY";
+    case 12:
+      return "CMYK";
+    case 13:
+      return "YCCK";
+    case 14:
+      return "CIELab";
+    case 15:
+      return "Bi-level(2)";
+    case 16:
+      return "sRGB";
+    case 17:
+      return "Greyscale";
+    case 18:
+      return "sYCC";
+    case 19:
+      return "CIEJab";
+    case 20:
+      return "e-sRGB";
+    case 21:
+      return "ROMM-RGB";
+    case 22:
+      return "YPbPr(1125/60)";
+    case 23:
+      return "YPbPr(1250/50)";
+    case 24:
+      return "e-sYCC";
+    default:
+      return nullptr;
+  }
+}
+
+// colr: method 1 names a colour space, 2 and 3 embed an ICC profile; the first colr counts.
+void ReadColour(Source& source, const Box& box, StreamFields& image) {
+  const std::vector<std::uint8_t> bytes = ReadBox(source, box, 7);
+  ByteReader reader(bytes);
+  const std::uint8_t method = reader.U8();
+  reader.Skip(2);  // precedence, approximation
+  if (reader.Failed()) return;
+  if (method == 1) {
+    const std::uint32_t code = reader.U32BE();
+    if (reader.Failed()) return;
+    if (const char* name = EnumeratedColourSpace(code)) {
+      image.Set("ColorType", name);
+      SetColorSpaceUnlessProfiled(image, name);
+    }
+  } else if (method == 2 || method == 3) {
+    SetIccProfile(image, ReadIccDescription(source, box.payload + 3, box.length - 3));
+  }
+}
+
+// res: resd (display) over resc (capture), each a vertical and a horizontal grid resolution in
+// pixels per metre, as numerator, denominator and a power of ten.
+void ReadResolution(Source& source, const Box& res, StreamFields& image) {
+  std::optional<std::pair<double, double>> capture, display;
+  WalkBoxes(source, res.payload, res.payload + res.length, kMaxHeaderBoxes, [&](const Box& box) {
+    if (box.type != Type("resc") && box.type != Type("resd")) return;
+    const std::vector<std::uint8_t> bytes = ReadBox(source, box, 10);
+    ByteReader reader(bytes);
+    const double vn = reader.U16BE(), vd = reader.U16BE(), hn = reader.U16BE(), hd = reader.U16BE();
+    const auto ve = static_cast<std::int8_t>(reader.U8());
+    const auto he = static_cast<std::int8_t>(reader.U8());
+    if (reader.Failed() || vd == 0 || hd == 0) return;
+    const std::pair<double, double> perMetre{hn / hd * std::pow(10.0, he),
+                                             vn / vd * std::pow(10.0, ve)};
+    (box.type == Type("resd") ? display : capture) = perMetre;
+  });
+  if (const auto& chosen = display ? display : capture)
+    SetResolution(image, chosen->first * kMetresPerInch, chosen->second * kMetresPerInch);
+}
+
+void ReadHeaderBox(Source& source, const Box& jp2h, StreamFields& image) {
+  bool colourRead = false;
+  WalkBoxes(source, jp2h.payload, jp2h.payload + jp2h.length, kMaxHeaderBoxes, [&](const Box& box) {
+    if (box.type == Type("ihdr")) {
+      if (const auto header = ReadImageHeader(ReadBox(source, box, 14))) {
+        image.Set("Width", std::to_string(header->width));
+        image.Set("Height", std::to_string(header->height));
+        image.Set("Components", std::to_string(header->components));
+        if (header->bitDepth != 0) image.Set("BitDepth", std::to_string(header->bitDepth));
+      }
+    } else if (box.type == Type("colr") && !colourRead) {
+      colourRead = true;
+      ReadColour(source, box, image);
+    } else if (box.type == Type("res ")) {
+      ReadResolution(source, box, image);
+    }
+  });
+}
+
+// The codestream's main header from `offset`: its fields fill what the header boxes left unset.
+void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
+                    StreamFields& image) {
+  const auto read = [&](std::size_t size) {
+    return source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, size)));
+  };
+  std::vector<std::uint8_t> bytes = read(kCodestreamHeadSize);
+  std::optional<codec::Jpeg2000Codestream> codestream = codec::ReadJpeg2000Codestream(bytes);
+  if (codestream && !codestream->coded && bytes.size() == kCodestreamHeadSize)
+    codestream = codec::ReadJpeg2000Codestream(read(kMaxCodestreamHeadSize));
+  if (!codestream) return;
+  StreamFields fromCodestream;
+  codec::SetJpeg2000Fields(*codestream, fromCodestream);
+  image.SetAll(fromCodestream, StreamFields::Merge::KeepExisting);
+}
+
+void ReadExifBox(Source& source, const Box& box, MediaReport& report, StreamFields& image) {
+  const std::vector<std::uint8_t> start = ReadBox(source, box, 16 + 6);
+  if (!HasAt(start, 0, kExifUuid)) return;
+  const std::uint64_t skip = HasAt(start, 16, std::string_view("Exif\0\0", 6)) ? 22 : 16;
+  if (box.length <= skip) return;
+  ReadExif(source, box.payload + skip, std::min(box.length - skip, kMaxExifSize), image,
+           report.General());
+}
+
+const char* BrandProfile(std::uint32_t brand) {
+  switch (brand) {
+    case Type("jp2 "):
+      return "JP2";
+    case Type("jpx "):
+      return "JPX";
+    case Type("jph "):
+      return "JPH";
+    default:
+      return nullptr;
+  }
+}
+
+void AnalyseBoxes(Source& source, MediaReport& report) {
+  report.General().Set("Format", "JPEG 2000");
+  StreamFields& image = report.Add(Kind::Image);
+  image.Set("Format", "JPEG 2000");
+  bool codestreamRead = false;
+  WalkBoxes(source, 0, source.Size(), kMaxTopLevelBoxes, [&](const Box& box) {
+    if (box.type == Type("ftyp")) {
+      const std::vector<std::uint8_t> bytes = ReadBox(source, box, 4);
+      const std::uint32_t brand = ByteReader(bytes).U32BE();
+      if (bytes.size() == 4) {
+        report.General().Set("CodecID", std::string(bytes.begin(), bytes.end()));
+        if (const char* profile = BrandProfile(brand))
+          report.General().Set("FormatProfile", profile);
+      }
+    } else if (box.type == Type("jp2h")) {
+      ReadHeaderBox(source, box, image);
+    } else if (box.type == Type("jp2c") && !codestreamRead) {
+      codestreamRead = true;
+      ReadCodestream(source, box.payload, box.length, image);
+    } else if (box.type == Type("uuid")) {
+      ReadExifBox(source, box, report, image);
+    }
+    // XMP ('xml ' boxes, and the uuid be7acfcb...) is left to the XMP reader.
+  });
+}
+
+void AnalyseCodestream(Source& source, MediaReport& report) {
+  report.General().Set("Format", "JPEG 2000");
+  report.General().Set("FormatProfile", "Codestream");
+  StreamFields& image = report.Add(Kind::Image);
+  image.Set("Format", "JPEG 2000");
+  ReadCodestream(source, 0, source.Size(), image);
+}
+
+Match RecogniseBoxes(Bytes head) {
+  return HasAt(head, 0, kSignatureBox) ? Match::Certain : Match::None;
+}
+
+// SOC followed by SIZ.
+Match RecogniseCodestream(Bytes head) {
+  return HasAt(head, 0, kCodestreamStart) ? Match::Certain : Match::None;
+}
+
+}  // namespace
+
+extern const FormatParser kJpeg2000Format{.name = "JPEG 2000",
+                                          .recognise = RecogniseBoxes,
+                                          .analyse = AnalyseBoxes,
+                                          .signatureSize = kSignatureBox.size()};
+
+extern const FormatParser kJpeg2000CodestreamFormat{.name = "JPEG 2000 codestream",
+                                                    .recognise = RecogniseCodestream,
+                                                    .analyse = AnalyseCodestream,
+                                                    .signatureSize = kCodestreamStart.size()};
+
+}  // namespace vxa

@@ -12,6 +12,7 @@ extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebP
     kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
     kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
     kJpegXlFormat, kPnmFormat, kRawStreamFormat;
+extern const FormatParser kCr3Format, kCrwFormat, kRafFormat, kMrwFormat, kX3fFormat;
 
 namespace {
 
@@ -19,7 +20,8 @@ namespace {
 // PNG is recognised from its first bytes without any other format reading the head.
 constexpr std::array kRegistry = {
     &kPngFormat,       &kJpegFormat,      &kGifFormat,      &kWebPFormat,   &kWaveFormat,
-    &kAviFormat,       &kAiffFormat,      &kTiffFormat,     &kHeifFormat,   &kMatroskaFormat,
+    &kAviFormat,       &kAiffFormat,      &kTiffFormat,     &kCr3Format,    &kCrwFormat,
+    &kRafFormat,       &kMrwFormat,       &kX3fFormat,      &kHeifFormat,   &kMatroskaFormat,
     &kOggFormat,       &kFlvFormat,       &kAsfFormat,      &kJpegXlFormat, &kFlacFormat,
     &kBmpFormat,       &kPnmFormat,       &kIsoMediaFormat, &kMpegTsFormat, &kMpegPsFormat,
     &kRawStreamFormat, &kMpegAudioFormat,

@@ -1,0 +1,40 @@
+#include "formats/raw/CameraFacts.h"
+
+#include "core/DateTime.h"
+#include "metadata/CaptureFields.h"
+#include "metadata/ImageMetadata.h"
+
+namespace vxa {
+
+namespace {
+
+void SetIfAbsent(StreamFields& stream, const char* name, const std::string& value) {
+  if (!value.empty() && !stream.Has(name)) stream.Set(name, value);
+}
+
+void SetNumber(StreamFields& stream, const char* name, const std::optional<double>& value,
+               int decimals) {
+  if (value && *value > 0) SetIfAbsent(stream, name, TrimmedDecimal(*value, decimals));
+}
+
+}  // namespace
+
+void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general) {
+  SetIfAbsent(image, "CameraMake", facts.make);
+  SetIfAbsent(image, "CameraModel", facts.model);
+  if (facts.takenSeconds) {
+    std::string taken = UtcText(*facts.takenSeconds);  // local time: its " UTC" is not true
+    if (taken.ends_with(" UTC")) taken.resize(taken.size() - 4);
+    SetIfAbsent(image, "DateTaken", taken);
+    SetIfAbsent(general, "EncodedDate", taken);
+  }
+  SetNumber(image, "ExposureTime", facts.exposure, 10);
+  SetNumber(image, "FNumber", facts.fNumber, 4);
+  SetNumber(image, "ISO", facts.iso, 0);
+  SetNumber(image, "FocalLength", facts.focalLength, 4);
+  if (const char* orientation = OrientationName(facts.orientation))
+    SetIfAbsent(image, "Orientation", orientation);
+  SetIfAbsent(general, "RecordingDevice", DeviceName(facts.make, facts.model));
+}
+
+}  // namespace vxa

@@ -1,0 +1,23 @@
+// What a raw format keeps of the shot in a structure of its own (CIFF records, RAF's header, X3F's
+// properties) rather than in EXIF, set in the same fields as EXIF's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/MediaReport.h"
+
+namespace vxa {
+
+struct CameraFacts {
+  std::string make, model;
+  std::optional<std::int64_t> takenSeconds;  // the camera's local time, counted as if UTC
+  std::optional<double> exposure, fNumber, iso, focalLength;
+  int orientation = 0;  // EXIF's code, 0 when unknown
+};
+
+// Sets what the facts hold; a field EXIF already set is kept.
+void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general);
+
+}  // namespace vxa

@@ -22,6 +22,7 @@ void SetNumber(StreamFields& stream, const char* name, const std::optional<doubl
 void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general) {
   SetIfAbsent(image, "CameraMake", facts.make);
   SetIfAbsent(image, "CameraModel", facts.model);
+  SetIfAbsent(image, "LensModel", facts.lens);
   if (facts.takenSeconds) {
     std::string taken = UtcText(*facts.takenSeconds);  // local time: its " UTC" is not true
     if (taken.ends_with(" UTC")) taken.resize(taken.size() - 4);

@@ -11,7 +11,7 @@
 namespace vxa {
 
 struct CameraFacts {
-  std::string make, model;
+  std::string make, model, lens;
   std::optional<std::int64_t> takenSeconds;  // the camera's local time, counted as if UTC
   std::optional<double> exposure, fNumber, iso, focalLength;
   int orientation = 0;  // EXIF's code, 0 when unknown

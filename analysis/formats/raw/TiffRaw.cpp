@@ -40,6 +40,7 @@ constexpr std::uint16_t kPanasonicTopBorder = 4;
 constexpr std::uint16_t kPanasonicLeftBorder = 5;
 constexpr std::uint16_t kPanasonicBottomBorder = 6;
 constexpr std::uint16_t kPanasonicRightBorder = 7;
+constexpr std::uint16_t kPanasonicIso = 0x17;
 constexpr std::uint16_t kPanasonicJpgFromRaw = 0x2E;
 
 constexpr std::uint16_t kExifImageWidth = 0xA002;
@@ -287,6 +288,10 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   if (rawImage.compression > 0)
     raw.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(rawImage.compression)));
   ReadExif(source, 0, source.Size(), raw, report.General());
+  if (header->magic == kPanasonicMagic && !raw.Has("ISO"))
+    if (const tiff::Entry* iso = ifd0.Find(kPanasonicIso))
+      if (const std::optional<std::int64_t> value = reader.Integer(*iso); value && *value > 0)
+        raw.Set("ISO", std::to_string(*value));
 
   for (std::size_t i = 0; i < images.size(); ++i) {
     const Image& image = images[i];

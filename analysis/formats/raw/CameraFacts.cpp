@@ -19,6 +19,21 @@ void SetNumber(StreamFields& stream, const char* name, const std::optional<doubl
 
 }  // namespace
 
+int RotationToOrientation(std::int64_t degrees) {
+  switch (degrees) {
+    case 0:
+      return 1;
+    case 90:
+      return 6;
+    case 180:
+      return 3;
+    case 270:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general) {
   SetIfAbsent(image, "CameraMake", facts.make);
   SetIfAbsent(image, "CameraModel", facts.model);

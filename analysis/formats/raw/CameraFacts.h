@@ -17,6 +17,9 @@ struct CameraFacts {
   int orientation = 0;  // EXIF's code, 0 when unknown
 };
 
+// EXIF's orientation code for a clockwise rotation of 0, 90, 180 or 270 degrees; 0 for others.
+int RotationToOrientation(std::int64_t degrees);
+
 // Sets what the facts hold; a field EXIF already set is kept.
 void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general);
 

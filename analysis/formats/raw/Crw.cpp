@@ -120,11 +120,7 @@ class Heap {
         if (reader.Failed()) break;
         found_.width = width;
         found_.height = height;
-        facts.orientation = rotation == 0     ? 1
-                            : rotation == 90  ? 6
-                            : rotation == 180 ? 3
-                            : rotation == 270 ? 8
-                                              : 0;
+        facts.orientation = RotationToOrientation(rotation);
         break;
       }
       case kTimeStamp: {

@@ -44,7 +44,7 @@ void Analyse(Source& source, MediaReport& report) {
   CameraFacts facts;
   facts.make = Reversed(header, kMakeOffset, 7);
   facts.model = Reversed(header, 0x0C, 12);
-  const std::string date = Reversed(header, 0x21, 20);  // "YYYY:MM:DD HH:MM:SS"
+  const std::string date = Reversed(header, 0x20, 20);  // "YYYY:MM:DD HH:MM:SS"
   if (date.size() == 19)
     raw.Set("DateTaken", date.substr(0, 4) + "-" + date.substr(5, 2) + "-" + date.substr(8));
   // ISO codes 7 to 19 step by thirds from 25.

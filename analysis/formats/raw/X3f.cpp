@@ -90,6 +90,7 @@ void Analyse(Source& source, MediaReport& report) {
   reader.Skip(28);
   const std::uint32_t columns = reader.U32LE();
   const std::uint32_t rows = reader.U32LE();
+  const std::uint32_t rotation = reader.U32LE();
   if (reader.Failed()) return;
   raw.Set("Width", std::to_string(columns));
   raw.Set("Height", std::to_string(rows));
@@ -107,6 +108,7 @@ void Analyse(Source& source, MediaReport& report) {
       source.Read(directory + kDirectoryHeaderSize, std::size_t{count} * kDirectoryEntrySize);
   ByteReader entryReader(entries);
   CameraFacts facts;
+  facts.orientation = RotationToOrientation(rotation);
   bool exifRead = false;
   for (std::uint32_t i = 0; i < count && entryReader.Remaining() >= kDirectoryEntrySize; ++i) {
     const std::uint64_t offset = entryReader.U32LE();

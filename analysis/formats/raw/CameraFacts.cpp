@@ -8,11 +8,11 @@ namespace vxa {
 
 namespace {
 
-void SetIfAbsent(StreamFields& stream, const char* name, const std::string& value) {
+void SetIfAbsent(StreamFields& stream, FieldName name, const std::string& value) {
   if (!value.empty() && !stream.Has(name)) stream.Set(name, value);
 }
 
-void SetNumber(StreamFields& stream, const char* name, const std::optional<double>& value,
+void SetNumber(StreamFields& stream, FieldName name, const std::optional<double>& value,
                int decimals) {
   if (value && *value > 0) SetIfAbsent(stream, name, TrimmedDecimal(*value, decimals));
 }

@@ -531,14 +531,15 @@ TEST(CameraRawTiff, Rw2TakesItsSizeFromTheSensorBorders) {
   for (const char* make : {"Panasonic", "LEICA"}) {
     TiffBuilder tiff;
     const int ifd0 = tiff.Directory();
+    // Panasonic's own tags: sensor size, borders, bits per sample (10), compression (11).
     tiff.Number(ifd0, 2, 3724)
         .Number(ifd0, 3, 2754)
         .Number(ifd0, 4, 6)
         .Number(ifd0, 5, 8)
         .Number(ifd0, 6, 2742)
         .Number(ifd0, 7, 3656)
-        .Number(ifd0, kBitsPerSample, 12)
-        .Number(ifd0, kCompression, 34316)
+        .Number(ifd0, 10, 12)
+        .Number(ifd0, 11, 34316)
         .Ascii(ifd0, kMake, make)
         .Ascii(ifd0, kModel, "DMC-LX3");
     AddShot(tiff, ifd0);
@@ -923,8 +924,8 @@ TEST(CameraRawMrw, PrdAndTtwBlocks) {
 TEST(CameraRawX3f, HeaderPropertiesAndPreview) {
   const std::vector<std::pair<std::string, std::string>> properties = {
       {"CAMMANUF", "SIGMA"}, {"CAMMODEL", "SIGMA SD10"}, {"TIME", "978309395"},
-      {"EXPTIME", "9290"},   {"APERTURE", "8.354"},      {"ISO", "100"},
-      {"FLENGTH", "30.0"}};
+      {"EXPTIME", "24140"},  {"SHUTTER", "0.00929"},     {"APERTURE", "8.354"},
+      {"ISO", "100"},        {"FLENGTH", "30.0"}};
   Bytes2 chars, table;
   const auto put = [&](const std::string& text) {
     table.Put(chars.Size() / 2, 4);

@@ -40,6 +40,8 @@ constexpr std::uint16_t kPanasonicTopBorder = 4;
 constexpr std::uint16_t kPanasonicLeftBorder = 5;
 constexpr std::uint16_t kPanasonicBottomBorder = 6;
 constexpr std::uint16_t kPanasonicRightBorder = 7;
+constexpr std::uint16_t kPanasonicBitsPerSample = 0x0A;
+constexpr std::uint16_t kPanasonicCompression = 0x0B;
 constexpr std::uint16_t kPanasonicIso = 0x17;
 constexpr std::uint16_t kPanasonicJpgFromRaw = 0x2E;
 
@@ -189,6 +191,12 @@ std::string RawType(Bytes head, const tiff::Header& header, const std::string& m
   return {};
 }
 
+std::int64_t PanasonicValue(const tiff::Reader& reader, const tiff::Directory& ifd0,
+                            std::uint16_t tag) {
+  const tiff::Entry* entry = ifd0.Find(tag);
+  return entry ? reader.Integer(*entry).value_or(0) : 0;
+}
+
 // The Exif directory's pixel dimensions, 0 when it gives none.
 std::pair<std::int64_t, std::int64_t> ExifDimensions(const tiff::Reader& reader,
                                                      const tiff::Directory& ifd0) {
@@ -268,7 +276,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   StreamFields& raw = report.Add(Kind::Image);
   raw.Set("Format", type);
   const int rawIndex = RawImageIndex(type, images);
-  const Image rawImage = rawIndex >= 0 ? images[rawIndex] : Image{};
+  Image rawImage = rawIndex >= 0 ? images[rawIndex] : Image{};
   std::int64_t width = rawImage.width, height = rawImage.height;
   const auto [exifWidth, exifHeight] = ExifDimensions(reader, ifd0);
   if (header->magic == kPanasonicMagic) {
@@ -284,6 +292,10 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     height = exifHeight;
   }
   SetSize(raw, width, height);
+  if (header->magic == kPanasonicMagic) {  // Panasonic numbers these tags its own way
+    rawImage.bitsPerSample = PanasonicValue(reader, ifd0, kPanasonicBitsPerSample);
+    rawImage.compression = PanasonicValue(reader, ifd0, kPanasonicCompression);
+  }
   if (rawImage.bitsPerSample > 0) raw.Set("BitDepth", std::to_string(rawImage.bitsPerSample));
   if (rawImage.compression > 0)
     raw.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(rawImage.compression)));

@@ -1,6 +1,6 @@
 // Sigma X3F: a header with the image's size, and a directory at the end of the file of sections:
 // the images (the raw data, its previews, JPEG ones holding the camera's EXIF) and the properties,
-// UTF-16 names and values (CAMMANUF, CAMMODEL, TIME, EXPTIME, APERTURE, ISO, FLENGTH).
+// UTF-16 names and values (CAMMANUF, CAMMODEL, TIME, SHUTTER, APERTURE, ISO, FLENGTH).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,8 +70,8 @@ void ReadProperties(Source& source, std::uint64_t offset, std::uint64_t length,
       facts.model = value;
     else if (name == "TIME" && number > 0)
       facts.takenSeconds = static_cast<std::int64_t>(number);
-    else if (name == "EXPTIME" && number > 0)
-      facts.exposure = number / 1e6;  // microseconds
+    else if (name == "SHUTTER" && number > 0)
+      facts.exposure = number;  // seconds; EXPTIME is the sensor's integration time
     else if (name == "APERTURE")
       facts.fNumber = number;
     else if (name == "ISO")

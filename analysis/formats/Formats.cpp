@@ -12,35 +12,75 @@ extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebP
     kWaveFormat, kAiffFormat, kAviFormat, kHeifFormat, kIsoMediaFormat, kMatroskaFormat,
     kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
     kJpegXlFormat, kPnmFormat, kRawStreamFormat;
-extern const FormatParser kPsdFormat;
-extern const FormatParser kJpeg2000Format, kJpeg2000CodestreamFormat;
-extern const FormatParser kExrFormat, kRadianceFormat, kDpxFormat, kCineonFormat, kFitsFormat,
-    kXcfFormat, kQoiFormat, kDdsFormat;
-extern const FormatParser kPcxFormat, kSgiFormat, kIcoFormat, kTgaFormat;
-extern const FormatParser kJpegXrFormat, kPgfFormat, kBpgFormat, kFlifFormat, kDjVuFormat,
-    kPhotoCdFormat, kSvgFormat, kPictFormat;
+extern const FormatParser kPsdFormat, kJpeg2000Format, kJpeg2000CodestreamFormat, kExrFormat,
+    kRadianceFormat, kDpxFormat, kCineonFormat, kFitsFormat, kXcfFormat, kQoiFormat, kDdsFormat,
+    kPcxFormat, kSgiFormat, kIcoFormat, kTgaFormat, kJpegXrFormat, kPgfFormat, kBpgFormat,
+    kFlifFormat, kDjVuFormat, kPhotoCdFormat, kSvgFormat, kPictFormat;
+extern const FormatParser kCr3Format, kCrwFormat, kRafFormat, kMrwFormat, kX3fFormat,
+    kKyoceraRawFormat;
 
 namespace {
 
 // Formats whose signature is short and cheap come first: a certain match ends the search, so a
 // PNG is recognised from its first bytes without any other format reading the head.
+// One format a line, so that adding one is one line.
+// clang-format off
 constexpr std::array kRegistry = {
-    &kPngFormat,      &kJpegFormat,      &kGifFormat,
-    &kWebPFormat,     &kWaveFormat,      &kAviFormat,
-    &kAiffFormat,     &kTiffFormat,      &kHeifFormat,
-    &kMatroskaFormat, &kOggFormat,       &kFlvFormat,
-    &kAsfFormat,      &kJpegXlFormat,    &kFlacFormat,
-    &kPsdFormat,      &kJpeg2000Format,  &kJpeg2000CodestreamFormat,
-    &kExrFormat,      &kRadianceFormat,  &kDpxFormat,
-    &kCineonFormat,   &kFitsFormat,      &kXcfFormat,
-    &kQoiFormat,      &kDdsFormat,       &kJpegXrFormat,
-    &kPgfFormat,      &kBpgFormat,       &kFlifFormat,
-    &kDjVuFormat,     &kPhotoCdFormat,   &kBmpFormat,
-    &kPnmFormat,      &kPcxFormat,       &kSgiFormat,
-    &kIcoFormat,      &kSvgFormat,       &kIsoMediaFormat,
-    &kMpegTsFormat,   &kMpegPsFormat,    &kTgaFormat,
-    &kPictFormat,     &kRawStreamFormat, &kMpegAudioFormat,
+    // Formats that can match for certain, the cheapest signatures first.
+    &kPngFormat,
+    &kJpegFormat,
+    &kGifFormat,
+    &kWebPFormat,
+    &kWaveFormat,
+    &kAviFormat,
+    &kAiffFormat,
+    &kTiffFormat,
+    &kCr3Format,
+    &kCrwFormat,
+    &kRafFormat,
+    &kMrwFormat,
+    &kX3fFormat,
+    &kKyoceraRawFormat,
+    &kHeifFormat,
+    &kMatroskaFormat,
+    &kOggFormat,
+    &kFlvFormat,
+    &kAsfFormat,
+    &kJpegXlFormat,
+    &kFlacFormat,
+    &kPsdFormat,
+    &kJpeg2000Format,
+    &kJpeg2000CodestreamFormat,
+    &kExrFormat,
+    &kRadianceFormat,
+    &kDpxFormat,
+    &kCineonFormat,
+    &kFitsFormat,
+    &kXcfFormat,
+    &kQoiFormat,
+    &kDdsFormat,
+    &kJpegXrFormat,
+    &kPgfFormat,
+    &kBpgFormat,
+    &kFlifFormat,
+    &kDjVuFormat,
+    &kPhotoCdFormat,
+    // Formats whose surest match is structural or weak.
+    &kBmpFormat,
+    &kPnmFormat,
+    &kPcxFormat,
+    &kSgiFormat,
+    &kIcoFormat,
+    &kSvgFormat,
+    &kIsoMediaFormat,
+    &kMpegTsFormat,
+    &kMpegPsFormat,
+    &kTgaFormat,
+    &kPictFormat,
+    &kRawStreamFormat,
+    &kMpegAudioFormat,
 };
+// clang-format on
 
 // For each place in the registry, the surest match that the formats from there on can give.
 const std::array<Match, kRegistry.size()>& StrongestFrom() {

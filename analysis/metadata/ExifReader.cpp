@@ -147,9 +147,13 @@ class Block {
   bool ReadHeader(std::uint32_t& firstDirectory) {
     if (length_ < kTiffHeaderSize) return false;
     const std::vector<std::uint8_t> header = source_.Read(start_, kTiffHeaderSize);
-    if (HasAt(header, 0, std::string_view("II*\0", 4)))
+    // Besides TIFF's own header, the variants of camera raw files: Panasonic's "IIU\0",
+    // Olympus' "IIRO", "IIRS" and "MMOR".
+    if (HasAt(header, 0, std::string_view("II*\0", 4)) ||
+        HasAt(header, 0, std::string_view("IIU\0", 4)) || HasAt(header, 0, "IIRO") ||
+        HasAt(header, 0, "IIRS"))
       bigEndian_ = false;
-    else if (HasAt(header, 0, std::string_view("MM\0*", 4)))
+    else if (HasAt(header, 0, std::string_view("MM\0*", 4)) || HasAt(header, 0, "MMOR"))
       bigEndian_ = true;
     else
       return false;
@@ -263,6 +267,11 @@ std::optional<double> Number(const Block& block, const Entry& entry, std::uint32
   }
 }
 
+bool IsInteger(std::uint16_t type) {
+  return type == kByte || type == kShort || type == kLong || type == kSByte || type == kSShort ||
+         type == kSLong || type == kIfd;
+}
+
 std::vector<double> Numbers(const Block& block, const Entry& entry, std::uint32_t most) {
   std::vector<double> values;
   for (std::uint32_t i = 0; i < entry.count && i < most; ++i) {
@@ -275,7 +284,7 @@ std::vector<double> Numbers(const Block& block, const Entry& entry, std::uint32_
 
 class Walker {
  public:
-  explicit Walker(Block& block) : block_(block) {}
+  Walker(Block& block, Gathered& values) : block_(block), values_(values) {}
 
   // Reads the directory at `offset` and, through the pointers it holds, its sub-directories.
   void Visit(std::uint64_t offset, Directory directory) {
@@ -306,10 +315,11 @@ class Walker {
         entry.dataOffset = block_.U32(reader);
       }
       if (const std::optional<Directory> sub = SubDirectory(directory, entry.tag)) {
-        // An offset is unsigned: a pointer of another type (signed, fractional) is not followed.
-        const bool unsignedType = entry.type == kShort || entry.type == kLong || entry.type == kIfd;
-        const std::optional<double> pointer = Number(block_, entry);
-        if (unsignedType && pointer)
+        // Writers store the offset in any integer type, signed ones too; a negative or
+        // fractional one points nowhere.
+        const std::optional<double> pointer =
+            IsInteger(entry.type) ? Number(block_, entry) : std::nullopt;
+        if (pointer && *pointer > 0)
           subDirectories.emplace_back(static_cast<std::uint64_t>(*pointer), *sub);
         continue;
       }
@@ -317,8 +327,6 @@ class Walker {
     }
     for (const auto& [subOffset, sub] : subDirectories) Visit(subOffset, sub);
   }
-
-  const Gathered& Values() const { return values_; }
 
  private:
   static std::optional<Directory> SubDirectory(Directory directory, std::uint16_t tag) {
@@ -391,6 +399,9 @@ class Walker {
                                                 block_.Start() + entry.dataOffset, entry.dataSize);
         break;
       default:
+        // Some cameras and editors write Exif tags into IFD0 (their numbers are not IFD0's);
+        // the Exif directory, read after it, has the last word.
+        GatherExif(entry, v);
         break;
     }
   }
@@ -468,7 +479,7 @@ class Walker {
 
   Block& block_;
   std::vector<std::uint64_t> visited_;
-  Gathered values_;
+  Gathered& values_;
 };
 
 // EXIF's flash values: bit 0 fired, bits 1-2 strobe return, bits 3-4 mode, bit 5 no flash
@@ -619,13 +630,26 @@ void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
 
 bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
               StreamFields& general) {
-  Block block(source, start, length);
-  std::uint32_t firstDirectory = 0;
-  if (!block.ReadHeader(firstDirectory)) return false;
-  Walker walker(block);
-  walker.Visit(firstDirectory, Directory::Ifd0);
-  Report(walker.Values(), image, general);
-  return true;
+  const ExifBlock block{start, length, ExifDirectory::Ifd0};
+  return ReadExifBlocks(source, std::span(&block, 1), image, general);
+}
+
+bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFields& image,
+                    StreamFields& general) {
+  Gathered values;
+  bool any = false;
+  for (const ExifBlock& each : blocks) {
+    Block block(source, each.start, each.length);
+    std::uint32_t firstDirectory = 0;
+    if (!block.ReadHeader(firstDirectory)) continue;
+    any = true;
+    const Directory first = each.first == ExifDirectory::Exif  ? Directory::Exif
+                            : each.first == ExifDirectory::Gps ? Directory::Gps
+                                                               : Directory::Ifd0;
+    Walker(block, values).Visit(firstDirectory, first);
+  }
+  if (any) Report(values, image, general);
+  return any;
 }
 
 bool ReadExif(Bytes block, StreamFields& image, StreamFields& general) {

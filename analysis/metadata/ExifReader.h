@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -21,6 +22,19 @@ namespace vxa {
 // TIFF header at `start`.
 bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
               StreamFields& general);
+
+// A TIFF block whose first directory is IFD0, or (Canon's CR3 keeps each in a block of its own)
+// the Exif or the GPS directory.
+enum class ExifDirectory { Ifd0, Exif, Gps };
+struct ExifBlock {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+  ExifDirectory first = ExifDirectory::Ifd0;
+};
+// Reads several blocks as one: the fields of all of them, later blocks over earlier ones. False
+// when none has a TIFF header.
+bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFields& image,
+                    StreamFields& general);
 
 // The same for a block in memory, which may start with the "Exif\0\0" prefix of JPEG's APP1.
 bool ReadExif(Bytes block, StreamFields& image, StreamFields& general);

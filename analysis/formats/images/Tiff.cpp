@@ -6,6 +6,8 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "formats/images/TiffStructure.h"
+#include "formats/raw/TiffRaw.h"
 #include "metadata/ExifReader.h"
 
 namespace vxa {
@@ -28,12 +30,12 @@ enum Tag : std::uint16_t {
   kExtraSamples = 338,
 };
 
-enum FieldType : std::uint16_t { kByte = 1, kShort = 3, kLong = 4 };
+enum FieldType : std::uint16_t { kByte = 1, kShort = 3, kLong = 4, kSShort = 8, kSLong = 9 };
 
 Match Recognise(Bytes head) {
   const bool signature = HasAt(head, 0, "II*") ||
                          (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
-  return signature ? Match::Certain : Match::None;
+  return signature || IsCameraRawTiffSignature(head) ? Match::Certain : Match::None;
 }
 
 // Integers in the file's byte order.
@@ -77,10 +79,10 @@ class DirectoryReader {
 
   // The first value of an entry, inline or at its offset; 0 when it cannot be read.
   std::uint32_t FirstValue(const Entry& entry) {
-    const std::size_t width = entry.type == kShort  ? 2
-                              : entry.type == kLong ? 4
-                              : entry.type == kByte ? 1
-                                                    : 0;
+    const std::size_t width = entry.type == kShort || entry.type == kSShort ? 2
+                              : entry.type == kLong || entry.type == kSLong ? 4
+                              : entry.type == kByte                         ? 1
+                                                                            : 0;
     if (width == 0 || entry.count == 0) return 0;
     std::vector<std::uint8_t> outside;
     Bytes bytes = entry.value;
@@ -93,7 +95,10 @@ class DirectoryReader {
     const std::uint32_t value = width == 2   ? reader.U16()
                                 : width == 4 ? reader.U32()
                                              : reader.Raw().U8();
-    return reader.Raw().Failed() ? 0 : value;
+    // A signed value below zero means nothing a size or a code could be.
+    const bool negative = (entry.type == kSShort && value >= 0x8000) ||
+                          (entry.type == kSLong && value >= 0x80000000u);
+    return reader.Raw().Failed() || negative ? 0 : value;
   }
 
   void Apply(const Entry& entry, Directory& directory) {
@@ -157,40 +162,6 @@ class DirectoryReader {
   bool bigEndian_;
 };
 
-std::string CompressionName(std::uint32_t compression) {
-  switch (compression) {
-    case 1:
-      return "None";
-    case 2:
-      return "CCITT RLE";
-    case 3:
-      return "CCITT T.4";
-    case 4:
-      return "CCITT T.6";
-    case 5:
-      return "LZW";
-    case 6:
-      return "JPEG (old-style)";
-    case 7:
-      return "JPEG";
-    case 8:
-    case 32946:
-      return "Deflate";
-    case 32773:
-      return "PackBits";
-    case 34712:
-      return "JPEG 2000";
-    case 34925:
-      return "LZMA";
-    case 50000:
-      return "Zstandard";
-    case 50001:
-      return "WebP";
-    default:
-      return std::to_string(compression);
-  }
-}
-
 const char* ColorTypeName(const Directory& directory) {
   switch (directory.photometric) {
     case 0:
@@ -214,6 +185,8 @@ const char* ColorTypeName(const Directory& directory) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
+  // Camera raw files keep their images in a TIFF structure of their own layout.
+  if (AnalyseCameraRawTiff(source, report)) return;
   report.General().Set("Format", "TIFF");
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "TIFF");
@@ -238,7 +211,8 @@ void Analyse(Source& source, MediaReport& report) {
   if (directory.width != 0) image.Set("Width", std::to_string(directory.width));
   if (directory.height != 0) image.Set("Height", std::to_string(directory.height));
   if (directory.bitsPerSample != 0) image.Set("BitDepth", std::to_string(directory.bitsPerSample));
-  if (directory.compression != 0) image.Set("Compression", CompressionName(directory.compression));
+  if (directory.compression != 0)
+    image.Set("Compression", tiff::CompressionName(directory.compression));
   if (directory.samplesPerPixel != 0)
     image.Set("Components", std::to_string(directory.samplesPerPixel));
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);

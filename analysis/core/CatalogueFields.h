@@ -111,6 +111,7 @@ inline constexpr CatalogueEntry kAudioFields[] = {
     {"MuxingMode", "How the audio is packed in the container (ADTS, LATM)"},
     {"TimeReference", "Time of day of the first sample, HH:MM:SS.mmm (broadcast wave)"},
     {"Duration", "Play time in ms"},
+    {"SamplingCount", "Number of samples per channel"},
     {"Language", "Language"},
     {"Title", "Name of the track"},
     {"Default", "Default track: Yes or No"},

@@ -112,6 +112,7 @@ inline constexpr CatalogueEntry kAudioFields[] = {
     {"TimeReference", "Time of day of the first sample, HH:MM:SS.mmm (broadcast wave)"},
     {"Duration", "Play time in ms"},
     {"SamplingCount", "Number of samples per channel"},
+    {"TrackCount", "Number of tracks of a MIDI file"},
     {"Language", "Language"},
     {"Title", "Name of the track"},
     {"Default", "Default track: Yes or No"},

@@ -13,19 +13,20 @@ extern const FormatParser kPngFormat, kJpegFormat, kGifFormat, kBmpFormat, kWebP
     kFlacFormat, kOggFormat, kMpegTsFormat, kMpegPsFormat, kFlvFormat, kAsfFormat, kMpegAudioFormat,
     kJpegXlFormat, kPnmFormat, kRawStreamFormat;
 extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, kAmrFormat,
-    kMidiFormat;
+    kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 
 namespace {
 
 // Formats whose signature is short and cheap come first: a certain match ends the search, so a
 // PNG is recognised from its first bytes without any other format reading the head.
 constexpr std::array kRegistry = {
-    &kPngFormat,    &kJpegFormat,      &kGifFormat,       &kWebPFormat,     &kWaveFormat,
-    &kAviFormat,    &kAiffFormat,      &kTiffFormat,      &kHeifFormat,     &kMatroskaFormat,
-    &kOggFormat,    &kFlvFormat,       &kAsfFormat,       &kJpegXlFormat,   &kFlacFormat,
-    &kDsfFormat,    &kDsdiffFormat,    &kSunAuFormat,     &kCafFormat,      &kAmrFormat,
-    &kMidiFormat,   &kBmpFormat,       &kPnmFormat,       &kIsoMediaFormat, &kMpegTsFormat,
-    &kMpegPsFormat, &kRawStreamFormat, &kMpegAudioFormat,
+    &kPngFormat,       &kJpegFormat,      &kGifFormat,      &kWebPFormat,   &kWaveFormat,
+    &kAviFormat,       &kAiffFormat,      &kTiffFormat,     &kHeifFormat,   &kMatroskaFormat,
+    &kOggFormat,       &kFlvFormat,       &kAsfFormat,      &kJpegXlFormat, &kFlacFormat,
+    &kDsfFormat,       &kDsdiffFormat,    &kSunAuFormat,    &kCafFormat,    &kAmrFormat,
+    &kMidiFormat,      &kS3mFormat,       &kXmFormat,       &kItFormat,     &kModFormat,
+    &kBmpFormat,       &kPnmFormat,       &kIsoMediaFormat, &kMpegTsFormat, &kMpegPsFormat,
+    &kRawStreamFormat, &kMpegAudioFormat,
 };
 
 // For each place in the registry, the surest match that the formats from there on can give.

@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev hyperfine time
   libheif-examples libimage-exiftool-perl strace
+  libsox-fmt-base
 )
 
 missing=()

@@ -21,6 +21,8 @@ constexpr std::size_t kHeaderSize = 96;
 constexpr std::size_t kRows = 64;
 // A pattern's packed data is at most 64 rows of 32 channels of 6 bytes.
 constexpr std::size_t kMaxPatternBytes = 2 + kRows * (1 + 32 * 6);
+// Trackers keep at most 256 orders; a longer list is damage, played only that far.
+constexpr std::size_t kMaxOrders = 256;
 constexpr std::uint8_t kOrderSkip = 254;
 constexpr std::uint8_t kOrderEnd = 255;
 // Effect letters as numbers (A = 1).
@@ -119,7 +121,7 @@ void Analyse(Source& source, MediaReport& report) {
     patternOffsets.push_back(std::uint64_t{pointer} * 16);
   }
   std::vector<int> orders;
-  for (const std::uint8_t order : orderBytes)
+  for (const std::uint8_t order : orderBytes.first(std::min(orderBytes.size(), kMaxOrders)))
     orders.push_back(order == kOrderSkip  ? modules::kOrderSkip
                      : order == kOrderEnd ? modules::kOrderEnd
                                           : order);

@@ -27,6 +27,8 @@ constexpr std::size_t kMaxInstruments = 128;
 // An instrument has at most 16 samples.
 constexpr std::size_t kMaxSamplesPerInstrument = 16;
 constexpr std::size_t kMaxChannels = 64;
+// A pattern holds at most 256 rows; a larger count is damage, read only that far.
+constexpr std::size_t kMaxRows = 256;
 constexpr std::uint8_t kEffectJump = 0xB, kEffectBreak = 0xD, kEffectExtended = 0xE,
                        kEffectSpeed = 0xF;
 
@@ -124,7 +126,7 @@ void Analyse(Source& source, MediaReport& report) {
     const std::uint16_t rows = pattern.U16LE();
     const std::uint16_t packed = pattern.U16LE();
     if (pattern.Failed()) break;
-    places.push_back({position + length, rows, packed});
+    places.push_back({position + length, std::min<std::size_t>(rows, kMaxRows), packed});
     position += std::uint64_t{length} + packed;
   }
 

@@ -5,7 +5,11 @@
 // worked out from the events in forge-sounds.py.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ContainerGolden.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
 
 namespace vxa::test {
 namespace {
@@ -155,6 +159,36 @@ std::vector<GoldenFile> Files() {
 class SoundFilesGolden : public testing::TestWithParam<GoldenFile> {};
 TEST_P(SoundFilesGolden, EveryStreamHasEveryField) { ExpectGolden(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(SoundFiles, SoundFilesGolden, testing::ValuesIn(Files()), GoldenName);
+
+// "#!AMR\n" and `count` 12.2 kbit/s frames (32 bytes with their header), every `silenceEvery`th
+// one a silence descriptor (6 bytes) instead.
+std::string AmrFrames(std::size_t count, std::size_t silenceEvery) {
+  std::string file = "#!AMR\n";
+  for (std::size_t i = 1; i <= count; ++i) {
+    const bool silence = silenceEvery != 0 && i % silenceEvery == 0;
+    file += static_cast<char>(((silence ? 8 : 7) << 3) | 0x04);
+    file.append(silence ? 5 : 31, '\0');
+  }
+  return file;
+}
+
+MediaReport AnalyseText(const std::string& file) {
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  return AnalyseSource(source);
+}
+
+// One mode throughout its first 24 KiB: the duration from the size, read no further. Other
+// frames among them: walked to the end, for the exact count.
+TEST(Amr, LongFilesOfOneModeAreTimedFromTheirSize) {
+  const MediaReport constant = AnalyseText(AmrFrames(3000, 0));  // 60 s
+  EXPECT_EQ(FieldOf(constant, Kind::Audio, 0, "Duration"), "60000");
+  EXPECT_EQ(FieldOf(constant, Kind::Audio, 0, "SamplingCount"), "");
+  EXPECT_EQ(FieldOf(constant, Kind::Audio, 0, "BitRateMode"), "Constant");
+
+  const MediaReport withSilence = AnalyseText(AmrFrames(3000, 50));
+  EXPECT_EQ(FieldOf(withSilence, Kind::Audio, 0, "Duration"), "60000");
+  EXPECT_EQ(FieldOf(withSilence, Kind::Audio, 0, "SamplingCount"), "480000");
+}
 
 }  // namespace
 }  // namespace vxa::test

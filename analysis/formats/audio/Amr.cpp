@@ -18,7 +18,11 @@ constexpr std::string_view kWideMagic = "#!AMR-WB\n";
 // Frame headers are walked over this much of the file (some 10 minutes of speech); past it the
 // duration is reckoned from the walked frames' average size.
 constexpr std::size_t kMaxWalkedBytes = 1u << 20;
-constexpr std::size_t kWindowSize = 64u << 10;
+// A file whose frames are all of one speech mode this far (some 6 seconds) is taken to keep it:
+// its duration follows from its size, as exactly as from a walk to the end. Silence and lost
+// frames of other sizes make the walk go on.
+constexpr std::size_t kConstantCheckBytes = 24u << 10;
+constexpr std::size_t kWindowSize = 8u << 10;
 constexpr double kFrameSeconds = 0.020;
 
 // Frame sizes with their header byte, by frame type; 0: a type that no frame has.
@@ -49,10 +53,16 @@ void Analyse(Source& source, MediaReport& report) {
   std::uint64_t frames = 0;
   int speechType = -1;
   bool variable = false;
+  bool onlySpeech = true;
+  bool sampled = false;  // stopped by a limit, not by the end of the frames
   std::uint64_t position = start;
   std::vector<std::uint8_t> window;
   std::uint64_t windowStart = 0;
   while (position < walkEnd) {
+    if (position - start >= kConstantCheckBytes && onlySpeech && !variable) {
+      sampled = true;
+      break;
+    }
     if (position - windowStart >= window.size()) {
       windowStart = position;
       window = source.Read(position, kWindowSize);
@@ -63,6 +73,8 @@ void Analyse(Source& source, MediaReport& report) {
     if (type <= lastSpeech) {
       variable |= speechType >= 0 && static_cast<unsigned>(speechType) != type;
       speechType = static_cast<int>(type);
+    } else {
+      onlySpeech = false;
     }
     if (position + sizes[type] > source.Size()) break;  // a cut last frame
     position += sizes[type];
@@ -71,9 +83,10 @@ void Analyse(Source& source, MediaReport& report) {
   if (frames == 0) return;
 
   const std::uint64_t walked = position - start;
-  // A walk stopped by its limit rather than by the end of the frames: scale by the rest.
+  // A walk stopped by a limit rather than by the end of the frames: scale by the rest.
   double seconds = static_cast<double>(frames) * kFrameSeconds;
-  if (position >= walkEnd && walkEnd < source.Size())
+  sampled |= position >= walkEnd && walkEnd < source.Size();
+  if (sampled)
     seconds *= static_cast<double>(source.Size() - start) / static_cast<double>(walked);
   else
     audio.Set("SamplingCount", std::to_string(frames * (wide ? 320 : 160)));

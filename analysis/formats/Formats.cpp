@@ -18,6 +18,8 @@ extern const FormatParser kPsdFormat, kJpeg2000Format, kJpeg2000CodestreamFormat
     kFlifFormat, kDjVuFormat, kPhotoCdFormat, kSvgFormat, kPictFormat;
 extern const FormatParser kCr3Format, kCrwFormat, kRafFormat, kMrwFormat, kX3fFormat,
     kKyoceraRawFormat;
+extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, kAmrFormat,
+    kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 
 namespace {
 
@@ -65,6 +67,16 @@ constexpr std::array kRegistry = {
     &kFlifFormat,
     &kDjVuFormat,
     &kPhotoCdFormat,
+    &kDsfFormat,
+    &kDsdiffFormat,
+    &kSunAuFormat,
+    &kCafFormat,
+    &kAmrFormat,
+    &kMidiFormat,
+    &kS3mFormat,
+    &kXmFormat,
+    &kItFormat,
+    &kModFormat,
     // Formats whose surest match is structural or weak.
     &kBmpFormat,
     &kPnmFormat,

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ContainerGolden.h"
+#include "SegmentSource.h"
 #include "core/Source.h"
 #include "formats/Analyser.h"
 #include "formats/riff/WaveFormat.h"
@@ -262,6 +265,93 @@ TEST(WaveReading, StaleRiffSizeDoesNotCutTheData) {
   const MediaReport report = AnalyseSource(source);
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "500");
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Album"), "Wave Album");
+}
+
+// `value` as `bytes` little-endian bytes.
+std::string LittleEndian(std::uint64_t value, int bytes) {
+  std::string text;
+  for (int i = 0; i < bytes; ++i) text.push_back(static_cast<char>(value >> (8 * i)));
+  return text;
+}
+// A WAVE file from its chunks (ID and body each), with a RIFF (or RF64) size of `riffSize`.
+std::string WaveOf(const std::vector<std::pair<std::string, std::string>>& chunks,
+                   std::optional<std::uint32_t> riffSize = std::nullopt,
+                   const std::string& form = "RIFF") {
+  std::string file = form + "....WAVE";
+  for (const auto& [id, body] : chunks) file += id + LittleEndian(body.size(), 4) + body;
+  const std::uint32_t size = riffSize.value_or(static_cast<std::uint32_t>(file.size() - 8));
+  file.replace(4, 4, LittleEndian(size, 4));
+  return file;
+}
+
+// 16-bit stereo PCM at 44.1 kHz: 176400 bytes a second.
+std::string PcmFormat() {
+  return LittleEndian(1, 2) + LittleEndian(2, 2) + LittleEndian(44100, 4) +
+         LittleEndian(176400, 4) + LittleEndian(4, 2) + LittleEndian(16, 2);
+}
+
+std::string InfoList(const std::string& title) {
+  std::string text = title + '\0';
+  if (text.size() % 2 != 0) text += '\0';
+  return "INFO" + std::string("INAM") + LittleEndian(text.size(), 4) + text;
+}
+
+// Sizes that do not tell where the chunks end: a RIFF size smaller than the file (the chunks
+// after it are read while they are well formed), a data size of 0 or all ones (the data runs to
+// the end of the file, or to the ds64 size), and what after a RIFF form is not a chunk.
+TEST(WaveReading, SizesThatDoNotTellWhereTheChunksEnd) {
+  const std::string samples(17640, '\0');  // 100 ms
+  const std::string withData = WaveOf({{"fmt ", PcmFormat()}, {"data", samples}});
+  const struct {
+    const char* what;
+    std::string file;
+    const char* duration;
+    const char* title;
+  } cases[] = {
+      {"a RIFF size of 0, INFO after the data",
+       WaveOf({{"fmt ", PcmFormat()}, {"data", samples}, {"LIST", InfoList("After")}}, 0), "100",
+       "After"},
+      {"a RIFF size that ends inside the format chunk",
+       WaveOf({{"fmt ", PcmFormat()}, {"LIST", InfoList("Before")}, {"data", samples}}, 8), "100",
+       "Before"},
+      {"a data size of 0", WaveOf({{"fmt ", PcmFormat()}, {"data", ""}}, 8) + samples, "100", ""},
+      {"a data size of all ones",
+       [&] {
+         std::string file = WaveOf({{"fmt ", PcmFormat()}, {"data", ""}}) + samples;
+         file.replace(file.size() - samples.size() - 4, 4, std::string(4, '\xFF'));
+         return file;
+       }(),
+       "100", ""},
+      // An ID3v1 tag and zeros after a whole form are not chunks: the walk ends there.
+      {"an ID3v1 tag after the form", withData + "TAG" + std::string(125, 'x'), "100", ""},
+      {"zeros after the form", withData + std::string(64, '\0'), "100", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "PCM");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), c.title);
+  }
+}
+
+// RF64 over 4 GiB: the RIFF and data sizes are all ones, the ds64 chunk holds the real ones.
+// The samples are a hole of zeros (SegmentSource), 6 GiB of them: 36521.831 s of 16-bit stereo
+// at 44.1 kHz; INFO after them is found by the ds64 data size.
+TEST(WaveReading, Rf64SizesOfAFileOver4GiB) {
+  constexpr std::uint64_t kDataSize = 6ull << 30;
+  std::string ds64 =
+      LittleEndian(0, 8) + LittleEndian(kDataSize, 8) + LittleEndian(0, 8) + LittleEndian(0, 4);
+  std::string head = WaveOf({{"ds64", ds64}, {"fmt ", PcmFormat()}}, 0xFFFFFFFFu, "RF64") + "data" +
+                     std::string(4, '\xFF');
+  const std::string list = "LIST" + LittleEndian(InfoList("Long").size(), 4) + InfoList("Long");
+  const std::uint64_t listAt = head.size() + kDataSize;
+  SegmentSource source(listAt + list.size(), {{0, head}, {listAt, list}});
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "FormatProfile"), "RF64");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "36521831");
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Long");
 }
 
 // DTS audio CD rips: PCM WAVE files whose 16-bit stereo samples are DTS frames, reported as the

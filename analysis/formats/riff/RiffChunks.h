@@ -32,8 +32,8 @@ struct RiffChunk {
   void EnterList() { size = kRiffListTypeSize; }
 };
 
-// The end of a form's chunks: its declared size, unless that claims more than the file holds
-// (streamed or cut files, RF64's placeholder) or less than its own header.
+// The end of a form as declared: its size, unless that claims more than the file holds (streamed
+// or cut files, RF64's placeholder) or less than its own header.
 inline std::uint64_t RiffFormEnd(Source& source, ChunkSizes sizes) {
   ByteReader form(source.Head());
   form.Skip(4);
@@ -69,12 +69,34 @@ bool WalkChunkRange(Source& source, ChunkSizes sizes, std::uint64_t start, std::
   return false;
 }
 
-// The chunks of a file's form (after its 12-byte header), as WalkChunkRange visits them.
+// A chunk ID as the RIFF and IFF families write them: four printable ASCII characters.
+inline bool IsChunkId(std::string_view id) {
+  if (id.size() != 4) return false;
+  for (const char c : id)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// The chunks of a file's form (after its 12-byte header), as WalkChunkRange visits them, up to
+// the end of the file. Writers that never went back to fix the form's size (streamed or
+// interrupted recordings, some taggers) leave it smaller than what they wrote, so past it the
+// walk goes on for as long as the chunks are well formed: a chunk ID, and a size within the file.
+// True when every chunk of the form was visited.
 template <typename Visit>
 bool WalkRiffChunks(Source& source, ChunkSizes sizes, Visit visit,
                     std::size_t maxChunks = kMaxRiffChunks) {
-  return WalkChunkRange(source, sizes, kRiffFormHeaderSize, RiffFormEnd(source, sizes), maxChunks,
-                        visit);
+  const std::uint64_t formEnd = RiffFormEnd(source, sizes);
+  bool pastForm = false;
+  const bool walked = WalkChunkRange(
+      source, sizes, kRiffFormHeaderSize, source.Size(), maxChunks, [&](RiffChunk& chunk) {
+        pastForm = chunk.body - kRiffChunkHeaderSize >= formEnd;
+        // A size of all ones is the placeholder of streaming writers, not a size.
+        const bool sized = chunk.size <= chunk.available || chunk.size == 0xFFFFFFFFu;
+        if (pastForm && (!IsChunkId(chunk.id) || !sized)) return false;
+        pastForm = false;
+        return visit(chunk);
+      });
+  return walked || pastForm;
 }
 
 // A chunk inside a list already read: its ID, its body as far as the list holds it, and its

@@ -31,7 +31,7 @@ constexpr double kByteRateTolerance = 0.1;
 // The broadcast extension's fields up to its time reference (the rest: UMID, loudness, history).
 constexpr std::size_t kBroadcastFixedSize = 256 + 32 + 32 + 10 + 8 + 8;
 // In RF64 files a 32-bit size of all ones means: see the ds64 chunk.
-constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFu;
+constexpr std::uint64_t kSizeInDs64 = 0xFFFFFFFFu;
 // DTS audio CDs carry DTS frames as their 16-bit stereo samples; rips keep them in PCM WAVE files.
 // The data's start is looked at for such frames: a ripper's read offset may put some silence
 // before the first, and a few frames of 2 KiB follow it.
@@ -130,11 +130,15 @@ WaveContents WalkChunks(Source& source) {
     const std::uint64_t body = chunk.body;
     const std::uint64_t size = chunk.size;
     if (chunk.id == "data") {
-      if (size == kSizeInDs64 && contents.ds64DataSize) chunk.size = *contents.ds64DataSize;
-      // A cut or still-being-written file holds less than the chunk declares; a stale RIFF size
-      // (a writer that never went back to fix it) does not cut the data short, the file's end does.
+      // A size of 0 or all ones is a placeholder (a recorder that never went back to fill it, or
+      // RF64's pointer to ds64): the data runs to the ds64 size, or to the end of the file.
+      const bool placeholder = size == 0 || size == kSizeInDs64;
+      if (placeholder) chunk.size = contents.ds64DataSize.value_or(source.Size() - body);
+      // A cut or still-being-written file holds less than the chunk declares.
       contents.dataSize = std::min(chunk.size, source.Size() - body);
       contents.dataOffset = body;
+      // Without a size to step over, what follows the data's start is samples, not chunks.
+      if (placeholder && !contents.ds64DataSize) return false;
     } else if (chunk.available < size) {
       return false;  // a chunk that runs past the end: the file is cut
     } else if (chunk.id == "fmt ") {

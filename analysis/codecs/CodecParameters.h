@@ -65,8 +65,10 @@ struct VideoParameters {
 
 struct AudioParameters {
   std::string format;   // set only when the configuration names another coding than the carrier
-  std::string profile;  // "LC", "HE-AAC", "HE-AACv2"
+  std::string profile;  // "LC", "HE-AAC", "HE-AACv2", "Layer 3"
+  std::string version;  // MPEG audio: "Version 1", "Version 2", "Version 2.5"
   std::uint32_t channels = 0;
+  std::string channelMode;    // MPEG audio: "Stereo", "Joint stereo", "Dual channel", "Mono"
   std::string channelLayout;  // speaker names as in WAVE: "FL FR FC LFE SL SR"
   std::uint32_t samplingRate = 0;
   std::uint32_t bitRate = 0;  // the coded rate a frame header states, bit/s

@@ -8,6 +8,7 @@
 #include "codecs/Dts.h"
 #include "codecs/Hevc.h"
 #include "codecs/Mpeg4Visual.h"
+#include "codecs/MpegAudioFrame.h"
 #include "codecs/MpegVideo.h"
 #include "codecs/Vp9.h"
 
@@ -19,6 +20,7 @@ bool IsVideo(StreamCodec codec) {
     case StreamCodec::AacLatm:
     case StreamCodec::Ac3:
     case StreamCodec::Dts:
+    case StreamCodec::MpegAudio:
       return false;
     default:
       return true;
@@ -54,6 +56,8 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio) {
       return ReadAc3Frame(stream, audio);
     case StreamCodec::Dts:
       return ReadDtsFrame(stream, audio);
+    case StreamCodec::MpegAudio:
+      return ReadMpegAudioStream(stream, audio);
     default:
       return false;
   }

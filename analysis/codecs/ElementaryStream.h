@@ -20,6 +20,7 @@ enum class StreamCodec {
   AacLatm,  // LOAS frames
   Ac3,      // AC-3 and E-AC-3 sync frames
   Dts,
+  MpegAudio,  // MPEG-1, MPEG-2 and MPEG-2.5 audio, layers I to III
 };
 
 bool IsVideo(StreamCodec codec);
@@ -37,7 +38,8 @@ std::size_t ParametersStart(StreamCodec codec, Bytes stream);
 
 // The header of the audio sync frame at the start of `at` (AAC in ADTS, AC-3 and E-AC-3, DTS),
 // for walking a stream frame by frame; false for the video codecs, for LATM (whose frames do not
-// each carry the configuration that times them) and where no frame starts.
+// each carry the configuration that times them), for MPEG audio (walked by its own reader) and
+// where no frame starts.
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);
 
 // Reads the parameters and, when they were found, sets the stream's fields from them.

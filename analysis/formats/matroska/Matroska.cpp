@@ -94,26 +94,6 @@ bool WantsFirstFrame(const TrackEntry& track) {
          MatroskaCodecFormat(track.codecId, track.codecPrivate).format == "MPEG Audio";
 }
 
-// MPEG audio's parameters from its first frame's header, as program streams read them. A Xing
-// or VBRI header there gives the stream's average bit rate, an Info header its constant one.
-void ReportMpegAudioFrame(Bytes frame, StreamFields& audio) {
-  const auto header = ParseMpegFrameHeader(frame);
-  if (!header) return;
-  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
-  audio.Set("Channels", std::to_string(header->Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
-  audio.Set("SamplingRate", std::to_string(header->samplingRate));
-  const auto vbr = ParseMpegVbrHeader(frame, *header);
-  if (!vbr || vbr->kind == MpegVbrHeader::Kind::Info) {
-    audio.Set("BitRate", std::to_string(header->bitRate));
-  } else if (vbr->frames != 0 && vbr->bytes != 0) {
-    const double seconds =
-        static_cast<double>(vbr->frames) * header->samplesPerFrame / header->samplingRate;
-    audio.Set("BitRate", Decimal(static_cast<double>(vbr->bytes) * 8.0 / seconds, 0));
-  }
-}
-
 // An EBML variable-length integer, its length marker removed (a block's track number, a size
 // in EBML lacing).
 std::uint64_t ReadVint(ByteReader& reader) {
@@ -530,8 +510,12 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
         (fromFrame && !codec::IsVideo(*frameCodec) &&
          codec::ReadAudioStream(*frameCodec, frame->second, audio)))
       codec::ReportAudioParameters(audio, fields);
-    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end())
-      ReportMpegAudioFrame(frame->second, fields);
+    // MPEG audio's first frame: its header, and the stream's average rate where a VBR header
+    // follows it.
+    codec::AudioParameters mpeg;
+    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end() &&
+        codec::ReadMpegAudioFrame(frame->second, mpeg))
+      codec::ReportAudioParameters(mpeg, fields);
   }
   const std::vector<TagEntry>& tags = content.tags;
   ReportTrackTags(tags, track, kind, fields);

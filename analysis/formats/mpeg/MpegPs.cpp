@@ -119,7 +119,7 @@ struct PsStream {
   // Bytes from the first frame of the packet that holds `last` on, that packet's and those of the
   // packets without a time stamp read right after it: the time stamp is that frame's.
   std::size_t lastPayloadSize = 0;
-  std::optional<MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
+  std::optional<codec::MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
   bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
   // A video stream whose first kKeptPayload bytes hold no parameters: its codec, and the bytes
@@ -260,6 +260,7 @@ std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
   if (format == "AAC") return StreamCodec::AacAdts;
   if (format == "AC-3") return StreamCodec::Ac3;
   if (format == "DTS") return StreamCodec::Dts;
+  if (format == "MPEG Audio") return StreamCodec::MpegAudio;
   return std::nullopt;
 }
 
@@ -455,10 +456,10 @@ class PsScanner {
     }
     if (!IsAudioId(stream.id)) return 0;
     // The frame is found by the stream's own header, from the first payload bytes kept.
-    if (!stream.mpegFrame) stream.mpegFrame = FirstConfirmedMpegFrame(stream.payload);
-    const auto like = stream.mpegFrame ? stream.mpegFrame : FirstConfirmedMpegFrame(payload);
+    if (!stream.mpegFrame) stream.mpegFrame = codec::FirstConfirmedMpegFrame(stream.payload);
+    const auto like = stream.mpegFrame ? stream.mpegFrame : codec::FirstConfirmedMpegFrame(payload);
     if (!like) return 0;
-    return FirstMpegFrameOf(payload, *like).value_or(0);
+    return codec::FirstMpegFrameOf(payload, *like).value_or(0);
   }
 
   void OnTimeStamp(PsStream& stream, std::uint64_t pts, std::size_t payloadSize) {
@@ -537,18 +538,6 @@ struct StreamRates {
   double frameSeconds = 0;
 };
 
-StreamRates ReportMpegAudio(const PsStream& stream, StreamFields& audio) {
-  const auto header = FirstConfirmedMpegFrame(stream.payload);
-  if (!header) return {};
-  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
-  audio.Set("Channels", std::to_string(header->Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
-  audio.Set("SamplingRate", std::to_string(header->samplingRate));
-  audio.Set("BitRate", std::to_string(header->bitRate));
-  return {header->bitRate / 8.0, 0};
-}
-
 // DVD LPCM: the sample format byte after the frame count, pointer and frame number.
 StreamRates ReportDvdLpcm(const PsStream& stream, StreamFields& audio) {
   if (stream.lpcm.size() < 6) return {};
@@ -623,7 +612,6 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
     if (const std::uint8_t mapped = scanner.MappedType(stream.id))
       fields.Set("CodecID", std::to_string(mapped));
     StreamRates rates;
-    if (type.format == "MPEG Audio") rates = ReportMpegAudio(stream, fields);
     if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
     if (const auto codec = CodecOf(type.format)) rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;

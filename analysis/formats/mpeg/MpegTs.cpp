@@ -14,7 +14,6 @@
 
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
-#include "codecs/MpegAudioFrame.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
@@ -417,6 +416,7 @@ std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
   if (format.format == "AAC" && format.muxing == "LATM") return StreamCodec::AacLatm;
   if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
   if (format.format == "DTS") return StreamCodec::Dts;
+  if (format.format == "MPEG Audio") return StreamCodec::MpegAudio;
   return std::nullopt;
 }
 
@@ -432,18 +432,16 @@ bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_v
 
 // The start of one elementary stream, gathered from the payloads of its PES packets until its
 // codec unit finds the parameters in one: each PES packet is tried from its start (where the
-// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it. MPEG
-// audio (no codec unit: `codec` empty) gives its frame header.
+// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it.
 struct StreamProbe {
-  explicit StreamProbe(std::optional<codec::StreamCodec> carried) : codec(carried) {}
-  std::optional<codec::StreamCodec> codec;
+  explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
+  codec::StreamCodec codec;
   std::vector<std::uint8_t> bytes;
   bool collecting = false;
   bool done = false;
   int tried = 0;
   codec::VideoParameters video;
   codec::AudioParameters audio;
-  std::optional<MpegFrameHeader> mpegAudio;
   // LATM: one frame's time, from the configuration read. Its frames carry it only every so often,
   // seldom in the one that begins a PES packet, where the other audio streams' time is read.
   std::uint64_t frameTicks = 0;
@@ -456,15 +454,10 @@ struct StreamProbe {
   void TryRead() {
     if (done || bytes.empty()) return;
     ++tried;
-    if (!codec) {
-      mpegAudio = FirstConfirmedMpegFrame(bytes);
-      done = mpegAudio.has_value();
-    } else {
-      done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
-                                    : codec::ReadAudioStream(*codec, bytes, audio);
-      if (done && *codec == codec::StreamCodec::AacLatm)
-        frameTicks = AudioFrameTicks(bytes).value_or(0);
-    }
+    done = codec::IsVideo(codec) ? codec::ReadVideoStream(codec, bytes, video)
+                                 : codec::ReadAudioStream(codec, bytes, audio);
+    if (done && codec == codec::StreamCodec::AacLatm)
+      frameTicks = AudioFrameTicks(bytes).value_or(0);
     bytes.clear();
     collecting = false;
   }
@@ -780,7 +773,6 @@ class TsScanner {
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format = DescribeStream(stream, bluRay);
             if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
-            if (format.format == "MPEG Audio") probes_.try_emplace(stream.pid, std::nullopt);
             if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
               times_[stream.pid].text = format.kind == Kind::Text;
@@ -812,16 +804,6 @@ class TsScanner {
   std::map<std::uint16_t, StreamTimes> times_, tailTimes_;
   EndRead endRead_ = EndRead::None;
 };
-
-// What an MPEG audio stream's frame header tells.
-void ReportMpegAudio(const MpegFrameHeader& header, StreamFields& audio) {
-  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
-  audio.Set("Channels", std::to_string(header.Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
-  audio.Set("SamplingRate", std::to_string(header.samplingRate));
-  audio.Set("BitRate", std::to_string(header.bitRate));
-}
 
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
@@ -880,9 +862,7 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
       if (const auto ms = scanner.StreamDurationMs(stream.pid))
         fields.Set("Duration", std::to_string(*ms));
       if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
-        if (probe->mpegAudio)
-          ReportMpegAudio(*probe->mpegAudio, fields);
-        else if (format.kind == Kind::Video)
+        if (format.kind == Kind::Video)
           codec::ReportVideoParameters(probe->video, fields);
         else if (format.kind == Kind::Audio)
           codec::ReportAudioParameters(probe->audio, fields);

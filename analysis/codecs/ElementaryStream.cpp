@@ -27,6 +27,20 @@ bool IsVideo(StreamCodec codec) {
   }
 }
 
+std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing) {
+  if (format == "AVC") return StreamCodec::Avc;
+  if (format == "HEVC") return StreamCodec::Hevc;
+  if (format == "MPEG Video") return StreamCodec::MpegVideo;
+  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
+  if (format == "VP9") return StreamCodec::Vp9;
+  if (format == "AV1") return StreamCodec::Av1;
+  if (format == "AAC") return muxing == "LATM" ? StreamCodec::AacLatm : StreamCodec::AacAdts;
+  if (format == "AC-3" || format == "E-AC-3") return StreamCodec::Ac3;
+  if (format == "DTS") return StreamCodec::Dts;
+  if (format == "MPEG Audio") return StreamCodec::MpegAudio;
+  return std::nullopt;
+}
+
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video) {
   switch (codec) {
     case StreamCodec::Avc:

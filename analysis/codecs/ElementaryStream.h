@@ -3,6 +3,9 @@
 // from the first bytes of its stream and report them.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -24,6 +27,11 @@ enum class StreamCodec {
 };
 
 bool IsVideo(StreamCodec codec);
+
+// The unit that reads a format from its stream, the format named as the report names it ("AVC",
+// "E-AC-3", "MPEG Audio"); AAC by its muxing, LATM's frames or else ADTS's. None for the formats
+// that no unit reads from their stream bytes.
+std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing = {});
 
 // Reads the parameters from the stream's first bytes; false when they do not hold them (yet).
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video);

@@ -75,15 +75,23 @@ bool LacksHdrMetadata(const TrackEntry& track) {
 // codec private data holds none (AC-3, E-AC-3, DTS), for those whose writers may leave it out
 // (VP9, MPEG-1 and MPEG-2 video), and for AV1 whose HDR metadata it may lack.
 std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
+  using codec::StreamCodec;
   if (track.framesEncoded) return std::nullopt;
-  const std::string_view format = MatroskaCodecFormat(track.codecId, track.codecPrivate).format;
-  if (format == "AC-3" || format == "E-AC-3") return codec::StreamCodec::Ac3;
-  if (format == "DTS") return codec::StreamCodec::Dts;
-  if (format == "AV1" && LacksHdrMetadata(track)) return codec::StreamCodec::Av1;
-  if (!track.codecPrivate.empty()) return std::nullopt;
-  if (format == "VP9") return codec::StreamCodec::Vp9;
-  if (format == "MPEG Video") return codec::StreamCodec::MpegVideo;
-  return std::nullopt;
+  const auto unit =
+      codec::StreamCodecOf(MatroskaCodecFormat(track.codecId, track.codecPrivate).format);
+  if (!unit) return std::nullopt;
+  switch (*unit) {
+    case StreamCodec::Ac3:
+    case StreamCodec::Dts:
+      return unit;
+    case StreamCodec::Av1:
+      return LacksHdrMetadata(track) ? unit : std::nullopt;
+    case StreamCodec::Vp9:
+    case StreamCodec::MpegVideo:
+      return track.codecPrivate.empty() ? unit : std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 // True for the tracks whose first frame is read: those FrameCodec names, and MPEG audio, whose

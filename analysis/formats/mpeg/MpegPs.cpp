@@ -251,19 +251,6 @@ StreamType TypeOf(const PsStream& stream, std::uint8_t mapped) {
   return {};
 }
 
-std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
-  using codec::StreamCodec;
-  if (format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format == "AVC") return StreamCodec::Avc;
-  if (format == "HEVC") return StreamCodec::Hevc;
-  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format == "AAC") return StreamCodec::AacAdts;
-  if (format == "AC-3") return StreamCodec::Ac3;
-  if (format == "DTS") return StreamCodec::Dts;
-  if (format == "MPEG Audio") return StreamCodec::MpegAudio;
-  return std::nullopt;
-}
-
 class PsScanner {
  public:
   // Reads the whole units of `data` that start from `from` up to `stop`; returns where an
@@ -401,7 +388,7 @@ class PsScanner {
                             payload.begin() + static_cast<std::ptrdiff_t>(take));
       if (stream.payload.size() < kKeptPayload) return;
       payload = payload.subspan(take);
-      const auto codec = CodecOf(TypeOf(stream, MappedType(stream.id)).format);
+      const auto codec = codec::StreamCodecOf(TypeOf(stream, MappedType(stream.id)).format);
       codec::VideoParameters video;
       if (!codec || !codec::IsVideo(*codec) ||
           codec::ReadVideoStream(*codec, stream.payload, video))
@@ -613,7 +600,8 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
       fields.Set("CodecID", std::to_string(mapped));
     StreamRates rates;
     if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
-    if (const auto codec = CodecOf(type.format)) rates = ReportCodec(*codec, stream, fields);
+    if (const auto codec = codec::StreamCodecOf(type.format))
+      rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;
     const double streamStart = TicksToSeconds(*stream.first);
     const double streamEnd = EndSeconds(stream, rates);

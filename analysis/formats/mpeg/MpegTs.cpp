@@ -405,21 +405,6 @@ StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
   }
 }
 
-// The codec unit that reads a stream's parameters from its PES payloads, if there is one.
-std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
-  using codec::StreamCodec;
-  if (format.format == "AVC") return StreamCodec::Avc;
-  if (format.format == "HEVC") return StreamCodec::Hevc;
-  if (format.format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format.format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format.format == "AAC" && format.muxing == "ADTS") return StreamCodec::AacAdts;
-  if (format.format == "AAC" && format.muxing == "LATM") return StreamCodec::AacLatm;
-  if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
-  if (format.format == "DTS") return StreamCodec::Dts;
-  if (format.format == "MPEG Audio") return StreamCodec::MpegAudio;
-  return std::nullopt;
-}
-
 bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
   bool found = false;
   ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
@@ -772,7 +757,8 @@ class TsScanner {
           const bool bluRay = layout_.packetSize == 192 || HasRegistration(map.descriptors, "HDMV");
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format = DescribeStream(stream, bluRay);
-            if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
+            if (const auto codec = codec::StreamCodecOf(format.format, format.muxing))
+              probes_.try_emplace(stream.pid, *codec);
             if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
               times_[stream.pid].text = format.kind == Kind::Text;

@@ -16,6 +16,7 @@
 #include "codecs/MpegAudioFrame.h"
 #include "formats/FormatParser.h"
 #include "formats/mpeg/MpegPes.h"
+#include "formats/mpeg/StreamTypes.h"
 
 namespace vxa {
 
@@ -139,37 +140,7 @@ std::size_t SubStreamHeaderSize(std::uint8_t subId) {
   return 0;                                      // subpictures and others
 }
 
-struct StreamType {
-  Kind kind = Kind::General;  // General: not a stream that is listed
-  std::string_view format;
-};
-
-// The stream types that program stream maps use (those of ISO/IEC 13818-1, table 2-34).
-StreamType FromStreamType(std::uint8_t type) {
-  switch (type) {
-    case 0x01:
-    case 0x02:
-      return {Kind::Video, "MPEG Video"};
-    case 0x03:
-    case 0x04:
-      return {Kind::Audio, "MPEG Audio"};
-    case 0x0F:
-    case 0x11:
-      return {Kind::Audio, "AAC"};
-    case 0x10:
-      return {Kind::Video, "MPEG-4 Visual"};
-    case 0x1B:
-      return {Kind::Video, "AVC"};
-    case 0x24:
-      return {Kind::Video, "HEVC"};
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
-}
+using mpeg::StreamFormat;
 
 std::size_t NextStartCode(Bytes payload, std::size_t from) {
   std::size_t at = from;
@@ -204,7 +175,7 @@ bool HasMpegPicture(Bytes payload) {
 }
 
 // Video format from the first start code of the payload (streams without a stream map).
-StreamType SniffVideo(Bytes payload) {
+StreamFormat SniffVideo(Bytes payload) {
   const std::size_t at = NextStartCode(payload, 0);
   if (at == payload.size() || payload.size() - at < 6) return {Kind::Video, ""};
   const std::uint8_t code = payload[at + 3], next = payload[at + 4];
@@ -226,7 +197,7 @@ StreamType SniffVideo(Bytes payload) {
   return {Kind::Video, ""};
 }
 
-StreamType SubStreamType(std::uint8_t subId) {
+StreamFormat SubStreamType(std::uint8_t subId) {
   if (subId >= 0x20 && subId <= 0x3F) return {Kind::Text, "VobSub"};
   if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
   if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
@@ -238,15 +209,17 @@ StreamType SubStreamType(std::uint8_t subId) {
 
 // The stream's type: its DVD sub-stream id, its stream map entry (`mapped`, 0 without one), or what
 // its first payload bytes show.
-StreamType TypeOf(const PsStream& stream, std::uint8_t mapped) {
+StreamFormat TypeOf(const PsStream& stream, std::uint8_t mapped) {
   if (stream.subId) return SubStreamType(*stream.subId);
-  if (mapped != 0) return FromStreamType(mapped);
+  // The map's descriptors are not kept: every type a program stream uses names its format.
+  if (mapped != 0) return mpeg::StreamTypeFormat(mapped, {}, false);
   if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
   if (IsAudioId(stream.id)) {
     // ADTS has the sync word of MPEG audio with layer bits 00.
     const Bytes p = stream.payload;
     const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
-    return {Kind::Audio, adts ? "AAC" : "MPEG Audio"};
+    if (adts) return {Kind::Audio, "AAC", "", "ADTS"};
+    return {Kind::Audio, "MPEG Audio"};
   }
   return {};
 }
@@ -388,7 +361,8 @@ class PsScanner {
                             payload.begin() + static_cast<std::ptrdiff_t>(take));
       if (stream.payload.size() < kKeptPayload) return;
       payload = payload.subspan(take);
-      const auto codec = codec::StreamCodecOf(TypeOf(stream, MappedType(stream.id)).format);
+      const StreamFormat type = TypeOf(stream, MappedType(stream.id));
+      const auto codec = codec::StreamCodecOf(type.format, type.muxing);
       codec::VideoParameters video;
       if (!codec || !codec::IsVideo(*codec) ||
           codec::ReadVideoStream(*codec, stream.payload, video))
@@ -591,7 +565,7 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
   general.Set("FormatVersion", scanner.Mpeg2() ? "Version 2" : "Version 1");
   std::optional<double> start, end;
   for (const PsStream& stream : scanner.Streams()) {
-    const StreamType type = TypeOf(stream, scanner.MappedType(stream.id));
+    const StreamFormat type = TypeOf(stream, scanner.MappedType(stream.id));
     if (type.kind == Kind::General) continue;
     StreamFields& fields = report.Add(type.kind);
     fields.Set("ID", StreamId(stream));

@@ -20,12 +20,14 @@
 #include "formats/mpeg/MpegPes.h"
 #include "formats/mpeg/MpegTsPsi.h"
 #include "formats/mpeg/MpegTsTiming.h"
+#include "formats/mpeg/StreamTypes.h"
 
 namespace vxa {
 
 namespace {
 
 using namespace vxa::mpegts;
+using mpeg::StreamFormat;
 
 // Start of the file searched for the tables, first PCRs and first PES packets, read in steps
 // until they are found.
@@ -272,137 +274,6 @@ Tail TailIn(Bytes data, std::size_t at, std::uint64_t offset, const Layout& layo
     ObservePes(packet.subspan(*payload), times);
   }
   return tail;
-}
-
-struct StreamFormat {
-  StreamFormat(Kind streamKind = Kind::General, std::string formatName = {},
-               std::string formatVersion = {}, std::string muxingMode = {})
-      : kind(streamKind),
-        format(std::move(formatName)),
-        version(std::move(formatVersion)),
-        muxing(std::move(muxingMode)) {}
-  Kind kind;  // General: not a stream the report lists
-  std::string format;
-  std::string version;
-  std::string muxing;
-};
-
-StreamFormat FromDescriptors(const std::vector<std::uint8_t>& descriptors) {
-  StreamFormat found;
-  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
-    if (found.kind != Kind::General) return;
-    switch (tag) {
-      case 0x6A:
-        found = {Kind::Audio, "AC-3"};
-        break;
-      case 0x7A:
-        found = {Kind::Audio, "E-AC-3"};
-        break;
-      case 0x7B:
-        found = {Kind::Audio, "DTS"};
-        break;
-      case 0x59:
-        found = {Kind::Text, "DVB Subtitle"};
-        break;
-      case 0x56:
-        found = {Kind::Text, "Teletext"};
-        break;
-      case 0x05: {  // registration: a FourCC-like format identifier
-        const std::string_view id(reinterpret_cast<const char*>(payload.data()),
-                                  std::min<std::size_t>(payload.size(), 4));
-        if (id == "AC-3")
-          found = {Kind::Audio, "AC-3"};
-        else if (id == "EAC3")
-          found = {Kind::Audio, "E-AC-3"};
-        else if (id == "DTS1" || id == "DTS2" || id == "DTS3")
-          found = {Kind::Audio, "DTS"};
-        else if (id == "Opus")
-          found = {Kind::Audio, "Opus"};
-        else if (id == "BSSD")
-          found = {Kind::Audio, "PCM"};
-        else if (id == "HEVC")
-          found = {Kind::Video, "HEVC"};
-        else if (id == "VC-1")
-          found = {Kind::Video, "VC-1"};
-        break;
-      }
-      default:
-        break;
-    }
-  });
-  return found;
-}
-
-// The stream types that BDAV (Blu-ray) files use in the user-private range.
-StreamFormat BluRayType(std::uint8_t type) {
-  switch (type) {
-    case 0x80:
-      return {Kind::Audio, "PCM"};
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0x82:
-    case 0x85:
-    case 0x86:
-    case 0xA2:
-      return {Kind::Audio, "DTS"};
-    case 0x83:
-      return {Kind::Audio, "TrueHD"};
-    case 0x84:
-    case 0xA1:
-      return {Kind::Audio, "E-AC-3"};
-    case 0x90:
-      return {Kind::Text, "PGS"};
-    case 0x92:
-      return {Kind::Text, "TextST"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
-}
-
-StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
-  switch (stream.type) {
-    case 0x01:
-      return {Kind::Video, "MPEG Video", "Version 1"};
-    case 0x02:
-      return {Kind::Video, "MPEG Video", "Version 2"};
-    case 0x03:
-      return {Kind::Audio, "MPEG Audio", "Version 1"};
-    case 0x04:
-      return {Kind::Audio, "MPEG Audio", "Version 2"};
-    case 0x0F:
-      return {Kind::Audio, "AAC", "", "ADTS"};
-    case 0x10:
-      return {Kind::Video, "MPEG-4 Visual"};
-    case 0x11:
-      return {Kind::Audio, "AAC", "", "LATM"};
-    case 0x1B:
-      return {Kind::Video, "AVC"};
-    case 0x24:
-      return {Kind::Video, "HEVC"};
-    case 0x33:
-      return {Kind::Video, "VVC"};
-    case 0x42:
-      return {Kind::Video, "AVS"};
-    case 0xD1:
-      return {Kind::Video, "Dirac"};
-    case 0x06:
-      return FromDescriptors(stream.descriptors);
-    default:
-      break;
-  }
-  if (bluRay) return BluRayType(stream.type);
-  switch (stream.type) {  // ATSC
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0x87:
-      return {Kind::Audio, "E-AC-3"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
 }
 
 bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
@@ -756,7 +627,8 @@ class TsScanner {
         if (program.number == map.number && program.pmtPid == pid && maps_.count(map.number) == 0) {
           const bool bluRay = layout_.packetSize == 192 || HasRegistration(map.descriptors, "HDMV");
           for (const ElementaryStream& stream : map.streams) {
-            const StreamFormat format = DescribeStream(stream, bluRay);
+            const StreamFormat format =
+                mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
             if (const auto codec = codec::StreamCodecOf(format.format, format.muxing))
               probes_.try_emplace(stream.pid, *codec);
             if (format.kind != Kind::General) {
@@ -833,16 +705,16 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
       list += (list.empty() ? "" : " / ") + std::to_string(stream.pid);
       // A stream shared by two programs is listed once.
       if (std::find(reported.begin(), reported.end(), stream.pid) != reported.end()) continue;
-      const StreamFormat format = DescribeStream(stream, bluRay);
+      const StreamFormat format = mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
       if (format.kind == Kind::General) continue;
       reported.push_back(stream.pid);
       StreamFields& fields = report.Add(format.kind);
       fields.Set("ID", std::to_string(stream.pid));
-      fields.Set("Format", format.format);
+      fields.Set("Format", std::string(format.format));
       fields.Set("CodecID", std::to_string(stream.type));
       if (format.kind == Kind::Audio) {
-        fields.Set("FormatVersion", format.version);
-        fields.Set("MuxingMode", format.muxing);
+        fields.Set("FormatVersion", std::string(format.version));
+        fields.Set("MuxingMode", std::string(format.muxing));
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
       if (const auto ms = scanner.StreamDurationMs(stream.pid))

@@ -10,6 +10,7 @@
 #include "codecs/Mpeg4Visual.h"
 #include "codecs/MpegAudioFrame.h"
 #include "codecs/MpegVideo.h"
+#include "codecs/StartCodes.h"
 #include "codecs/Vp9.h"
 
 namespace vxa::codec {
@@ -99,10 +100,9 @@ bool BeginsParameters(StreamCodec codec, std::uint8_t code) {
 
 std::size_t ParametersStart(StreamCodec codec, Bytes stream) {
   if (!IsVideo(codec) || codec == StreamCodec::Vp9 || codec == StreamCodec::Av1) return 0;
-  for (std::size_t at = 0; stream.size() - at >= 4; ++at)
-    if (stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1 &&
-        BeginsParameters(codec, stream[at + 3]))
-      return at;
+  for (std::size_t at = NextStartCode(stream, 0); at < stream.size();
+       at = NextStartCode(stream, at + 1))
+    if (BeginsParameters(codec, stream[at + 3])) return at;
   return stream.size();
 }
 

@@ -4,7 +4,6 @@
 // stamps, the latest found by stepping backwards from the end of the file, give the duration.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +13,7 @@
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
 #include "codecs/MpegAudioFrame.h"
+#include "codecs/StartCodes.h"
 #include "formats/FormatParser.h"
 #include "formats/mpeg/MpegPes.h"
 #include "formats/mpeg/StreamTypes.h"
@@ -55,10 +55,8 @@ constexpr std::size_t kSignatureBytes = kMaxLeadingBytes + kPackHeaderBytes + kM
 // Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
 constexpr std::size_t kMaxStreams = 128;
 
-bool StartCodeAt(Bytes data, std::size_t at) {
-  return at <= data.size() && data.size() - at >= 4 && data[at] == 0 && data[at + 1] == 0 &&
-         data[at + 2] == 1;
-}
+using codec::NextStartCode;
+using codec::StartCodeAt;
 
 struct Pack {
   std::size_t size = 0;
@@ -91,17 +89,11 @@ std::optional<Pack> ParsePack(Bytes data, std::size_t at) {
   return pack;
 }
 
-// The next pack header from `from` on, or the end of the data. The 01 byte of each start code
-// is found with memchr, so long runs of zeros or other data cost little.
+// The next pack header from `from` on, or the end of the data.
 std::size_t NextPack(Bytes data, std::size_t from) {
-  for (std::size_t one = from + 2; one + 1 < data.size(); ++one) {
-    const void* found = std::memchr(data.data() + one, 0x01, data.size() - 1 - one);
-    if (found == nullptr) break;
-    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data());
-    const std::size_t at = one - 2;
-    if (data[at] == 0 && data[at + 1] == 0 && data[one + 1] == kPackStart && ParsePack(data, at))
-      return at;
-  }
+  for (std::size_t at = NextStartCode(data, from); at < data.size();
+       at = NextStartCode(data, at + 1))
+    if (data[at + 3] == kPackStart && ParsePack(data, at)) return at;
   return data.size();
 }
 
@@ -141,12 +133,6 @@ std::size_t SubStreamHeaderSize(std::uint8_t subId) {
 }
 
 using mpeg::StreamFormat;
-
-std::size_t NextStartCode(Bytes payload, std::size_t from) {
-  std::size_t at = from;
-  while (at + 4 < payload.size() && !StartCodeAt(payload, at)) ++at;
-  return StartCodeAt(payload, at) ? at : payload.size();
-}
 
 // Slice start codes of MPEG video in a row with this many steps to the next picture row.
 constexpr int kSliceRowSteps = 2;

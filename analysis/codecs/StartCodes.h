@@ -24,8 +24,8 @@ inline std::size_t NextStartCodePrefix(Bytes stream, std::size_t from) {
 
 // True when a whole start code, the prefix and the code byte after it, begins at `at`.
 inline bool StartCodeAt(Bytes stream, std::size_t at) {
-  return at <= stream.size() && stream.size() - at >= 4 && stream[at] == 0 &&
-         stream[at + 1] == 0 && stream[at + 2] == 1;
+  return at <= stream.size() && stream.size() - at >= 4 && stream[at] == 0 && stream[at + 1] == 0 &&
+         stream[at + 2] == 1;
 }
 
 // Where the next whole start code at or after `from` begins, or the stream's size: a prefix in

@@ -55,10 +55,6 @@ constexpr std::size_t kMaxFragmentSize = 256u << 10;
 constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
-// Bytes of a video track's first sample read for the parameters it begins with: an MPEG video
-// sequence header and its extensions lie in the first few hundred, an AV1 sequence header and
-// its metadata OBUs in the first hundred or so.
-constexpr std::size_t kMaxParameterSample = 16u << 10;
 
 // A box type at offset 4: a structure that HEIF, a profile of it, recognises more surely.
 Match Recognise(Bytes head) {
@@ -399,12 +395,12 @@ void ReadMpegAudioSample(Source& source, const SampleTables& tables, CodecInfo& 
   codec.channels = frame.channels;
 }
 
-// The start of a track's first sample, up to kMaxParameterSample bytes; none when the tables
+// The start of a track's first sample, up to codec::kMaxFirstFrameBytes; none when the tables
 // locate no sample.
 std::vector<std::uint8_t> FirstSampleStart(Source& source, const SampleTables& tables) {
   const std::vector<SamplePosition> first = FirstSamples(tables, 1);
   if (first.empty()) return {};
-  const std::size_t length = std::min<std::size_t>(first.front().size, kMaxParameterSample);
+  const std::size_t length = std::min<std::size_t>(first.front().size, codec::kMaxFirstFrameBytes);
   return source.Read(first.front().offset, length);
 }
 

@@ -46,9 +46,6 @@ constexpr std::size_t kMaxHeaderLength = 12;
 // Elements of the first cluster looked at for the tracks' first frames: a cluster of a few
 // seconds holds some hundreds of blocks, and muxers begin every track in its first ones.
 constexpr int kMaxClusterElements = 4096;
-// Bytes of a frame kept for its codec unit: an AC-3 or DTS sync frame, a VP9 frame's
-// uncompressed header, an MPEG video sequence header, AV1's sequence header and metadata OBUs.
-constexpr std::size_t kMaxFrameBytes = 16u << 10;
 // A block's header before its frames: a track number of up to 8 bytes, the time and the flags.
 constexpr std::size_t kMaxBlockHeader = 8 + 2 + 1;
 
@@ -315,9 +312,9 @@ class SegmentReader {
 
   // The block's first frame, kept when its track is one still wanted.
   void TakeFrame(std::uint64_t start, std::uint64_t size, std::set<std::uint64_t>& wanted) {
-    const std::vector<std::uint8_t> bytes = source_.Read(
-        start,
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxBlockHeader + kMaxFrameBytes)));
+    const std::vector<std::uint8_t> bytes =
+        source_.Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                size, kMaxBlockHeader + codec::kMaxFirstFrameBytes)));
     ByteReader block(bytes);
     const std::uint64_t number = ReadVint(block);
     block.Skip(2);  // time, relative to the cluster's

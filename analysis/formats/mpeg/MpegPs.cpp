@@ -36,8 +36,6 @@ constexpr std::size_t kEndWindow = 256u << 10;
 constexpr std::size_t kEndStep = 16u << 10;
 // The largest packet: a start code, a 16-bit length and that many bytes.
 constexpr std::size_t kMaxPacketSize = 6 + 0xFFFF;
-// First payload bytes kept per stream, for its codec header: a sequence header or a few frames.
-constexpr std::size_t kKeptPayload = 16u << 10;
 // Start of the file scanned on for a video stream whose first bytes hold no parameters (a
 // capture that starts between key frames): its next key frame comes within a GOP, a second at
 // most, which is under 4 MiB at the rates of DVD and broadcast MPEG-2 (up to 30 Mbit/s).
@@ -55,6 +53,7 @@ constexpr std::size_t kSignatureBytes = kMaxLeadingBytes + kPackHeaderBytes + kM
 // Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
 constexpr std::size_t kMaxStreams = 128;
 
+using codec::kMaxFirstFrameBytes;
 using codec::NextStartCode;
 using codec::StartCodeAt;
 
@@ -105,8 +104,9 @@ bool IsAudioId(std::uint8_t id) { return (id & 0xE0) == 0xC0; }
 struct PsStream {
   std::uint8_t id = 0;
   std::optional<std::uint8_t> subId;
-  std::vector<std::uint8_t> payload;  // the first kKeptPayload bytes, sub-stream header removed
-  std::vector<std::uint8_t> lpcm;     // DVD LPCM: the first packet's sub-stream header
+  std::vector<std::uint8_t>
+      payload;                     // the first kMaxFirstFrameBytes bytes, sub-stream header removed
+  std::vector<std::uint8_t> lpcm;  // DVD LPCM: the first packet's sub-stream header
   // Time stamps as signed offsets from the file's first one, which unwraps the 33-bit clock.
   std::optional<std::int64_t> first, last;
   // Bytes from the first frame of the packet that holds `last` on, that packet's and those of the
@@ -115,8 +115,9 @@ struct PsStream {
   std::optional<codec::MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
   bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
-  // A video stream whose first kKeptPayload bytes hold no parameters: its codec, and the bytes
-  // from the next start of its parameters on (up to kKeptPayload), read when they are all there.
+  // A video stream whose first kMaxFirstFrameBytes bytes hold no parameters: its codec, and the
+  // bytes from the next start of its parameters on (up to kMaxFirstFrameBytes), read when they are
+  // all there.
   std::optional<codec::StreamCodec> searched;
   std::vector<std::uint8_t> later;
   bool collecting = false;  // `later` begins where the parameters begin
@@ -338,14 +339,15 @@ class PsScanner {
       stream->lastPayloadSize += payload.size();
   }
 
-  // Keeps the first kKeptPayload bytes of a stream's payloads; when they are all there and its
-  // codec unit finds no parameters in them, searches the later ones.
+  // Keeps the first kMaxFirstFrameBytes bytes of a stream's payloads; when they are all there and
+  // its codec unit finds no parameters in them, searches the later ones.
   void Keep(PsStream& stream, Bytes payload) {
-    if (stream.payload.size() < kKeptPayload) {
-      const std::size_t take = std::min(payload.size(), kKeptPayload - stream.payload.size());
+    if (stream.payload.size() < kMaxFirstFrameBytes) {
+      const std::size_t take =
+          std::min(payload.size(), kMaxFirstFrameBytes - stream.payload.size());
       stream.payload.insert(stream.payload.end(), payload.begin(),
                             payload.begin() + static_cast<std::ptrdiff_t>(take));
-      if (stream.payload.size() < kKeptPayload) return;
+      if (stream.payload.size() < kMaxFirstFrameBytes) return;
       payload = payload.subspan(take);
       const StreamFormat type = TypeOf(stream, MappedType(stream.id));
       const auto codec = codec::StreamCodecOf(type.format, type.muxing);
@@ -358,17 +360,17 @@ class PsScanner {
     if (stream.Searching()) Search(stream, payload);
   }
 
-  // Gathers kKeptPayload bytes from the next start of the stream's parameters and reads them;
-  // when they hold none (a false start), searches on from the byte after that start.
+  // Gathers kMaxFirstFrameBytes bytes from the next start of the stream's parameters and reads
+  // them; when they hold none (a false start), searches on from the byte after that start.
   static void Search(PsStream& stream, Bytes payload) {
     std::vector<std::uint8_t>& bytes = stream.later;
-    const std::size_t room = kKeptPayload - std::min(kKeptPayload, bytes.size());
+    const std::size_t room = kMaxFirstFrameBytes - std::min(kMaxFirstFrameBytes, bytes.size());
     bytes.insert(bytes.end(), payload.begin(),
                  payload.begin() + static_cast<std::ptrdiff_t>(stream.collecting
                                                                    ? std::min(room, payload.size())
                                                                    : payload.size()));
     if (!stream.collecting) FindParametersStart(stream);
-    if (bytes.size() < kKeptPayload) return;
+    if (bytes.size() < kMaxFirstFrameBytes) return;
     codec::VideoParameters video;
     stream.found = codec::ReadVideoStream(*stream.searched, bytes, video);
     if (stream.found) return;
@@ -377,8 +379,8 @@ class PsScanner {
     FindParametersStart(stream);
   }
 
-  // Drops the bytes of `later` before the start of the parameters, up to kKeptPayload of them
-  // kept from there; without one, only the last bytes, which may begin a start code.
+  // Drops the bytes of `later` before the start of the parameters, up to kMaxFirstFrameBytes of
+  // them kept from there; without one, only the last bytes, which may begin a start code.
   static void FindParametersStart(PsStream& stream) {
     std::vector<std::uint8_t>& bytes = stream.later;
     const std::size_t start = codec::ParametersStart(*stream.searched, bytes);
@@ -386,7 +388,7 @@ class PsScanner {
     const std::size_t dropped =
         stream.collecting ? start : bytes.size() - std::min(bytes.size(), kStartCodeCarry);
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(dropped));
-    if (bytes.size() > kKeptPayload) bytes.resize(kKeptPayload);
+    if (bytes.size() > kMaxFirstFrameBytes) bytes.resize(kMaxFirstFrameBytes);
   }
 
   // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams

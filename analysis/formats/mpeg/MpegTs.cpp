@@ -54,9 +54,6 @@ constexpr std::uint16_t kSdtPid = 0x0011;
 constexpr std::uint16_t kNullPid = 0x1FFF;
 // Sync bytes checked a packet apart before a packet layout is believed.
 constexpr int kSyncsToRecognise = 3;
-// Bytes of a PES packet's payload handed to a codec unit: the headers at the start of a frame,
-// an encoder's settings text in an SEI included.
-constexpr std::size_t kMaxProbedBytes = 16u << 10;
 // PES packets of a stream tried before its parameters are given up: a video stream that starts
 // between key frames has its parameter sets at the next one.
 constexpr int kMaxProbedUnits = 64;
@@ -288,7 +285,7 @@ bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_v
 
 // The start of one elementary stream, gathered from the payloads of its PES packets until its
 // codec unit finds the parameters in one: each PES packet is tried from its start (where the
-// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it.
+// parameter sets of a key frame, or a sync frame, begin), up to codec::kMaxFirstFrameBytes of it.
 struct StreamProbe {
   explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
   codec::StreamCodec codec;
@@ -605,10 +602,10 @@ class TsScanner {
       probe.collecting = true;
     }
     if (!probe.collecting) return;
-    const std::size_t room = kMaxProbedBytes - probe.bytes.size();
+    const std::size_t room = codec::kMaxFirstFrameBytes - probe.bytes.size();
     const Bytes taken = payload.first(std::min(room, payload.size()));
     probe.bytes.insert(probe.bytes.end(), taken.begin(), taken.end());
-    if (probe.bytes.size() >= kMaxProbedBytes) probe.TryRead();
+    if (probe.bytes.size() >= codec::kMaxFirstFrameBytes) probe.TryRead();
   }
 
   void Section(std::uint16_t pid, Bytes section) {

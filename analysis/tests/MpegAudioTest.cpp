@@ -388,7 +388,7 @@ TEST(MpegAudioVbrHeader, CutShortIsNoHeader) {
 // the middle of a stream, where the first header the next frame confirms counts.
 TEST(MpegAudioUnit, ReportsTheFrameHeaderAsEveryContainerDoes) {
   const std::vector<std::uint8_t> joint = {0xFF, 0xFB, 0x90, 0x44};  // 128 kbit/s, 44.1 kHz
-  const auto field = [](const StreamFields& fields, std::string_view name) {
+  const auto field = [](const StreamFields& fields, FieldName name) {
     const std::string* value = fields.Find(name);
     return value == nullptr ? std::string() : *value;
   };

@@ -169,7 +169,9 @@ void ReportVideoParameters(const VideoParameters& video, StreamFields& fields) {
 void ReportAudioParameters(const AudioParameters& audio, StreamFields& fields) {
   SetText(fields, "Format", audio.format);
   SetText(fields, "FormatProfile", audio.profile);
+  SetText(fields, "FormatVersion", audio.version);
   SetNumber(fields, "Channels", audio.channels);
+  SetText(fields, "ChannelMode", audio.channelMode);
   SetText(fields, "ChannelLayout", audio.channelLayout);
   SetNumber(fields, "SamplingRate", audio.samplingRate);
   if (!fields.Has("BitRate")) SetNumber(fields, "BitRate", audio.bitRate);

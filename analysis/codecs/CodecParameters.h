@@ -41,6 +41,13 @@ struct ContentLight {
   std::uint16_t maxFall = 0;
 };
 
+// The bytes of a frame's start that a container hands a codec unit, wherever the frame comes
+// from (a PES payload, a Matroska block, an MP4 sample, an AVI chunk): the headers a frame
+// begins with lie in its first few hundred bytes (an MPEG video sequence header and its
+// extensions, an AC-3 or DTS sync frame, VP9's uncompressed header, AV1's sequence header and
+// metadata OBUs), parameter sets with an encoder's settings text in an SEI in a few KiB.
+inline constexpr std::size_t kMaxFirstFrameBytes = 16u << 10;
+
 struct VideoParameters {
   std::string profile;      // "High@L3.1", "Main 10@L4@Main", "Main@Main"
   std::uint32_t width = 0;  // the picture shown, after cropping
@@ -65,8 +72,10 @@ struct VideoParameters {
 
 struct AudioParameters {
   std::string format;   // set only when the configuration names another coding than the carrier
-  std::string profile;  // "LC", "HE-AAC", "HE-AACv2"
+  std::string profile;  // "LC", "HE-AAC", "HE-AACv2", "Layer 3"
+  std::string version;  // MPEG audio: "Version 1", "Version 2", "Version 2.5"
   std::uint32_t channels = 0;
+  std::string channelMode;    // MPEG audio: "Stereo", "Joint stereo", "Dual channel", "Mono"
   std::string channelLayout;  // speaker names as in WAVE: "FL FR FC LFE SL SR"
   std::uint32_t samplingRate = 0;
   std::uint32_t bitRate = 0;  // the coded rate a frame header states, bit/s

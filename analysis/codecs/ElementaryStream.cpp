@@ -8,7 +8,9 @@
 #include "codecs/Dts.h"
 #include "codecs/Hevc.h"
 #include "codecs/Mpeg4Visual.h"
+#include "codecs/MpegAudioFrame.h"
 #include "codecs/MpegVideo.h"
+#include "codecs/StartCodes.h"
 #include "codecs/Vp9.h"
 
 namespace vxa::codec {
@@ -19,10 +21,25 @@ bool IsVideo(StreamCodec codec) {
     case StreamCodec::AacLatm:
     case StreamCodec::Ac3:
     case StreamCodec::Dts:
+    case StreamCodec::MpegAudio:
       return false;
     default:
       return true;
   }
+}
+
+std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing) {
+  if (format == "AVC") return StreamCodec::Avc;
+  if (format == "HEVC") return StreamCodec::Hevc;
+  if (format == "MPEG Video") return StreamCodec::MpegVideo;
+  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
+  if (format == "VP9") return StreamCodec::Vp9;
+  if (format == "AV1") return StreamCodec::Av1;
+  if (format == "AAC") return muxing == "LATM" ? StreamCodec::AacLatm : StreamCodec::AacAdts;
+  if (format == "AC-3" || format == "E-AC-3") return StreamCodec::Ac3;
+  if (format == "DTS") return StreamCodec::Dts;
+  if (format == "MPEG Audio") return StreamCodec::MpegAudio;
+  return std::nullopt;
 }
 
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video) {
@@ -54,6 +71,8 @@ bool ReadAudioStream(StreamCodec codec, Bytes stream, AudioParameters& audio) {
       return ReadAc3Frame(stream, audio);
     case StreamCodec::Dts:
       return ReadDtsFrame(stream, audio);
+    case StreamCodec::MpegAudio:
+      return ReadMpegAudioStream(stream, audio);
     default:
       return false;
   }
@@ -81,10 +100,9 @@ bool BeginsParameters(StreamCodec codec, std::uint8_t code) {
 
 std::size_t ParametersStart(StreamCodec codec, Bytes stream) {
   if (!IsVideo(codec) || codec == StreamCodec::Vp9 || codec == StreamCodec::Av1) return 0;
-  for (std::size_t at = 0; stream.size() - at >= 4; ++at)
-    if (stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1 &&
-        BeginsParameters(codec, stream[at + 3]))
-      return at;
+  for (std::size_t at = NextStartCode(stream, 0); at < stream.size();
+       at = NextStartCode(stream, at + 1))
+    if (BeginsParameters(codec, stream[at + 3])) return at;
   return stream.size();
 }
 

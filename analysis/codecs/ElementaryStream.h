@@ -3,6 +3,9 @@
 // from the first bytes of its stream and report them.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -20,9 +23,15 @@ enum class StreamCodec {
   AacLatm,  // LOAS frames
   Ac3,      // AC-3 and E-AC-3 sync frames
   Dts,
+  MpegAudio,  // MPEG-1, MPEG-2 and MPEG-2.5 audio, layers I to III
 };
 
 bool IsVideo(StreamCodec codec);
+
+// The unit that reads a format from its stream, the format named as the report names it ("AVC",
+// "E-AC-3", "MPEG Audio"); AAC by its muxing, LATM's frames or else ADTS's. None for the formats
+// that no unit reads from their stream bytes.
+std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing = {});
 
 // Reads the parameters from the stream's first bytes; false when they do not hold them (yet).
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video);
@@ -37,7 +46,8 @@ std::size_t ParametersStart(StreamCodec codec, Bytes stream);
 
 // The header of the audio sync frame at the start of `at` (AAC in ADTS, AC-3 and E-AC-3, DTS),
 // for walking a stream frame by frame; false for the video codecs, for LATM (whose frames do not
-// each carry the configuration that times them) and where no frame starts.
+// each carry the configuration that times them), for MPEG audio (walked by its own reader) and
+// where no frame starts.
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);
 
 // Reads the parameters and, when they were found, sets the stream's fields from them.

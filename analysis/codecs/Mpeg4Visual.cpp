@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codecs/StartCodes.h"
 #include "core/BitReader.h"
 
 namespace vxa::codec {
@@ -124,8 +125,9 @@ bool ReadMpeg4VisualConfiguration(Bytes stream, VideoParameters& video) {
   VideoParameters found = video;
   bool read = false;
   bool layerRead = false;
-  for (std::size_t i = 0; i + 4 < stream.size() && !layerRead; ++i) {
-    if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1) continue;
+  for (std::size_t i = NextStartCode(stream, 0); i < stream.size() && !layerRead;
+       i = NextStartCode(stream, i + 1)) {
+    if (stream.size() - i < 5) break;  // a code and the byte after it
     const std::uint8_t code = stream[i + 3];
     if (code == kVisualObjectSequence) {
       for (const ProfileLevel& entry : kProfiles)

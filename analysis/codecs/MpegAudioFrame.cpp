@@ -1,11 +1,12 @@
 #include "codecs/MpegAudioFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/Signature.h"
 
-namespace vxa {
+namespace vxa::codec {
 
 namespace {
 
@@ -186,4 +187,39 @@ std::optional<MpegVbrHeader> ParseMpegVbrHeader(Bytes frame, const MpegFrameHead
   return ParseVbri(frame);
 }
 
-}  // namespace vxa
+AudioParameters MpegAudioParameters(const MpegFrameHeader& header) {
+  AudioParameters audio;
+  audio.version = std::string(MpegVersionName(header.version));
+  audio.profile = "Layer " + std::to_string(header.layer);
+  audio.channels = header.Channels();
+  audio.channelMode = std::string(MpegChannelModeName(header.channelMode));
+  audio.samplingRate = header.samplingRate;
+  audio.bitRate = header.bitRate;
+  return audio;
+}
+
+bool ReadMpegAudioFrame(Bytes frame, AudioParameters& audio) {
+  const auto header = ParseMpegFrameHeader(frame);
+  if (!header) return false;
+  audio = MpegAudioParameters(*header);
+  const auto vbr = ParseMpegVbrHeader(frame, *header);
+  if (!vbr || vbr->kind == MpegVbrHeader::Kind::Info) return true;
+  audio.bitRate = 0;
+  if (vbr->frames != 0 && vbr->bytes != 0) {
+    const double seconds =
+        static_cast<double>(vbr->frames) * header->samplesPerFrame / header->samplingRate;
+    // Rounded as decimal text is, half to even; a rate past 32 bits is no real stream's.
+    const double average = std::nearbyint(vbr->bytes * 8.0 / seconds);
+    if (average < 4294967296.0) audio.bitRate = static_cast<std::uint32_t>(average);
+  }
+  return true;
+}
+
+bool ReadMpegAudioStream(Bytes stream, AudioParameters& audio) {
+  const auto header = FirstConfirmedMpegFrame(stream);
+  if (!header) return false;
+  audio = MpegAudioParameters(*header);
+  return true;
+}
+
+}  // namespace vxa::codec

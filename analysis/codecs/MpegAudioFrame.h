@@ -1,5 +1,6 @@
 // MPEG audio frames (MPEG-1, MPEG-2 and MPEG-2.5, layers I to III): the 32-bit frame header and
-// the VBR headers (Xing, Info, VBRI) that encoders put in a stream's first frame.
+// the VBR headers (Xing, Info, VBRI) that encoders put in a stream's first frame, and the
+// parameters they state, for every container alike.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 
-namespace vxa {
+namespace vxa::codec {
 
 enum class MpegVersion { V1, V2, V25 };
 
@@ -61,4 +63,17 @@ struct MpegVbrHeader {
 // The VBR header in a stream's first frame (`frame` starts at its header), or nullopt.
 std::optional<MpegVbrHeader> ParseMpegVbrHeader(Bytes frame, const MpegFrameHeader& header);
 
-}  // namespace vxa
+// What a frame header states: version, layer (as the profile), channels and their mode, sampling
+// rate and the frame's bit rate.
+AudioParameters MpegAudioParameters(const MpegFrameHeader& header);
+
+// A stream's first frame, its header at the start of `frame`. A Xing or VBRI header in it gives
+// the average bit rate of a variable stream (none when it counts no frames or bytes), an Info
+// header the constant one.
+bool ReadMpegAudioFrame(Bytes frame, AudioParameters& audio);
+
+// MPEG audio from the middle of a stream (a PES payload): the first frame header that the next
+// one confirms, with the bit rate it states.
+bool ReadMpegAudioStream(Bytes stream, AudioParameters& audio);
+
+}  // namespace vxa::codec

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codecs/StartCodes.h"
 #include "core/BitReader.h"
 
 namespace vxa::codec {
@@ -27,13 +28,6 @@ constexpr double kPixelShapes[16] = {0,      1.0,    0.6735, 0.7031, 0.7615, 0.8
 
 constexpr double kFrameRates[] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
                                   50, 60000.0 / 1001, 60};
-
-// Where the next start code (00 00 01 xx) at or after `from` begins, or the size of `data`.
-std::size_t NextStartCode(Bytes data, std::size_t from) {
-  for (std::size_t i = from; i + 4 <= data.size(); ++i)
-    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
-  return data.size();
-}
 
 const char* ProfileName(unsigned profile) {
   switch (profile) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecs/CodecParameters.h"
+#include "codecs/StartCodes.h"
 #include "core/BitReader.h"
 #include "core/ByteReader.h"
 
@@ -38,18 +39,6 @@ void ReadHdrSei(Bytes rbsp, VideoParameters& video);
 // The H.264/HEVC level as written in a profile: "3", "3.1" from tenths.
 std::string LevelText(unsigned tenths);
 
-// Where the next 00 00 01 at or after `from` begins, or the stream's size when none does. The
-// search runs on the 01s (memchr), so long runs of zeros or of slice data cost little.
-inline std::size_t NextStartCode(Bytes stream, std::size_t from) {
-  for (std::size_t one = from + 2; one < stream.size(); ++one) {
-    const void* found = std::memchr(stream.data() + one, 1, stream.size() - one);
-    if (found == nullptr) break;
-    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - stream.data());
-    if (stream[one - 1] == 0 && stream[one - 2] == 0) return one - 2;
-  }
-  return stream.size();
-}
-
 // The end of [begin, end) of `stream` without its trailing zeros, 64 bytes at a time through a
 // long run of them (the zeros that fill the rest of a stream's last block, say).
 inline std::size_t EndOfNonZero(Bytes stream, std::size_t begin, std::size_t end) {
@@ -68,13 +57,13 @@ inline std::size_t EndOfNonZero(Bytes stream, std::size_t begin, std::size_t end
 
 template <typename Stop, typename Visit>
 void ForEachAnnexBNalUntil(Bytes stream, Stop&& stop, Visit&& visit) {
-  std::size_t at = NextStartCode(stream, 0);
+  std::size_t at = NextStartCodePrefix(stream, 0);
   while (at < stream.size()) {
     const std::size_t begin = at + 3;
     if (begin < stream.size() &&
         stop(stream.subspan(begin, std::min<std::size_t>(2, stream.size() - begin))))
       return;
-    const std::size_t end = NextStartCode(stream, begin);
+    const std::size_t end = NextStartCodePrefix(stream, begin);
     // Zeros at a unit's end are no part of it: the first byte of a four-byte start code, or
     // trailing_zero_8bits before the next start code or the end of the stream (a unit's own data
     // ends in its stop bit, a one).

@@ -12,6 +12,7 @@
 #include "codecs/HdrMetadata.h"
 #include "codecs/Hevc.h"
 #include "codecs/Mpeg4Visual.h"
+#include "codecs/MpegAudioFrame.h"
 #include "codecs/MpegVideo.h"
 #include "codecs/NalUnits.h"
 #include "codecs/Vp9.h"
@@ -117,6 +118,9 @@ void FuzzCodecUnit(std::string_view unit, Bytes data) {
   } else if (unit == "DTS") {
     Audio(ReadDtsFrame, data);
     Frame(ReadDtsSyncFrame, data);
+  } else if (unit == "MPEGAudio") {
+    Audio(ReadMpegAudioFrame, data);
+    Audio(ReadMpegAudioStream, data);
   } else {
     __builtin_trap();  // a target names a unit that does not exist
   }
@@ -133,7 +137,8 @@ std::string Identifier(std::string_view name) {
 
 const std::vector<std::string_view>& CodecUnits() {
   static const std::vector<std::string_view> units = {
-      "AVC", "HEVC", "HDR", "MPEGVideo", "MPEG4Visual", "AV1", "VP9", "AAC", "AC3", "DTS"};
+      "AVC", "HEVC", "HDR", "MPEGVideo", "MPEG4Visual", "AV1",
+      "VP9", "AAC",  "AC3", "DTS",       "MPEGAudio"};
   return units;
 }
 

@@ -16,6 +16,7 @@
 #include "codecs/Dts.h"
 #include "codecs/ElementaryStream.h"
 #include "codecs/NalUnits.h"
+#include "codecs/StartCodes.h"
 
 namespace vxa::codec {
 namespace {
@@ -628,6 +629,28 @@ TEST(CodecUnits, ColourNames) {
   EXPECT_EQ(MatrixName(9), "BT.2020 non-constant");
   EXPECT_EQ(ColourPrimariesName(2), "");  // unspecified
   EXPECT_EQ(MatrixName(200), "");         // reserved
+}
+
+// The one start code search: a prefix anywhere, a whole start code only with its code byte.
+TEST(CodecUnits, StartCodeSearch) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::size_t from, prefix, whole;
+  };
+  const std::vector<Case> cases = {
+      {{0x00, 0x00, 0x01, 0xB3}, 0, 0, 0},
+      {{0x47, 0x00, 0x00, 0x01}, 0, 1, 4},  // no code byte after the last prefix
+      {{0x00, 0x00, 0x00, 0x01, 0xB3}, 0, 1, 1},
+      {{0x00, 0x00, 0x01, 0xB3, 0x00, 0x00, 0x01, 0xB5}, 1, 4, 4},
+      {{0x00, 0x00, 0x01, 0xB3}, 4, 4, 4},
+      {{0x00, 0x01, 0x00, 0x01}, 0, 4, 4},
+      {{}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes from " << c.from);
+    EXPECT_EQ(NextStartCodePrefix(c.bytes, c.from), c.prefix);
+    EXPECT_EQ(NextStartCode(c.bytes, c.from), c.whole);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContainerGolden.h"
+#include "codecs/CodecFields.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Source.h"
 #include "formats/Analyser.h"
@@ -16,6 +17,8 @@
 
 namespace vxa::test {
 namespace {
+
+using namespace vxa::codec;
 
 FieldMap General(FieldMap changes) { return With({{"Format", "MPEG Audio"}}, changes); }
 
@@ -378,6 +381,63 @@ TEST(MpegAudioVbrHeader, CutShortIsNoHeader) {
   ASSERT_TRUE(header.has_value());
   frame.resize(36 + 8 + 6);  // the frame count, but not all of the byte count
   EXPECT_FALSE(ParseMpegVbrHeader(frame, *header).has_value());
+}
+
+// What the codec unit reports of a frame, as each container hands it one: a stream's first frame
+// (its header at the start; a VBR header there gives the stream's average rate), or bytes from
+// the middle of a stream, where the first header the next frame confirms counts.
+TEST(MpegAudioUnit, ReportsTheFrameHeaderAsEveryContainerDoes) {
+  const std::vector<std::uint8_t> joint = {0xFF, 0xFB, 0x90, 0x44};  // 128 kbit/s, 44.1 kHz
+  const auto field = [](const StreamFields& fields, FieldName name) {
+    const std::string* value = fields.Find(name);
+    return value == nullptr ? std::string() : *value;
+  };
+  const auto report = [](const AudioParameters& audio) {
+    StreamFields fields;
+    ReportAudioParameters(audio, fields);
+    return fields;
+  };
+  VbrCase plain{"plain", joint, 36, "", 0, false, MpegVbrHeader::Kind::Xing, 0, 0};
+  std::vector<std::uint8_t> frame = FrameWith(plain);
+  AudioParameters audio;
+  ASSERT_TRUE(ReadMpegAudioFrame(frame, audio));
+  const StreamFields first = report(audio);
+  EXPECT_EQ(field(first, "FormatVersion"), "Version 1");
+  EXPECT_EQ(field(first, "FormatProfile"), "Layer 3");
+  EXPECT_EQ(field(first, "Channels"), "2");
+  EXPECT_EQ(field(first, "ChannelMode"), "Joint stereo");
+  EXPECT_EQ(field(first, "SamplingRate"), "44100");
+  EXPECT_EQ(field(first, "BitRate"), "128000");
+
+  // The tail of a frame before, with a header-like FF FB that no frame follows, then two frames.
+  std::vector<std::uint8_t> payload = {0x12, 0xFF, 0xFB, 0x90, 0xC4, 0x00, 0x00};
+  frame.resize(417);  // the frame's length, unpadded
+  for (int n = 0; n < 2; ++n) payload.insert(payload.end(), frame.begin(), frame.end());
+  AudioParameters middle;
+  EXPECT_FALSE(ReadMpegAudioFrame(payload, middle));
+  ASSERT_TRUE(ReadMpegAudioStream(payload, middle));
+  EXPECT_EQ(field(report(middle), "ChannelMode"), "Joint stereo");
+
+  // VBR headers: 789 frames of 1152 samples at 44.1 kHz in 123456 bytes is 47 kbit/s; a byte
+  // count no real stream could have over one frame gives no rate.
+  const std::vector<std::pair<VbrCase, std::string>> vbr = {
+      {{"Xing", joint, 36, "Xing", 3, true, MpegVbrHeader::Kind::Xing, 0, 0}, "47919"},
+      {{"Info", joint, 36, "Info", 3, true, MpegVbrHeader::Kind::Info, 0, 0}, "128000"},
+      {{"Xing, frames only", joint, 36, "Xing", 1, true, MpegVbrHeader::Kind::Xing, 0, 0}, ""},
+  };
+  for (const auto& [c, bitRate] : vbr) {
+    SCOPED_TRACE(c.what);
+    AudioParameters read;
+    ASSERT_TRUE(ReadMpegAudioFrame(FrameWith(c), read));
+    EXPECT_EQ(field(report(read), "BitRate"), bitRate);
+  }
+  std::vector<std::uint8_t> huge = FrameWith(vbr[0].first);
+  for (const std::size_t at : {44, 45, 46}) huge[at] = 0;  // one frame
+  huge[47] = 1;
+  for (const std::size_t at : {48, 49, 50, 51}) huge[at] = 0xFF;  // 4 GiB
+  AudioParameters read;
+  ASSERT_TRUE(ReadMpegAudioFrame(huge, read));
+  EXPECT_EQ(field(report(read), "BitRate"), "");
 }
 
 }  // namespace

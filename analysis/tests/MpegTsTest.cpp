@@ -15,6 +15,7 @@
 #include "formats/Analyser.h"
 #include "formats/mpeg/MpegTsPsi.h"
 #include "formats/mpeg/MpegTsTiming.h"
+#include "formats/mpeg/StreamTypes.h"
 
 namespace vxa::test {
 namespace {
@@ -905,6 +906,49 @@ TEST(MpegTsPsi, SectionCrcIsZeroForAnIntactSectionOnly) {
   EXPECT_EQ(mpegts::SectionCrc(section), 0u);
   section[5] ^= 0x20;
   EXPECT_NE(mpegts::SectionCrc(section), 0u);
+}
+
+// The stream_type table that transport and program streams share: ISO/IEC 13818-1's types, AAC
+// told apart by its transport (ADTS for 0x0F, LATM for 0x11), PES private data by its
+// descriptors, and the user-private range read as Blu-ray's or ATSC's.
+TEST(MpegStreamTypes, NameTheFormatsOfBothSystems) {
+  struct Case {
+    std::uint8_t type;
+    std::vector<std::uint8_t> descriptors;
+    bool bluRay;
+    Kind kind;
+    std::string_view format, version, muxing;
+  };
+  const std::vector<std::uint8_t> ac3Descriptor = {0x6A, 0x01, 0x00};
+  const std::vector<std::uint8_t> cutDescriptor = {0x6A, 0x05, 0x00};
+  const std::vector<Case> cases = {
+      {0x01, {}, false, Kind::Video, "MPEG Video", "Version 1", ""},
+      {0x02, {}, false, Kind::Video, "MPEG Video", "Version 2", ""},
+      {0x03, {}, false, Kind::Audio, "MPEG Audio", "Version 1", ""},
+      {0x04, {}, false, Kind::Audio, "MPEG Audio", "Version 2", ""},
+      {0x0F, {}, false, Kind::Audio, "AAC", "", "ADTS"},
+      {0x11, {}, false, Kind::Audio, "AAC", "", "LATM"},
+      {0x1B, {}, false, Kind::Video, "AVC", "", ""},
+      {0x24, {}, false, Kind::Video, "HEVC", "", ""},
+      {0x06, ac3Descriptor, false, Kind::Audio, "AC-3", "", ""},
+      {0x06, cutDescriptor, false, Kind::General, "", "", ""},
+      {0x06, {}, false, Kind::General, "", "", ""},
+      {0x05, {}, false, Kind::General, "", "", ""},  // private sections carry no stream
+      {0x81, {}, false, Kind::Audio, "AC-3", "", ""},
+      {0x81, {}, true, Kind::Audio, "AC-3", "", ""},
+      {0x87, {}, false, Kind::Audio, "E-AC-3", "", ""},
+      {0x80, {}, true, Kind::Audio, "PCM", "", ""},
+      {0x80, {}, false, Kind::General, "", "", ""},
+      {0xEA, {}, false, Kind::Video, "VC-1", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int{c.type} << (c.bluRay ? " (Blu-ray)" : ""));
+    const mpeg::StreamFormat format = mpeg::StreamTypeFormat(c.type, c.descriptors, c.bluRay);
+    EXPECT_EQ(format.kind, c.kind);
+    EXPECT_EQ(format.format, c.format);
+    EXPECT_EQ(format.version, c.version);
+    EXPECT_EQ(format.muxing, c.muxing);
+  }
 }
 
 }  // namespace

@@ -359,12 +359,10 @@ void ReportAudio(const FlvContent& content, StreamFields& audio) {
     audio.Set("FormatSettings", codec == 3 ? "Little / Signed" : "");
   }
   if (codec == 2 || codec == 14) {
-    if (const auto frame = ParseMpegFrameHeader(content.audio.body)) {
-      audio.Set("FormatVersion", std::string(MpegVersionName(frame->version)));
-      audio.Set("FormatProfile", "Layer " + std::to_string(frame->layer));
-      audio.Set("Channels", std::to_string(frame->Channels()));
-      audio.Set("ChannelMode", std::string(MpegChannelModeName(frame->channelMode)));
-      audio.Set("SamplingRate", std::to_string(frame->samplingRate));
+    codec::AudioParameters parameters;
+    if (codec::ReadMpegAudioFrame(content.audio.body, parameters)) {
+      parameters.bitRate = 0;  // the metadata's rate is the stream's, a frame's only its own
+      codec::ReportAudioParameters(parameters, audio);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "codecs/Av1.h"
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/MpegAudioFrame.h"
 #include "core/Catalogue.h"
 #include "core/DateTime.h"
 #include "core/Signature.h"
@@ -54,10 +55,6 @@ constexpr std::size_t kMaxFragmentSize = 256u << 10;
 constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
-// Bytes of a video track's first sample read for the parameters it begins with: an MPEG video
-// sequence header and its extensions lie in the first few hundred, an AV1 sequence header and
-// its metadata OBUs in the first hundred or so.
-constexpr std::size_t kMaxParameterSample = 16u << 10;
 
 // A box type at offset 4: a structure that HEIF, a profile of it, recognises more surely.
 Match Recognise(Bytes head) {
@@ -385,29 +382,25 @@ const char* BrandProfile(std::uint32_t brand) {
   }
 }
 
-// The layer and version of MPEG audio from its first frame header.
-void ReadMpegAudioFrame(Source& source, const SampleTables& tables, CodecInfo& codec) {
+// The layer and version of MPEG audio from its first sample's frame header.
+void ReadMpegAudioSample(Source& source, const SampleTables& tables, CodecInfo& codec) {
   const std::vector<SamplePosition> first = FirstSamples(tables, 1);
   if (first.empty()) return;
-  const std::vector<std::uint8_t> bytes = source.Read(first.front().offset, 4);
-  ByteReader reader(bytes);
-  const std::uint32_t header = reader.U32BE();
-  if (reader.Failed() || (header >> 21) != 0x7FF) return;
-  const unsigned version = (header >> 19) & 3;
-  const unsigned layer = (header >> 17) & 3;
-  if (version == 1 || layer == 0) return;
-  codec.version = version == 3 ? "Version 1" : version == 2 ? "Version 2" : "Version 2.5";
-  codec.profile = "Layer " + std::to_string(4 - layer);
+  codec::AudioParameters frame;
+  if (!codec::ReadMpegAudioFrame(source.Read(first.front().offset, codec::kMpegHeaderSize), frame))
+    return;
+  codec.version = frame.version;
+  codec.profile = frame.profile;
   // Encoders write two channels in the sample entry whatever the stream holds.
-  codec.channels = ((header >> 6) & 3) == 3 ? 1 : 2;
+  codec.channels = frame.channels;
 }
 
-// The start of a track's first sample, up to kMaxParameterSample bytes; none when the tables
+// The start of a track's first sample, up to codec::kMaxFirstFrameBytes; none when the tables
 // locate no sample.
 std::vector<std::uint8_t> FirstSampleStart(Source& source, const SampleTables& tables) {
   const std::vector<SamplePosition> first = FirstSamples(tables, 1);
   if (first.empty()) return {};
-  const std::size_t length = std::min<std::size_t>(first.front().size, kMaxParameterSample);
+  const std::size_t length = std::min<std::size_t>(first.front().size, codec::kMaxFirstFrameBytes);
   return source.Read(first.front().offset, length);
 }
 
@@ -663,7 +656,7 @@ void AnalyseIsoMedia(Source& source, MediaReport& report) {
     const Track* last = i < lastFragment.size() ? &lastFragment[i] : nullptr;
     timings.push_back(TimeTrack(source, movie, track, last, walk.fragmentsComplete));
     longestTrackMs = std::max(longestTrackMs, timings.back().durationMs);
-    if (track.codec.layerFromFrame) ReadMpegAudioFrame(source, track.tables, track.codec);
+    if (track.codec.layerFromFrame) ReadMpegAudioSample(source, track.tables, track.codec);
     if (track.codec.format == "MPEG Video" && track.codec.video.mpegVersion == 0)
       ReadMpegVideoSample(source, track.tables, track.codec);
     if (track.codec.format == "AV1" &&

@@ -46,9 +46,6 @@ constexpr std::size_t kMaxHeaderLength = 12;
 // Elements of the first cluster looked at for the tracks' first frames: a cluster of a few
 // seconds holds some hundreds of blocks, and muxers begin every track in its first ones.
 constexpr int kMaxClusterElements = 4096;
-// Bytes of a frame kept for its codec unit: an AC-3 or DTS sync frame, a VP9 frame's
-// uncompressed header, an MPEG video sequence header, AV1's sequence header and metadata OBUs.
-constexpr std::size_t kMaxFrameBytes = 16u << 10;
 // A block's header before its frames: a track number of up to 8 bytes, the time and the flags.
 constexpr std::size_t kMaxBlockHeader = 8 + 2 + 1;
 
@@ -75,15 +72,23 @@ bool LacksHdrMetadata(const TrackEntry& track) {
 // codec private data holds none (AC-3, E-AC-3, DTS), for those whose writers may leave it out
 // (VP9, MPEG-1 and MPEG-2 video), and for AV1 whose HDR metadata it may lack.
 std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
+  using codec::StreamCodec;
   if (track.framesEncoded) return std::nullopt;
-  const std::string_view format = MatroskaCodecFormat(track.codecId, track.codecPrivate).format;
-  if (format == "AC-3" || format == "E-AC-3") return codec::StreamCodec::Ac3;
-  if (format == "DTS") return codec::StreamCodec::Dts;
-  if (format == "AV1" && LacksHdrMetadata(track)) return codec::StreamCodec::Av1;
-  if (!track.codecPrivate.empty()) return std::nullopt;
-  if (format == "VP9") return codec::StreamCodec::Vp9;
-  if (format == "MPEG Video") return codec::StreamCodec::MpegVideo;
-  return std::nullopt;
+  const auto unit =
+      codec::StreamCodecOf(MatroskaCodecFormat(track.codecId, track.codecPrivate).format);
+  if (!unit) return std::nullopt;
+  switch (*unit) {
+    case StreamCodec::Ac3:
+    case StreamCodec::Dts:
+      return unit;
+    case StreamCodec::Av1:
+      return LacksHdrMetadata(track) ? unit : std::nullopt;
+    case StreamCodec::Vp9:
+    case StreamCodec::MpegVideo:
+      return track.codecPrivate.empty() ? unit : std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 // True for the tracks whose first frame is read: those FrameCodec names, and MPEG audio, whose
@@ -92,26 +97,6 @@ bool WantsFirstFrame(const TrackEntry& track) {
   if (FrameCodec(track)) return true;
   return !track.framesEncoded &&
          MatroskaCodecFormat(track.codecId, track.codecPrivate).format == "MPEG Audio";
-}
-
-// MPEG audio's parameters from its first frame's header, as program streams read them. A Xing
-// or VBRI header there gives the stream's average bit rate, an Info header its constant one.
-void ReportMpegAudioFrame(Bytes frame, StreamFields& audio) {
-  const auto header = ParseMpegFrameHeader(frame);
-  if (!header) return;
-  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
-  audio.Set("Channels", std::to_string(header->Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
-  audio.Set("SamplingRate", std::to_string(header->samplingRate));
-  const auto vbr = ParseMpegVbrHeader(frame, *header);
-  if (!vbr || vbr->kind == MpegVbrHeader::Kind::Info) {
-    audio.Set("BitRate", std::to_string(header->bitRate));
-  } else if (vbr->frames != 0 && vbr->bytes != 0) {
-    const double seconds =
-        static_cast<double>(vbr->frames) * header->samplesPerFrame / header->samplingRate;
-    audio.Set("BitRate", Decimal(static_cast<double>(vbr->bytes) * 8.0 / seconds, 0));
-  }
 }
 
 // An EBML variable-length integer, its length marker removed (a block's track number, a size
@@ -327,9 +312,9 @@ class SegmentReader {
 
   // The block's first frame, kept when its track is one still wanted.
   void TakeFrame(std::uint64_t start, std::uint64_t size, std::set<std::uint64_t>& wanted) {
-    const std::vector<std::uint8_t> bytes = source_.Read(
-        start,
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxBlockHeader + kMaxFrameBytes)));
+    const std::vector<std::uint8_t> bytes =
+        source_.Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                size, kMaxBlockHeader + codec::kMaxFirstFrameBytes)));
     ByteReader block(bytes);
     const std::uint64_t number = ReadVint(block);
     block.Skip(2);  // time, relative to the cluster's
@@ -530,8 +515,12 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
         (fromFrame && !codec::IsVideo(*frameCodec) &&
          codec::ReadAudioStream(*frameCodec, frame->second, audio)))
       codec::ReportAudioParameters(audio, fields);
-    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end())
-      ReportMpegAudioFrame(frame->second, fields);
+    // MPEG audio's first frame: its header, and the stream's average rate where a VBR header
+    // follows it.
+    codec::AudioParameters mpeg;
+    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end() &&
+        codec::ReadMpegAudioFrame(frame->second, mpeg))
+      codec::ReportAudioParameters(mpeg, fields);
   }
   const std::vector<TagEntry>& tags = content.tags;
   ReportTrackTags(tags, track, kind, fields);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/CodecFields.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
@@ -14,6 +15,12 @@
 namespace vxa {
 
 namespace {
+
+using codec::kMpegHeaderSize;
+using codec::kMpegMaxFrameLength;
+using codec::MpegFrameHeader;
+using codec::MpegVbrHeader;
+using codec::ParseMpegFrameHeader;
 
 // How far past the tags the first frame is looked for: encoders and taggers leave padding and
 // junk there, but a real stream starts long before this.
@@ -196,11 +203,9 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
 
   StreamFields& audio = report.Add(Kind::Audio);
   audio.Set("Format", "MPEG Audio");
-  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
-  audio.Set("Channels", std::to_string(header.Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
-  audio.Set("SamplingRate", std::to_string(header.samplingRate));
+  codec::AudioParameters parameters = codec::MpegAudioParameters(header);
+  parameters.bitRate = 0;  // the first frame's alone: the rate of the frames walked stands
+  codec::ReportAudioParameters(parameters, audio);
   audio.Set("BitRate", Decimal(bitRate, 0));
   audio.Set("BitRateMode", variable ? "Variable" : "Constant");
   SetStreamDuration(audio, seconds);

@@ -4,7 +4,6 @@
 // stamps, the latest found by stepping backwards from the end of the file, give the duration.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,8 +13,10 @@
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
 #include "codecs/MpegAudioFrame.h"
+#include "codecs/StartCodes.h"
 #include "formats/FormatParser.h"
 #include "formats/mpeg/MpegPes.h"
+#include "formats/mpeg/StreamTypes.h"
 
 namespace vxa {
 
@@ -35,8 +36,6 @@ constexpr std::size_t kEndWindow = 256u << 10;
 constexpr std::size_t kEndStep = 16u << 10;
 // The largest packet: a start code, a 16-bit length and that many bytes.
 constexpr std::size_t kMaxPacketSize = 6 + 0xFFFF;
-// First payload bytes kept per stream, for its codec header: a sequence header or a few frames.
-constexpr std::size_t kKeptPayload = 16u << 10;
 // Start of the file scanned on for a video stream whose first bytes hold no parameters (a
 // capture that starts between key frames): its next key frame comes within a GOP, a second at
 // most, which is under 4 MiB at the rates of DVD and broadcast MPEG-2 (up to 30 Mbit/s).
@@ -54,10 +53,9 @@ constexpr std::size_t kSignatureBytes = kMaxLeadingBytes + kPackHeaderBytes + kM
 // Distinct streams followed; stream ids and DVD sub-streams that real files use stay far below.
 constexpr std::size_t kMaxStreams = 128;
 
-bool StartCodeAt(Bytes data, std::size_t at) {
-  return at <= data.size() && data.size() - at >= 4 && data[at] == 0 && data[at + 1] == 0 &&
-         data[at + 2] == 1;
-}
+using codec::kMaxFirstFrameBytes;
+using codec::NextStartCode;
+using codec::StartCodeAt;
 
 struct Pack {
   std::size_t size = 0;
@@ -90,17 +88,11 @@ std::optional<Pack> ParsePack(Bytes data, std::size_t at) {
   return pack;
 }
 
-// The next pack header from `from` on, or the end of the data. The 01 byte of each start code
-// is found with memchr, so long runs of zeros or other data cost little.
+// The next pack header from `from` on, or the end of the data.
 std::size_t NextPack(Bytes data, std::size_t from) {
-  for (std::size_t one = from + 2; one + 1 < data.size(); ++one) {
-    const void* found = std::memchr(data.data() + one, 0x01, data.size() - 1 - one);
-    if (found == nullptr) break;
-    one = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data());
-    const std::size_t at = one - 2;
-    if (data[at] == 0 && data[at + 1] == 0 && data[one + 1] == kPackStart && ParsePack(data, at))
-      return at;
-  }
+  for (std::size_t at = NextStartCode(data, from); at < data.size();
+       at = NextStartCode(data, at + 1))
+    if (data[at + 3] == kPackStart && ParsePack(data, at)) return at;
   return data.size();
 }
 
@@ -112,18 +104,20 @@ bool IsAudioId(std::uint8_t id) { return (id & 0xE0) == 0xC0; }
 struct PsStream {
   std::uint8_t id = 0;
   std::optional<std::uint8_t> subId;
-  std::vector<std::uint8_t> payload;  // the first kKeptPayload bytes, sub-stream header removed
-  std::vector<std::uint8_t> lpcm;     // DVD LPCM: the first packet's sub-stream header
+  std::vector<std::uint8_t>
+      payload;                     // the first kMaxFirstFrameBytes bytes, sub-stream header removed
+  std::vector<std::uint8_t> lpcm;  // DVD LPCM: the first packet's sub-stream header
   // Time stamps as signed offsets from the file's first one, which unwraps the 33-bit clock.
   std::optional<std::int64_t> first, last;
   // Bytes from the first frame of the packet that holds `last` on, that packet's and those of the
   // packets without a time stamp read right after it: the time stamp is that frame's.
   std::size_t lastPayloadSize = 0;
-  std::optional<MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
+  std::optional<codec::MpegFrameHeader> mpegFrame;  // MPEG audio: the first frame's header
   bool afterLast = false;  // the stream's packets read since `last` follow it in the file
   bool seenAtEnd = false;
-  // A video stream whose first kKeptPayload bytes hold no parameters: its codec, and the bytes
-  // from the next start of its parameters on (up to kKeptPayload), read when they are all there.
+  // A video stream whose first kMaxFirstFrameBytes bytes hold no parameters: its codec, and the
+  // bytes from the next start of its parameters on (up to kMaxFirstFrameBytes), read when they are
+  // all there.
   std::optional<codec::StreamCodec> searched;
   std::vector<std::uint8_t> later;
   bool collecting = false;  // `later` begins where the parameters begin
@@ -139,43 +133,7 @@ std::size_t SubStreamHeaderSize(std::uint8_t subId) {
   return 0;                                      // subpictures and others
 }
 
-struct StreamType {
-  Kind kind = Kind::General;  // General: not a stream that is listed
-  std::string_view format;
-};
-
-// The stream types that program stream maps use (those of ISO/IEC 13818-1, table 2-34).
-StreamType FromStreamType(std::uint8_t type) {
-  switch (type) {
-    case 0x01:
-    case 0x02:
-      return {Kind::Video, "MPEG Video"};
-    case 0x03:
-    case 0x04:
-      return {Kind::Audio, "MPEG Audio"};
-    case 0x0F:
-    case 0x11:
-      return {Kind::Audio, "AAC"};
-    case 0x10:
-      return {Kind::Video, "MPEG-4 Visual"};
-    case 0x1B:
-      return {Kind::Video, "AVC"};
-    case 0x24:
-      return {Kind::Video, "HEVC"};
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
-}
-
-std::size_t NextStartCode(Bytes payload, std::size_t from) {
-  std::size_t at = from;
-  while (at + 4 < payload.size() && !StartCodeAt(payload, at)) ++at;
-  return StartCodeAt(payload, at) ? at : payload.size();
-}
+using mpeg::StreamFormat;
 
 // Slice start codes of MPEG video in a row with this many steps to the next picture row.
 constexpr int kSliceRowSteps = 2;
@@ -204,7 +162,7 @@ bool HasMpegPicture(Bytes payload) {
 }
 
 // Video format from the first start code of the payload (streams without a stream map).
-StreamType SniffVideo(Bytes payload) {
+StreamFormat SniffVideo(Bytes payload) {
   const std::size_t at = NextStartCode(payload, 0);
   if (at == payload.size() || payload.size() - at < 6) return {Kind::Video, ""};
   const std::uint8_t code = payload[at + 3], next = payload[at + 4];
@@ -226,7 +184,7 @@ StreamType SniffVideo(Bytes payload) {
   return {Kind::Video, ""};
 }
 
-StreamType SubStreamType(std::uint8_t subId) {
+StreamFormat SubStreamType(std::uint8_t subId) {
   if (subId >= 0x20 && subId <= 0x3F) return {Kind::Text, "VobSub"};
   if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
   if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
@@ -238,29 +196,19 @@ StreamType SubStreamType(std::uint8_t subId) {
 
 // The stream's type: its DVD sub-stream id, its stream map entry (`mapped`, 0 without one), or what
 // its first payload bytes show.
-StreamType TypeOf(const PsStream& stream, std::uint8_t mapped) {
+StreamFormat TypeOf(const PsStream& stream, std::uint8_t mapped) {
   if (stream.subId) return SubStreamType(*stream.subId);
-  if (mapped != 0) return FromStreamType(mapped);
+  // The map's descriptors are not kept: every type a program stream uses names its format.
+  if (mapped != 0) return mpeg::StreamTypeFormat(mapped, {}, false);
   if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
   if (IsAudioId(stream.id)) {
     // ADTS has the sync word of MPEG audio with layer bits 00.
     const Bytes p = stream.payload;
     const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
-    return {Kind::Audio, adts ? "AAC" : "MPEG Audio"};
+    if (adts) return {Kind::Audio, "AAC", "", "ADTS"};
+    return {Kind::Audio, "MPEG Audio"};
   }
   return {};
-}
-
-std::optional<codec::StreamCodec> CodecOf(std::string_view format) {
-  using codec::StreamCodec;
-  if (format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format == "AVC") return StreamCodec::Avc;
-  if (format == "HEVC") return StreamCodec::Hevc;
-  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format == "AAC") return StreamCodec::AacAdts;
-  if (format == "AC-3") return StreamCodec::Ac3;
-  if (format == "DTS") return StreamCodec::Dts;
-  return std::nullopt;
 }
 
 class PsScanner {
@@ -391,16 +339,18 @@ class PsScanner {
       stream->lastPayloadSize += payload.size();
   }
 
-  // Keeps the first kKeptPayload bytes of a stream's payloads; when they are all there and its
-  // codec unit finds no parameters in them, searches the later ones.
+  // Keeps the first kMaxFirstFrameBytes bytes of a stream's payloads; when they are all there and
+  // its codec unit finds no parameters in them, searches the later ones.
   void Keep(PsStream& stream, Bytes payload) {
-    if (stream.payload.size() < kKeptPayload) {
-      const std::size_t take = std::min(payload.size(), kKeptPayload - stream.payload.size());
+    if (stream.payload.size() < kMaxFirstFrameBytes) {
+      const std::size_t take =
+          std::min(payload.size(), kMaxFirstFrameBytes - stream.payload.size());
       stream.payload.insert(stream.payload.end(), payload.begin(),
                             payload.begin() + static_cast<std::ptrdiff_t>(take));
-      if (stream.payload.size() < kKeptPayload) return;
+      if (stream.payload.size() < kMaxFirstFrameBytes) return;
       payload = payload.subspan(take);
-      const auto codec = CodecOf(TypeOf(stream, MappedType(stream.id)).format);
+      const StreamFormat type = TypeOf(stream, MappedType(stream.id));
+      const auto codec = codec::StreamCodecOf(type.format, type.muxing);
       codec::VideoParameters video;
       if (!codec || !codec::IsVideo(*codec) ||
           codec::ReadVideoStream(*codec, stream.payload, video))
@@ -410,17 +360,17 @@ class PsScanner {
     if (stream.Searching()) Search(stream, payload);
   }
 
-  // Gathers kKeptPayload bytes from the next start of the stream's parameters and reads them;
-  // when they hold none (a false start), searches on from the byte after that start.
+  // Gathers kMaxFirstFrameBytes bytes from the next start of the stream's parameters and reads
+  // them; when they hold none (a false start), searches on from the byte after that start.
   static void Search(PsStream& stream, Bytes payload) {
     std::vector<std::uint8_t>& bytes = stream.later;
-    const std::size_t room = kKeptPayload - std::min(kKeptPayload, bytes.size());
+    const std::size_t room = kMaxFirstFrameBytes - std::min(kMaxFirstFrameBytes, bytes.size());
     bytes.insert(bytes.end(), payload.begin(),
                  payload.begin() + static_cast<std::ptrdiff_t>(stream.collecting
                                                                    ? std::min(room, payload.size())
                                                                    : payload.size()));
     if (!stream.collecting) FindParametersStart(stream);
-    if (bytes.size() < kKeptPayload) return;
+    if (bytes.size() < kMaxFirstFrameBytes) return;
     codec::VideoParameters video;
     stream.found = codec::ReadVideoStream(*stream.searched, bytes, video);
     if (stream.found) return;
@@ -429,8 +379,8 @@ class PsScanner {
     FindParametersStart(stream);
   }
 
-  // Drops the bytes of `later` before the start of the parameters, up to kKeptPayload of them
-  // kept from there; without one, only the last bytes, which may begin a start code.
+  // Drops the bytes of `later` before the start of the parameters, up to kMaxFirstFrameBytes of
+  // them kept from there; without one, only the last bytes, which may begin a start code.
   static void FindParametersStart(PsStream& stream) {
     std::vector<std::uint8_t>& bytes = stream.later;
     const std::size_t start = codec::ParametersStart(*stream.searched, bytes);
@@ -438,7 +388,7 @@ class PsScanner {
     const std::size_t dropped =
         stream.collecting ? start : bytes.size() - std::min(bytes.size(), kStartCodeCarry);
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(dropped));
-    if (bytes.size() > kKeptPayload) bytes.resize(kKeptPayload);
+    if (bytes.size() > kMaxFirstFrameBytes) bytes.resize(kMaxFirstFrameBytes);
   }
 
   // Bytes at the start of a payload that end a frame begun in the packet before: DVD sub-streams
@@ -455,10 +405,10 @@ class PsScanner {
     }
     if (!IsAudioId(stream.id)) return 0;
     // The frame is found by the stream's own header, from the first payload bytes kept.
-    if (!stream.mpegFrame) stream.mpegFrame = FirstConfirmedMpegFrame(stream.payload);
-    const auto like = stream.mpegFrame ? stream.mpegFrame : FirstConfirmedMpegFrame(payload);
+    if (!stream.mpegFrame) stream.mpegFrame = codec::FirstConfirmedMpegFrame(stream.payload);
+    const auto like = stream.mpegFrame ? stream.mpegFrame : codec::FirstConfirmedMpegFrame(payload);
     if (!like) return 0;
-    return FirstMpegFrameOf(payload, *like).value_or(0);
+    return codec::FirstMpegFrameOf(payload, *like).value_or(0);
   }
 
   void OnTimeStamp(PsStream& stream, std::uint64_t pts, std::size_t payloadSize) {
@@ -537,18 +487,6 @@ struct StreamRates {
   double frameSeconds = 0;
 };
 
-StreamRates ReportMpegAudio(const PsStream& stream, StreamFields& audio) {
-  const auto header = FirstConfirmedMpegFrame(stream.payload);
-  if (!header) return {};
-  audio.Set("FormatVersion", std::string(MpegVersionName(header->version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header->layer));
-  audio.Set("Channels", std::to_string(header->Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header->channelMode)));
-  audio.Set("SamplingRate", std::to_string(header->samplingRate));
-  audio.Set("BitRate", std::to_string(header->bitRate));
-  return {header->bitRate / 8.0, 0};
-}
-
 // DVD LPCM: the sample format byte after the frame count, pointer and frame number.
 StreamRates ReportDvdLpcm(const PsStream& stream, StreamFields& audio) {
   if (stream.lpcm.size() < 6) return {};
@@ -615,7 +553,7 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
   general.Set("FormatVersion", scanner.Mpeg2() ? "Version 2" : "Version 1");
   std::optional<double> start, end;
   for (const PsStream& stream : scanner.Streams()) {
-    const StreamType type = TypeOf(stream, scanner.MappedType(stream.id));
+    const StreamFormat type = TypeOf(stream, scanner.MappedType(stream.id));
     if (type.kind == Kind::General) continue;
     StreamFields& fields = report.Add(type.kind);
     fields.Set("ID", StreamId(stream));
@@ -623,9 +561,9 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
     if (const std::uint8_t mapped = scanner.MappedType(stream.id))
       fields.Set("CodecID", std::to_string(mapped));
     StreamRates rates;
-    if (type.format == "MPEG Audio") rates = ReportMpegAudio(stream, fields);
     if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
-    if (const auto codec = CodecOf(type.format)) rates = ReportCodec(*codec, stream, fields);
+    if (const auto codec = codec::StreamCodecOf(type.format))
+      rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;
     const double streamStart = TicksToSeconds(*stream.first);
     const double streamEnd = EndSeconds(stream, rates);

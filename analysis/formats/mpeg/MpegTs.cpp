@@ -14,19 +14,20 @@
 
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
-#include "codecs/MpegAudioFrame.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/mpeg/MpegPes.h"
 #include "formats/mpeg/MpegTsPsi.h"
 #include "formats/mpeg/MpegTsTiming.h"
+#include "formats/mpeg/StreamTypes.h"
 
 namespace vxa {
 
 namespace {
 
 using namespace vxa::mpegts;
+using mpeg::StreamFormat;
 
 // Start of the file searched for the tables, first PCRs and first PES packets, read in steps
 // until they are found.
@@ -53,9 +54,6 @@ constexpr std::uint16_t kSdtPid = 0x0011;
 constexpr std::uint16_t kNullPid = 0x1FFF;
 // Sync bytes checked a packet apart before a packet layout is believed.
 constexpr int kSyncsToRecognise = 3;
-// Bytes of a PES packet's payload handed to a codec unit: the headers at the start of a frame,
-// an encoder's settings text in an SEI included.
-constexpr std::size_t kMaxProbedBytes = 16u << 10;
 // PES packets of a stream tried before its parameters are given up: a video stream that starts
 // between key frames has its parameter sets at the next one.
 constexpr int kMaxProbedUnits = 64;
@@ -275,151 +273,6 @@ Tail TailIn(Bytes data, std::size_t at, std::uint64_t offset, const Layout& layo
   return tail;
 }
 
-struct StreamFormat {
-  StreamFormat(Kind streamKind = Kind::General, std::string formatName = {},
-               std::string formatVersion = {}, std::string muxingMode = {})
-      : kind(streamKind),
-        format(std::move(formatName)),
-        version(std::move(formatVersion)),
-        muxing(std::move(muxingMode)) {}
-  Kind kind;  // General: not a stream the report lists
-  std::string format;
-  std::string version;
-  std::string muxing;
-};
-
-StreamFormat FromDescriptors(const std::vector<std::uint8_t>& descriptors) {
-  StreamFormat found;
-  ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
-    if (found.kind != Kind::General) return;
-    switch (tag) {
-      case 0x6A:
-        found = {Kind::Audio, "AC-3"};
-        break;
-      case 0x7A:
-        found = {Kind::Audio, "E-AC-3"};
-        break;
-      case 0x7B:
-        found = {Kind::Audio, "DTS"};
-        break;
-      case 0x59:
-        found = {Kind::Text, "DVB Subtitle"};
-        break;
-      case 0x56:
-        found = {Kind::Text, "Teletext"};
-        break;
-      case 0x05: {  // registration: a FourCC-like format identifier
-        const std::string_view id(reinterpret_cast<const char*>(payload.data()),
-                                  std::min<std::size_t>(payload.size(), 4));
-        if (id == "AC-3")
-          found = {Kind::Audio, "AC-3"};
-        else if (id == "EAC3")
-          found = {Kind::Audio, "E-AC-3"};
-        else if (id == "DTS1" || id == "DTS2" || id == "DTS3")
-          found = {Kind::Audio, "DTS"};
-        else if (id == "Opus")
-          found = {Kind::Audio, "Opus"};
-        else if (id == "BSSD")
-          found = {Kind::Audio, "PCM"};
-        else if (id == "HEVC")
-          found = {Kind::Video, "HEVC"};
-        else if (id == "VC-1")
-          found = {Kind::Video, "VC-1"};
-        break;
-      }
-      default:
-        break;
-    }
-  });
-  return found;
-}
-
-// The stream types that BDAV (Blu-ray) files use in the user-private range.
-StreamFormat BluRayType(std::uint8_t type) {
-  switch (type) {
-    case 0x80:
-      return {Kind::Audio, "PCM"};
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0x82:
-    case 0x85:
-    case 0x86:
-    case 0xA2:
-      return {Kind::Audio, "DTS"};
-    case 0x83:
-      return {Kind::Audio, "TrueHD"};
-    case 0x84:
-    case 0xA1:
-      return {Kind::Audio, "E-AC-3"};
-    case 0x90:
-      return {Kind::Text, "PGS"};
-    case 0x92:
-      return {Kind::Text, "TextST"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
-}
-
-StreamFormat DescribeStream(const ElementaryStream& stream, bool bluRay) {
-  switch (stream.type) {
-    case 0x01:
-      return {Kind::Video, "MPEG Video", "Version 1"};
-    case 0x02:
-      return {Kind::Video, "MPEG Video", "Version 2"};
-    case 0x03:
-      return {Kind::Audio, "MPEG Audio", "Version 1"};
-    case 0x04:
-      return {Kind::Audio, "MPEG Audio", "Version 2"};
-    case 0x0F:
-      return {Kind::Audio, "AAC", "", "ADTS"};
-    case 0x10:
-      return {Kind::Video, "MPEG-4 Visual"};
-    case 0x11:
-      return {Kind::Audio, "AAC", "", "LATM"};
-    case 0x1B:
-      return {Kind::Video, "AVC"};
-    case 0x24:
-      return {Kind::Video, "HEVC"};
-    case 0x33:
-      return {Kind::Video, "VVC"};
-    case 0x42:
-      return {Kind::Video, "AVS"};
-    case 0xD1:
-      return {Kind::Video, "Dirac"};
-    case 0x06:
-      return FromDescriptors(stream.descriptors);
-    default:
-      break;
-  }
-  if (bluRay) return BluRayType(stream.type);
-  switch (stream.type) {  // ATSC
-    case 0x81:
-      return {Kind::Audio, "AC-3"};
-    case 0x87:
-      return {Kind::Audio, "E-AC-3"};
-    case 0xEA:
-      return {Kind::Video, "VC-1"};
-    default:
-      return {};
-  }
-}
-
-// The codec unit that reads a stream's parameters from its PES payloads, if there is one.
-std::optional<codec::StreamCodec> ProbedCodec(const StreamFormat& format) {
-  using codec::StreamCodec;
-  if (format.format == "AVC") return StreamCodec::Avc;
-  if (format.format == "HEVC") return StreamCodec::Hevc;
-  if (format.format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format.format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format.format == "AAC" && format.muxing == "ADTS") return StreamCodec::AacAdts;
-  if (format.format == "AAC" && format.muxing == "LATM") return StreamCodec::AacLatm;
-  if (format.format == "AC-3" || format.format == "E-AC-3") return StreamCodec::Ac3;
-  if (format.format == "DTS") return StreamCodec::Dts;
-  return std::nullopt;
-}
-
 bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_view id) {
   bool found = false;
   ForEachDescriptor(descriptors, [&](std::uint8_t tag, Bytes payload) {
@@ -432,18 +285,16 @@ bool HasRegistration(const std::vector<std::uint8_t>& descriptors, std::string_v
 
 // The start of one elementary stream, gathered from the payloads of its PES packets until its
 // codec unit finds the parameters in one: each PES packet is tried from its start (where the
-// parameter sets of a key frame, or a sync frame, begin), up to kMaxProbedBytes of it. MPEG
-// audio (no codec unit: `codec` empty) gives its frame header.
+// parameter sets of a key frame, or a sync frame, begin), up to codec::kMaxFirstFrameBytes of it.
 struct StreamProbe {
-  explicit StreamProbe(std::optional<codec::StreamCodec> carried) : codec(carried) {}
-  std::optional<codec::StreamCodec> codec;
+  explicit StreamProbe(codec::StreamCodec carried) : codec(carried) {}
+  codec::StreamCodec codec;
   std::vector<std::uint8_t> bytes;
   bool collecting = false;
   bool done = false;
   int tried = 0;
   codec::VideoParameters video;
   codec::AudioParameters audio;
-  std::optional<MpegFrameHeader> mpegAudio;
   // LATM: one frame's time, from the configuration read. Its frames carry it only every so often,
   // seldom in the one that begins a PES packet, where the other audio streams' time is read.
   std::uint64_t frameTicks = 0;
@@ -456,15 +307,10 @@ struct StreamProbe {
   void TryRead() {
     if (done || bytes.empty()) return;
     ++tried;
-    if (!codec) {
-      mpegAudio = FirstConfirmedMpegFrame(bytes);
-      done = mpegAudio.has_value();
-    } else {
-      done = codec::IsVideo(*codec) ? codec::ReadVideoStream(*codec, bytes, video)
-                                    : codec::ReadAudioStream(*codec, bytes, audio);
-      if (done && *codec == codec::StreamCodec::AacLatm)
-        frameTicks = AudioFrameTicks(bytes).value_or(0);
-    }
+    done = codec::IsVideo(codec) ? codec::ReadVideoStream(codec, bytes, video)
+                                 : codec::ReadAudioStream(codec, bytes, audio);
+    if (done && codec == codec::StreamCodec::AacLatm)
+      frameTicks = AudioFrameTicks(bytes).value_or(0);
     bytes.clear();
     collecting = false;
   }
@@ -756,10 +602,10 @@ class TsScanner {
       probe.collecting = true;
     }
     if (!probe.collecting) return;
-    const std::size_t room = kMaxProbedBytes - probe.bytes.size();
+    const std::size_t room = codec::kMaxFirstFrameBytes - probe.bytes.size();
     const Bytes taken = payload.first(std::min(room, payload.size()));
     probe.bytes.insert(probe.bytes.end(), taken.begin(), taken.end());
-    if (probe.bytes.size() >= kMaxProbedBytes) probe.TryRead();
+    if (probe.bytes.size() >= codec::kMaxFirstFrameBytes) probe.TryRead();
   }
 
   void Section(std::uint16_t pid, Bytes section) {
@@ -778,9 +624,10 @@ class TsScanner {
         if (program.number == map.number && program.pmtPid == pid && maps_.count(map.number) == 0) {
           const bool bluRay = layout_.packetSize == 192 || HasRegistration(map.descriptors, "HDMV");
           for (const ElementaryStream& stream : map.streams) {
-            const StreamFormat format = DescribeStream(stream, bluRay);
-            if (const auto codec = ProbedCodec(format)) probes_.try_emplace(stream.pid, *codec);
-            if (format.format == "MPEG Audio") probes_.try_emplace(stream.pid, std::nullopt);
+            const StreamFormat format =
+                mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
+            if (const auto codec = codec::StreamCodecOf(format.format, format.muxing))
+              probes_.try_emplace(stream.pid, *codec);
             if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;
               times_[stream.pid].text = format.kind == Kind::Text;
@@ -812,16 +659,6 @@ class TsScanner {
   std::map<std::uint16_t, StreamTimes> times_, tailTimes_;
   EndRead endRead_ = EndRead::None;
 };
-
-// What an MPEG audio stream's frame header tells.
-void ReportMpegAudio(const MpegFrameHeader& header, StreamFields& audio) {
-  audio.Set("FormatVersion", std::string(MpegVersionName(header.version)));
-  audio.Set("FormatProfile", "Layer " + std::to_string(header.layer));
-  audio.Set("Channels", std::to_string(header.Channels()));
-  audio.Set("ChannelMode", std::string(MpegChannelModeName(header.channelMode)));
-  audio.Set("SamplingRate", std::to_string(header.samplingRate));
-  audio.Set("BitRate", std::to_string(header.bitRate));
-}
 
 // ISO 639 language of a stream: its language descriptor, else a subtitle or teletext entry's.
 std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
@@ -865,24 +702,22 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
       list += (list.empty() ? "" : " / ") + std::to_string(stream.pid);
       // A stream shared by two programs is listed once.
       if (std::find(reported.begin(), reported.end(), stream.pid) != reported.end()) continue;
-      const StreamFormat format = DescribeStream(stream, bluRay);
+      const StreamFormat format = mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
       if (format.kind == Kind::General) continue;
       reported.push_back(stream.pid);
       StreamFields& fields = report.Add(format.kind);
       fields.Set("ID", std::to_string(stream.pid));
-      fields.Set("Format", format.format);
+      fields.Set("Format", std::string(format.format));
       fields.Set("CodecID", std::to_string(stream.type));
       if (format.kind == Kind::Audio) {
-        fields.Set("FormatVersion", format.version);
-        fields.Set("MuxingMode", format.muxing);
+        fields.Set("FormatVersion", std::string(format.version));
+        fields.Set("MuxingMode", std::string(format.muxing));
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
       if (const auto ms = scanner.StreamDurationMs(stream.pid))
         fields.Set("Duration", std::to_string(*ms));
       if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
-        if (probe->mpegAudio)
-          ReportMpegAudio(*probe->mpegAudio, fields);
-        else if (format.kind == Kind::Video)
+        if (format.kind == Kind::Video)
           codec::ReportVideoParameters(probe->video, fields);
         else if (format.kind == Kind::Audio)
           codec::ReportAudioParameters(probe->audio, fields);

@@ -118,7 +118,7 @@ std::optional<std::uint64_t> AudioFrameTicks(Bytes frame) {
     if (!codec::ReadLoasFrame(frame, loas)) return std::nullopt;
     return Ticks(loas.samples, loas.samplingRate);
   }
-  if (const auto header = ParseMpegFrameHeader(frame))
+  if (const auto header = codec::ParseMpegFrameHeader(frame))
     return Ticks(header->samplesPerFrame, header->samplingRate);
   return std::nullopt;
 }

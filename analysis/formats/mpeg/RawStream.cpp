@@ -199,23 +199,6 @@ std::uint64_t ReadTrailingTag(Source& source, std::uint64_t start, AudioTags& ta
   return ReadId3v1(tail, tags) ? size - kId3v1Size : size;
 }
 
-std::string GeneralFormat(StreamCodec codec, const StreamFields& stream) {
-  switch (codec) {
-    case StreamCodec::AacAdts:
-      return "ADTS";
-    case StreamCodec::Avc:
-      return "AVC";
-    case StreamCodec::Hevc:
-      return "HEVC";
-    case StreamCodec::MpegVideo:
-      return "MPEG Video";
-    default: {
-      const std::string* format = stream.Find("Format");
-      return format != nullptr ? *format : std::string();
-    }
-  }
-}
-
 std::string CarriedFormat(StreamCodec codec) {
   switch (codec) {
     case StreamCodec::AacAdts:
@@ -233,6 +216,15 @@ std::string CarriedFormat(StreamCodec codec) {
     default:
       return {};
   }
+}
+
+// The general stream's format: ADTS names its framing, AC-3 and DTS streams the format their
+// codec unit found (E-AC-3 frames), a video stream its coding.
+std::string GeneralFormat(StreamCodec codec, const StreamFields& stream) {
+  if (codec == StreamCodec::AacAdts) return "ADTS";
+  if (codec::IsVideo(codec)) return CarriedFormat(codec);
+  const std::string* format = stream.Find("Format");
+  return format != nullptr ? *format : std::string();
 }
 
 // The duration the walk allows: every frame counted, or a constant rate carried to the end of the

@@ -38,8 +38,6 @@ constexpr std::size_t kMaxStreams = 100;
 // Stream format bytes kept: a BITMAPINFOHEADER or a WAVEFORMATEXTENSIBLE and the codec's
 // configuration after it (parameter sets, an AudioSpecificConfig).
 constexpr std::size_t kMaxKeptFormat = 16u << 10;
-// Bytes kept of each stream's first chunk in movi: the headers at the start of a frame.
-constexpr std::size_t kMaxFirstChunk = 16u << 10;
 // Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
 // streams within a few chunks of the start.
 constexpr std::size_t kMaxMoviChunksWalked = 256;
@@ -355,23 +353,24 @@ int ChunkStream(std::string_view id) {
 void ReadFirstChunks(Source& source, std::uint64_t offset, std::uint64_t end, AviContent& content) {
   std::size_t missing = content.streams.size();
   if (missing == 0) return;
-  WalkChunkRange(
-      source, ChunkSizes::LittleEndian, offset, end, kMaxMoviChunksWalked, [&](RiffChunk& chunk) {
-        if (chunk.id == "LIST") {  // a 'rec ' list: its chunks follow its type
-          chunk.EnterList();
-          return true;
-        }
-        const int index = ChunkStream(chunk.id);
-        if (index < 0 || static_cast<std::size_t>(index) >= content.streams.size()) return true;
-        StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
-        if (stream.firstChunk.empty() && chunk.size != 0) {
-          stream.firstChunk = source.Read(
-              chunk.body,
-              static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size, kMaxFirstChunk)));
-          --missing;
-        }
-        return missing > 0;
-      });
+  WalkChunkRange(source, ChunkSizes::LittleEndian, offset, end, kMaxMoviChunksWalked,
+                 [&](RiffChunk& chunk) {
+                   if (chunk.id == "LIST") {  // a 'rec ' list: its chunks follow its type
+                     chunk.EnterList();
+                     return true;
+                   }
+                   const int index = ChunkStream(chunk.id);
+                   if (index < 0 || static_cast<std::size_t>(index) >= content.streams.size())
+                     return true;
+                   StreamInfo& stream = content.streams[static_cast<std::size_t>(index)];
+                   if (stream.firstChunk.empty() && chunk.size != 0) {
+                     stream.firstChunk =
+                         source.Read(chunk.body, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                     chunk.size, codec::kMaxFirstFrameBytes)));
+                     --missing;
+                   }
+                   return missing > 0;
+                 });
 }
 
 Match Recognise(Bytes head) {

@@ -14,6 +14,7 @@ packages=(
   clang clang-format libclang-rt-14-dev hyperfine time
   libheif-examples libimage-exiftool-perl strace
   libopenjp2-tools libjxr-tools
+  wavpack musepack-tools
 )
 
 missing=()

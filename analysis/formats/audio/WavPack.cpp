@@ -36,7 +36,6 @@ constexpr std::uint32_t kFlagBytesPerSample = 3;
 constexpr std::uint32_t kFlagMono = 1u << 2;
 constexpr std::uint32_t kFlagHybrid = 1u << 3;
 constexpr std::uint32_t kFlagFloat = 1u << 7;
-constexpr std::uint32_t kFlagInitial = 1u << 11;
 constexpr std::uint32_t kFlagFinal = 1u << 12;
 constexpr unsigned kShiftLsb = 13;
 constexpr std::uint32_t kShiftMask = 0x1Fu << kShiftLsb;

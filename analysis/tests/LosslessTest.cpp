@@ -21,9 +21,9 @@ namespace vxa::test {
 namespace {
 
 const FieldMap kFfmpegTags = {
-    {"Title", "Lossless Title"}, {"Performer", "Lossless Artist"},
-    {"Album", "Lossless Album"}, {"Track", "4"},
-    {"RecordedDate", "2020"},    {"Genre", "Folk"},
+    {"Title", "Lossless Title"},     {"Performer", "Lossless Artist"},
+    {"Album", "Lossless Album"},     {"Track", "4"},
+    {"RecordedDate", "2020"},        {"Genre", "Folk"},
     {"Comment", "Lossless comment"},
 };
 
@@ -48,11 +48,10 @@ FieldMap WavPack(FieldMap changes) {
 }
 
 // cbr 32 kbit/s MPEG-2 layer III at 16 kHz: 1584 bytes of frames before the tags.
-const FieldMap kMp3 = {{"Format", "MPEG Audio"}, {"FormatVersion", "Version 2"},
-                       {"FormatProfile", "Layer 3"}, {"Channels", "1"},
-                       {"ChannelMode", "Mono"},      {"SamplingRate", "16000"},
-                       {"BitRate", "32000"},         {"BitRateMode", "Constant"},
-                       {"Duration", "396"}};
+const FieldMap kMp3 = {
+    {"Format", "MPEG Audio"}, {"FormatVersion", "Version 2"}, {"FormatProfile", "Layer 3"},
+    {"Channels", "1"},        {"ChannelMode", "Mono"},        {"SamplingRate", "16000"},
+    {"BitRate", "32000"},     {"BitRateMode", "Constant"},    {"Duration", "396"}};
 
 std::vector<GoldenFile> Files() {
   return {
@@ -69,11 +68,10 @@ std::vector<GoldenFile> Files() {
       // 11 kHz is in no rate table entry: the sample-rate sub-block gives it.
       {"audio/odd-rate.wv",
        {{Kind::General, General("WavPack", "250")},
-        {Kind::Audio,
-         WavPack({{"FormatSettings", ""},
-                  {"SamplingRate", "11000"},
-                  {"SamplingCount", "2750"},
-                  {"BitRate", "62912"}})}}},
+        {Kind::Audio, WavPack({{"FormatSettings", ""},
+                               {"SamplingRate", "11000"},
+                               {"SamplingCount", "2750"},
+                               {"BitRate", "62912"}})}}},
       // Two blocks a frame; the channel block gives the count and the speakers.
       {"audio/quad-24bit.wv",
        {{Kind::General, General("WavPack", "100")},
@@ -259,15 +257,15 @@ std::string TakBlock(std::uint8_t type, const std::string& data) {
 // TAK 2.3.1, preset p2e: 16-bit stereo at 44.1 kHz, 22050 samples.
 std::string Tak() {
   LsbWriter info;
-  info.Put(2, 6);             // codec: integer 24 bit, TAK 2.0
-  info.Put(0, 4);             // profile
-  info.Put(5, 4);             // frame size
-  info.Put(22050, 35);        // samples
-  info.Put(0, 3);             // data type
-  info.Put(44100 - 6000, 18); // rate
-  info.Put(16 - 8, 5);        // bits
-  info.Put(2 - 1, 4);         // channels
-  info.Put(0, 1);             // no extension
+  info.Put(2, 6);              // codec: integer 24 bit, TAK 2.0
+  info.Put(0, 4);              // profile
+  info.Put(5, 4);              // frame size
+  info.Put(22050, 35);         // samples
+  info.Put(0, 3);              // data type
+  info.Put(44100 - 6000, 18);  // rate
+  info.Put(16 - 8, 5);         // bits
+  info.Put(2 - 1, 4);          // channels
+  info.Put(0, 1);              // no extension
   return "tBaK" + TakBlock(1, info.bytes) + TakBlock(4, Le(0x020301, 3) + '\x12') +
          TakBlock(0, "").substr(0, 4) + std::string(64, '\x11');
 }
@@ -277,8 +275,8 @@ std::string Tak() {
 std::string OptimFrog() {
   const std::string fmt = "fmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(44100, 4) +
                           Le(44100 * 4, 4) + Le(4, 2) + Le(16, 2);
-  const std::string wave = "RIFF" + Le(4 + fmt.size() + 8 + 44100 * 4, 4) + "WAVE" + fmt + "data" +
-                           Le(44100 * 4, 4);
+  const std::string wave =
+      "RIFF" + Le(4 + fmt.size() + 8 + 44100 * 4, 4) + "WAVE" + fmt + "data" + Le(44100 * 4, 4);
   return "OFR " + Le(15, 4) + Le(88200, 4) + Le(0, 2) + '\3' + '\1' + Le(44100, 4) +
          Le(20 << 4, 2) + static_cast<char>(4 << 3 | 1) + "HEAD" + Le(wave.size(), 4) + wave +
          std::string(64, '\x22');
@@ -319,15 +317,15 @@ struct RiceWriter {
 std::string Shorten() {
   const std::string fmt = "fmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(44100, 4) +
                           Le(44100 * 4, 4) + Le(4, 2) + Le(16, 2);
-  const std::string wave = "RIFF" + Le(4 + fmt.size() + 8 + 22050 * 4, 4) + "WAVE" + fmt + "data" +
-                           Le(22050 * 4, 4);
+  const std::string wave =
+      "RIFF" + Le(4 + fmt.size() + 8 + 22050 * 4, 4) + "WAVE" + fmt + "data" + Le(22050 * 4, 4);
   RiceWriter bits;
-  bits.Long(5);    // signed 16-bit, little-endian
-  bits.Long(2);    // channels
-  bits.Long(256);  // block size
-  bits.Long(0);    // LPC order
-  bits.Long(4);    // means
-  bits.Long(0);    // bytes to skip
+  bits.Long(5);         // signed 16-bit, little-endian
+  bits.Long(2);         // channels
+  bits.Long(256);       // block size
+  bits.Long(0);         // LPC order
+  bits.Long(4);         // means
+  bits.Long(0);         // bytes to skip
   bits.Unsigned(9, 2);  // verbatim
   bits.Unsigned(static_cast<std::uint32_t>(wave.size()), 5);
   for (const char c : wave) bits.Unsigned(static_cast<std::uint8_t>(c), 8);
@@ -349,19 +347,22 @@ struct BuiltCase {
 
 std::vector<BuiltCase> BuiltCases() {
   const FieldMap ape399 = {{"Format", "Monkey's Audio"}, {"FormatVersion", "3.99"},
-                           {"FormatSettings", "High"},  {"Channels", "2"},
+                           {"FormatSettings", "High"},   {"Channels", "2"},
                            {"SamplingRate", "44100"},    {"BitDepth", "16"},
                            {"SamplingCount", "4410"},    {"Duration", "100"}};
   return {
-      {"MonkeysAudio399", MonkeysAudioNew(1, 4410),
+      {"MonkeysAudio399",
+       MonkeysAudioNew(1, 4410),
        {{"Format", "Monkey's Audio"}, {"Duration", "100"}},
        With(ape399, {{"BitRate", "11520"}})},
       // ID3v2 in front, an APE tag at the end: the stream between them.
-      {"MonkeysAudio399Tagged", Id3v2("Front") + MonkeysAudioNew(1, 4410) + ApeTag("Back"),
+      {"MonkeysAudio399Tagged",
+       Id3v2("Front") + MonkeysAudioNew(1, 4410) + ApeTag("Back"),
        {{"Format", "Monkey's Audio"}, {"Duration", "100"}, {"Title", "Front"}},
        With(ape399, {{"BitRate", "11520"}})},
       // 294912 blocks in the first frame from 3.95 on, then 1000.
-      {"MonkeysAudio396", MonkeysAudioOld(),
+      {"MonkeysAudio396",
+       MonkeysAudioOld(),
        {{"Format", "Monkey's Audio"}, {"Duration", "13420"}},
        {{"Format", "Monkey's Audio"},
         {"FormatVersion", "3.96"},
@@ -373,13 +374,16 @@ std::vector<BuiltCase> BuiltCases() {
         {"Duration", "13420"},
         {"BitRate", "62"}}},
       // Four billion frames: the seek table alone would be larger than the file.
-      {"MonkeysAudioFramesPastFile", MonkeysAudioNew(0xF0000000u, 10),
+      {"MonkeysAudioFramesPastFile",
+       MonkeysAudioNew(0xF0000000u, 10),
        {{"Format", "Monkey's Audio"}},
        With(ape399, {{"SamplingCount", ""}, {"Duration", ""}})},
-      {"MonkeysAudioCutInDescriptor", MonkeysAudioNew(1, 4410).substr(0, 20),
+      {"MonkeysAudioCutInDescriptor",
+       MonkeysAudioNew(1, 4410).substr(0, 20),
        {{"Format", "Monkey's Audio"}},
        {{"Format", "Monkey's Audio"}}},
-      {"Tak", Tak(),
+      {"Tak",
+       Tak(),
        {{"Format", "TAK"}, {"Duration", "500"}, {"Encoder", "TAK 2.3.1"}},
        {{"Format", "TAK"},
         {"FormatProfile", "p2e"},
@@ -391,7 +395,8 @@ std::vector<BuiltCase> BuiltCases() {
         {"Duration", "500"},
         {"BitRate", "1600"}}},
       {"TakCutInStreamInfo", Tak().substr(0, 12), {{"Format", "TAK"}}, {{"Format", "TAK"}}},
-      {"OptimFrog", OptimFrog(),
+      {"OptimFrog",
+       OptimFrog(),
        {{"Format", "OptimFROG"}, {"Duration", "1000"}, {"Encoder", "OptimFROG 4.520"}},
        {{"Format", "OptimFROG"},
         {"FormatSettings", "best"},
@@ -401,7 +406,8 @@ std::vector<BuiltCase> BuiltCases() {
         {"SamplingCount", "44100"},
         {"Duration", "1000"},
         {"BitRate", "1112"}}},
-      {"MusepackSv7", MusepackSv7(),
+      {"MusepackSv7",
+       MusepackSv7(),
        {{"Format", "Musepack"}, {"Duration", "237"}, {"Encoder", "Musepack 1.15"}},
        {{"Format", "Musepack"},
         {"FormatVersion", "7"},
@@ -412,7 +418,8 @@ std::vector<BuiltCase> BuiltCases() {
         {"Duration", "237"},
         {"BitRate", "3101"},
         {"ReplayGain", "-3.50"}}},
-      {"Shorten", Shorten(),
+      {"Shorten",
+       Shorten(),
        {{"Format", "Shorten"}, {"Duration", "500"}},
        {{"Format", "Shorten"},
         {"FormatVersion", "2"},
@@ -422,15 +429,15 @@ std::vector<BuiltCase> BuiltCases() {
         {"SamplingCount", "22050"},
         {"Duration", "500"},
         {"BitRate", "992"}}},
-      {"ShortenCutInHeader", Shorten().substr(0, 7),
+      {"ShortenCutInHeader",
+       Shorten().substr(0, 7),
        {{"Format", "Shorten"}},
        {{"Format", "Shorten"}, {"FormatVersion", "2"}, {"Channels", "2"}}},
   };
 }
 
 // The fields of every catalogue entry of one stream: those listed, and no other.
-void ExpectStream(const MediaReport& report, Kind kind, const FieldMap& fields,
-                  const char* name) {
+void ExpectStream(const MediaReport& report, Kind kind, const FieldMap& fields, const char* name) {
   for (const FieldInfo& field : CatalogueSection(kind).fields) {
     if (IsAnalyserField(kind, field.name)) continue;
     const auto found = fields.find(field.name);
@@ -444,8 +451,7 @@ TEST(LosslessBuilt, ReportsTheFieldsOfEachLayout) {
   const char* dump = std::getenv("VX_FORGED_DIR");
   for (const BuiltCase& built : BuiltCases()) {
     if (dump != nullptr)
-      std::ofstream(std::string(dump) + "/" + built.name + ".bin", std::ios::binary)
-          << built.bytes;
+      std::ofstream(std::string(dump) + "/" + built.name + ".bin", std::ios::binary) << built.bytes;
     const MediaReport report = AnalyseBytes(built.bytes);
     ExpectStream(report, Kind::General, built.general, built.name);
     ExpectStream(report, Kind::Audio, built.audio, built.name);

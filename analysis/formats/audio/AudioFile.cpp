@@ -37,8 +37,8 @@ AudioFileTags ReadAudioFileTags(Source& source) {
   return tags;
 }
 
-void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples,
-                     double rate, std::uint64_t streamBytes, std::uint64_t fileSize) {
+void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples, double rate,
+                     std::uint64_t streamBytes, std::uint64_t fileSize) {
   if (samples == 0) return;
   audio.Set("SamplingCount", std::to_string(samples));
   if (rate <= 0) return;

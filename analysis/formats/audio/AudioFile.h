@@ -27,8 +27,8 @@ AudioFileTags ReadAudioFileTags(Source& source);
 
 // The sample count, the stream's duration and bit rate (from the stream's bytes), and the file's
 // duration. Nothing but the count without a rate.
-void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples,
-                     double rate, std::uint64_t streamBytes, std::uint64_t fileSize);
+void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples, double rate,
+                     std::uint64_t streamBytes, std::uint64_t fileSize);
 
 // Starts the report of a file of one audio stream: General and Audio Format.
 StreamFields& AddAudioStream(MediaReport& report, const char* format);

@@ -87,7 +87,7 @@ bool ReadHeader(Source& source, std::uint64_t start, ApeHeader& header) {
 
 std::string CompressionName(std::uint16_t level) {
   static constexpr std::array<const char*, 5> kNames = {"Fast", "Normal", "High", "Extra High",
-                                                         "Insane"};
+                                                        "Insane"};
   if (level % 1000 != 0 || level < 1000 || level > 5000) return {};
   return kNames[level / 1000 - 1];
 }

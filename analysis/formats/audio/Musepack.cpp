@@ -28,10 +28,22 @@ constexpr std::array<std::uint32_t, 4> kRates = {44100, 48000, 37800, 32000};
 
 // The quality presets, by profile number (SV7's header field; SV8's quality plus five).
 std::string ProfileName(unsigned profile) {
-  static constexpr std::array<const char*, 16> kNames = {
-      "",          "Experimental", "",       "",       "",        "below Telephone",
-      "below Telephone", "Telephone", "Thumb", "Radio", "Standard", "Extreme",
-      "Insane",    "BrainDead",    "above BrainDead", "above BrainDead"};
+  static constexpr std::array<const char*, 16> kNames = {"",
+                                                         "Experimental",
+                                                         "",
+                                                         "",
+                                                         "",
+                                                         "below Telephone",
+                                                         "below Telephone",
+                                                         "Telephone",
+                                                         "Thumb",
+                                                         "Radio",
+                                                         "Standard",
+                                                         "Extreme",
+                                                         "Insane",
+                                                         "BrainDead",
+                                                         "above BrainDead",
+                                                         "above BrainDead"};
   return profile < kNames.size() ? kNames[profile] : "";
 }
 
@@ -155,8 +167,8 @@ void ReadSv8(Source& source, const AudioFileTags& tags, MediaReport& report, Str
     if (reader.Failed() || !size || *size < reader.Position()) break;
     if (key == "AP" || key == "SE") break;  // the audio (or its end) starts
     const std::size_t headSize = reader.Position();
-    const std::size_t payload = static_cast<std::size_t>(
-        std::min<std::uint64_t>(*size - headSize, kMaxHeaderPacketSize));
+    const std::size_t payload =
+        static_cast<std::size_t>(std::min<std::uint64_t>(*size - headSize, kMaxHeaderPacketSize));
     const std::vector<std::uint8_t> body = source.Read(position + headSize, payload);
     if (key == "SH") ReadStreamHeader(ByteReader(body), stream, audio);
     if (key == "RG") ReadReplayGain(ByteReader(body), audio);
@@ -164,8 +176,8 @@ void ReadSv8(Source& source, const AudioFileTags& tags, MediaReport& report, Str
     position += *size;
   }
   if (stream.header && stream.samples >= stream.silence)
-    SetSampleTiming(audio, general, stream.samples - stream.silence, stream.rate,
-                    tags.StreamSize(), source.Size());
+    SetSampleTiming(audio, general, stream.samples - stream.silence, stream.rate, tags.StreamSize(),
+                    source.Size());
 }
 
 void Analyse(Source& source, MediaReport& report) {

@@ -22,8 +22,8 @@ Match Recognise(Bytes bytes) { return HasAt(bytes, 0, "OFR ") ? Match::Certain :
 
 std::string ModeName(unsigned mode) {
   static constexpr std::array<const char*, 11> kModes = {
-      "fast", "normal", "high", "extra", "best", "ultra", "experimental",
-      "extranew", "bestnew", "ultranew", "extra"};
+      "fast",         "normal",   "high",    "extra",    "best", "ultra",
+      "experimental", "extranew", "bestnew", "ultranew", "extra"};
   return mode < kModes.size() ? kModes[mode] : "";
 }
 

@@ -53,11 +53,16 @@ class LsbBits {
 
 std::string CodecName(unsigned codec) {
   switch (codec) {
-    case 0: return "Integer 24 bit (TAK 1.0)";
-    case 2: return "Integer 24 bit (TAK 2.0)";
-    case 4: return "LossyWav (TAK 2.1)";
-    case 5: return "Integer 24 bit multichannel (TAK 2.2)";
-    default: return {};
+    case 0:
+      return "Integer 24 bit (TAK 1.0)";
+    case 2:
+      return "Integer 24 bit (TAK 2.0)";
+    case 4:
+      return "LossyWav (TAK 2.1)";
+    case 5:
+      return "Integer 24 bit multichannel (TAK 2.2)";
+    default:
+      return {};
   }
 }
 
@@ -94,8 +99,7 @@ void ReadEncoder(Bytes data, StreamFields& general, StreamFields& audio) {
   if (reader.Failed() || (preset & 0x0F) > 4) return;
   // The preset p0 to p4, then its evaluation: none, extra (e) or max (m).
   static constexpr const char* kEvaluation[] = {"", "e", "m", ""};
-  audio.Set("FormatProfile",
-            "p" + std::to_string(preset & 0x0F) + kEvaluation[(preset >> 4) & 3]);
+  audio.Set("FormatProfile", "p" + std::to_string(preset & 0x0F) + kEvaluation[(preset >> 4) & 3]);
 }
 
 void Analyse(Source& source, MediaReport& report) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "codecs/CodecFields.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/audio/AudioFile.h"
-#include "codecs/CodecFields.h"
 
 namespace vxa {
 
@@ -218,17 +218,17 @@ void Analyse(Source& source, MediaReport& report) {
   const BlockMetadata metadata = ReadMetadata(block);
   const bool dsd = (header->flags & kFlagDsd) != 0;
 
-  audio.Set("FormatVersion", std::to_string(header->version >> 8) + "." +
-                                 std::to_string(header->version & 0xFF));
+  audio.Set("FormatVersion",
+            std::to_string(header->version >> 8) + "." + std::to_string(header->version & 0xFF));
   audio.Set("FormatProfile", (header->flags & kFlagHybrid) ? "Hybrid" : "Lossless");
   if (dsd)
     audio.Set("FormatSettings", "DSD");
   else if (metadata.config != 0)
     audio.Set("FormatSettings", CompressionName(metadata));
 
-  const unsigned channels =
-      metadata.channels ? *metadata.channels
-                        : CountFrameChannels(source, tags.streamStart, tags.streamEnd);
+  const unsigned channels = metadata.channels
+                                ? *metadata.channels
+                                : CountFrameChannels(source, tags.streamStart, tags.streamEnd);
   if (channels > 0) audio.Set("Channels", std::to_string(channels));
   const std::string layout = codec::SpeakerNames(metadata.channelMask);
   // A mask that names fewer or more speakers than there are channels places none of them.

@@ -15,6 +15,7 @@ packages=(
   libheif-examples libimage-exiftool-perl strace
   libopenjp2-tools libjxr-tools
   libsox-fmt-base
+  wavpack musepack-tools
 )
 
 missing=()

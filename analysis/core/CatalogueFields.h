@@ -116,6 +116,8 @@ inline constexpr CatalogueEntry kAudioFields[] = {
     {"PatternCount", "Number of patterns of a tracker module"},
     {"InstrumentCount", "Number of instruments of a tracker module"},
     {"SampleCount", "Number of sampled sounds of a tracker module"},
+    {"ReplayGain", "Track gain in dB that plays the track at the reference loudness"},
+    {"AlbumReplayGain", "Album gain in dB that plays the album at the reference loudness"},
     {"Language", "Language"},
     {"Title", "Name of the track"},
     {"Default", "Default track: Yes or No"},

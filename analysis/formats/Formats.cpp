@@ -20,6 +20,8 @@ extern const FormatParser kCr3Format, kCrwFormat, kRafFormat, kMrwFormat, kX3fFo
     kKyoceraRawFormat;
 extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, kAmrFormat,
     kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
+extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
+    kTakFormat, kOptimFrogFormat, kShortenFormat;
 
 namespace {
 
@@ -50,6 +52,13 @@ constexpr std::array kRegistry = {
     &kAsfFormat,
     &kJpegXlFormat,
     &kFlacFormat,
+    &kMonkeysAudioFormat,
+    &kWavPackFormat,
+    &kMusepackFormat,
+    &kTtaFormat,
+    &kTakFormat,
+    &kOptimFrogFormat,
+    &kShortenFormat,
     &kPsdFormat,
     &kJpeg2000Format,
     &kJpeg2000CodestreamFormat,

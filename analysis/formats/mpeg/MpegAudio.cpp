@@ -9,6 +9,7 @@
 #include "codecs/MpegAudioFrame.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "metadata/ApeTag.h"
 #include "metadata/AudioTiming.h"
 #include "metadata/Id3.h"
 
@@ -27,7 +28,6 @@ using codec::ParseMpegFrameHeader;
 constexpr std::size_t kSyncSearch = 64u << 10;
 // Without a VBR header, this many frames are compared to tell constant from variable bit rate.
 constexpr std::size_t kMaxSampledFrames = 64;
-constexpr std::size_t kApeFooterSize = 32;
 
 std::optional<MpegFrameHeader> HeaderAt(Bytes bytes, std::size_t position) {
   if (position >= bytes.size()) return std::nullopt;
@@ -159,31 +159,6 @@ std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
   return FirstFrameIn(window, start, audioEnd);
 }
 
-// Where the audio ends: before an ID3v1 tag and an APEv2 tag at the end of the file.
-std::uint64_t ReadTrailingTags(Source& source, AudioTags& tags) {
-  const std::uint64_t size = source.Size();
-  const std::size_t tailSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(size, kId3v1Size + kApeFooterSize));
-  const std::vector<std::uint8_t> tail = source.Read(size - tailSize, tailSize);
-  if (tail.size() != tailSize) return size;
-  std::uint64_t end = size;
-  Bytes rest(tail);
-  if (rest.size() >= kId3v1Size && ReadId3v1(rest.last(kId3v1Size), tags)) {
-    end -= kId3v1Size;
-    rest = rest.first(rest.size() - kId3v1Size);
-  }
-  if (rest.size() >= kApeFooterSize && HasAt(rest.last(kApeFooterSize), 0, "APETAGEX")) {
-    ByteReader footer(rest.last(kApeFooterSize));
-    footer.Skip(12);
-    const std::uint64_t apeSize = footer.U32LE();  // items and footer
-    footer.Skip(4);
-    const bool hasHeader = (footer.U32LE() & 0x80000000u) != 0;
-    const std::uint64_t total = apeSize + (hasHeader ? kApeFooterSize : 0);
-    if (total <= end) end -= total;
-  }
-  return end;
-}
-
 void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t fileSize,
                   MediaReport& report) {
   const MpegFrameHeader& header = first.header;
@@ -225,8 +200,8 @@ void Analyse(Source& source, MediaReport& report) {
     leadingTags.push_back(std::move(tags));
     start += size;
   }
-  AudioTags trailingTags;
-  const std::uint64_t audioEnd = ReadTrailingTags(source, trailingTags);
+  const TrailingTags trailingTags = ReadTrailingTags(source);
+  const std::uint64_t audioEnd = trailingTags.start;
 
   for (const AudioTags& tags : leadingTags) tags.FillMissing(general);
   trailingTags.FillMissing(general);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,10 +21,21 @@ namespace vxa {
 enum class Kind { General, Video, Audio, Text, Chapters, Image, Menu };
 inline constexpr std::size_t kKindCount = static_cast<std::size_t>(Kind::Menu) + 1;
 
+// Clang 14 mis-destroys temporaries in expressions that hold an immediate invocation (a string
+// argument beside a consteval-built name was freed twice in the fuzz build), so there the check
+// is made by the other compilers alone.
+#if defined(__clang__) && __clang_major__ < 15
+#define VX_FIELD_NAME_EVAL constexpr
+#define VX_FIELD_NAME_CATALOGUED(name) (!std::is_constant_evaluated() || detail::IsCatalogued(name))
+#else
+#define VX_FIELD_NAME_EVAL consteval
+#define VX_FIELD_NAME_CATALOGUED(name) detail::IsCatalogued(name)
+#endif
+
 namespace detail {
 
 // True for a chapter entry's name, "Entry01Start" to "Entry32Title".
-consteval bool IsEntryField(std::string_view name) {
+constexpr bool IsEntryField(std::string_view name) {
   if (name.size() != 12 || name.substr(0, 5) != "Entry") return false;
   if (name[5] < '0' || name[5] > '9' || name[6] < '0' || name[6] > '9') return false;
   const int number = (name[5] - '0') * 10 + (name[6] - '0');
@@ -31,7 +43,7 @@ consteval bool IsEntryField(std::string_view name) {
   return number >= 1 && number <= kMaxListedEntries && (part == "Start" || part == "Title");
 }
 
-consteval bool IsCatalogued(std::string_view name) {
+constexpr bool IsCatalogued(std::string_view name) {
   for (const auto& section :
        {std::span<const CatalogueEntry>(kGeneralFields),
         std::span<const CatalogueEntry>(kVideoFields),
@@ -52,10 +64,13 @@ consteval bool IsCatalogued(std::string_view name) {
 class FieldName {
  public:
   template <std::size_t N>
-  consteval FieldName(const char (&name)[N])  // NOLINT(google-explicit-constructor): literals
+  VX_FIELD_NAME_EVAL FieldName(
+      const char (&name)[N])  // NOLINT(google-explicit-constructor): literals
       : FieldName(std::string_view(name, N - 1)) {}
-  consteval FieldName(std::string_view name) : name_(name) {  // NOLINT(google-explicit-constructor)
-    if (!detail::IsCatalogued(name)) throw "not a field of the catalogue (core/CatalogueFields.h)";
+  VX_FIELD_NAME_EVAL FieldName(std::string_view name)
+      : name_(name) {  // NOLINT(google-explicit-constructor)
+    if (!VX_FIELD_NAME_CATALOGUED(name))
+      throw "not a field of the catalogue (core/CatalogueFields.h)";
   }
   // No field: what a table gives for what it does not map.
   constexpr FieldName() = default;

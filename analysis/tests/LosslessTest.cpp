@@ -378,6 +378,11 @@ std::vector<BuiltCase> BuiltCases() {
        MonkeysAudioNew(0xF0000000u, 10),
        {{"Format", "Monkey's Audio"}},
        With(ape399, {{"SamplingCount", ""}, {"Duration", ""}})},
+      // A version that is no four-digit number: the signature alone.
+      {"MonkeysAudioUnknownVersion",
+       std::string("MAC \x96\0", 6) + MonkeysAudioNew(1, 4410).substr(6),
+       {{"Format", "Monkey's Audio"}},
+       {{"Format", "Monkey's Audio"}}},
       {"MonkeysAudioCutInDescriptor",
        MonkeysAudioNew(1, 4410).substr(0, 20),
        {{"Format", "Monkey's Audio"}},

@@ -34,13 +34,17 @@ struct ApeHeader {
   std::uint32_t sampleRate = 0;
 };
 
+// Versions are four-digit numbers (3.80 is 3800); a file with another is Monkey's Audio by its
+// signature, but its header says nothing that can be trusted.
+bool IsKnownVersion(std::uint16_t version) { return version >= 1000 && version < 10000; }
+
 Match Recognise(Bytes bytes) {
   if (!HasAt(bytes, 0, "MAC ") && !HasAt(bytes, 0, "MACF")) return Match::None;
   // The version follows: a four-digit number (3.80 is 3800) that no other format puts there.
   ByteReader reader(bytes.subspan(4));
   const std::uint16_t version = reader.U16LE();
   if (reader.Failed()) return Match::Structural;
-  return version >= 1000 && version < 10000 ? Match::Certain : Match::None;
+  return IsKnownVersion(version) ? Match::Certain : Match::Structural;
 }
 
 // Frames held this many blocks before 3.95 made them larger.
@@ -55,7 +59,7 @@ bool ReadHeader(Source& source, std::uint64_t start, ApeHeader& header) {
   ByteReader reader(head);
   reader.Skip(4);
   header.version = reader.U16LE();
-  if (reader.Failed()) return false;
+  if (reader.Failed() || !IsKnownVersion(header.version)) return false;
   if (header.version >= kDescriptorVersion) {
     reader.Skip(2);  // padding
     const std::uint32_t descriptorSize = reader.U32LE();

@@ -96,4 +96,49 @@ void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, StreamFields& image
   image.Set("DecompositionLevels", std::to_string(codestream.levels));
 }
 
+const char* Jpeg2000ColourSpaceName(std::uint32_t code) {
+  switch (code) {
+    case 0:
+      return "Bi-level";
+    case 1:
+      return "YCbCr(1)";
+    case 3:
+      return "YCbCr(2)";
+    case 4:
+      return "YCbCr(3)";
+    case 9:
+      return "PhotoYCC";
+    case 11:
+      return "CMY";
+    case 12:
+      return "CMYK";
+    case 13:
+      return "YCCK";
+    case 14:
+      return "CIELab";
+    case 15:
+      return "Bi-level(2)";
+    case 16:
+      return "sRGB";
+    case 17:
+      return "Greyscale";
+    case 18:
+      return "sYCC";
+    case 19:
+      return "CIEJab";
+    case 20:
+      return "e-sRGB";
+    case 21:
+      return "ROMM-RGB";
+    case 22:
+      return "YPbPr(1125/60)";
+    case 23:
+      return "YPbPr(1250/50)";
+    case 24:
+      return "e-sYCC";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace vxa::codec

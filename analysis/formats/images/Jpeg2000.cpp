@@ -102,52 +102,6 @@ std::optional<ImageHeader> ReadImageHeader(Bytes payload) {
   return header;
 }
 
-// The enumerated colour spaces of colr method 1 (15444-1 and the JPX additions).
-const char* EnumeratedColourSpace(std::uint32_t code) {
-  switch (code) {
-    case 0:
-      return "Bi-level";
-    case 1:
-      return "YCbCr(1)";
-    case 3:
-      return "YCbCr(2)";
-    case 4:
-      return "YCbCr(3)";
-    case 9:
-      return "PhotoYCC";
-    case 11:
-      return "CMY";
-    case 12:
-      return "CMYK";
-    case 13:
-      return "YCCK";
-    case 14:
-      return "CIELab";
-    case 15:
-      return "Bi-level(2)";
-    case 16:
-      return "sRGB";
-    case 17:
-      return "Greyscale";
-    case 18:
-      return "sYCC";
-    case 19:
-      return "CIEJab";
-    case 20:
-      return "e-sRGB";
-    case 21:
-      return "ROMM-RGB";
-    case 22:
-      return "YPbPr(1125/60)";
-    case 23:
-      return "YPbPr(1250/50)";
-    case 24:
-      return "e-sYCC";
-    default:
-      return nullptr;
-  }
-}
-
 // colr: method 1 names a colour space, 2 and 3 embed an ICC profile; the first colr counts.
 void ReadColour(Source& source, const Box& box, StreamFields& image) {
   const std::vector<std::uint8_t> bytes = ReadBox(source, box, 7);
@@ -158,7 +112,7 @@ void ReadColour(Source& source, const Box& box, StreamFields& image) {
   if (method == 1) {
     const std::uint32_t code = reader.U32BE();
     if (reader.Failed()) return;
-    if (const char* name = EnumeratedColourSpace(code)) {
+    if (const char* name = codec::Jpeg2000ColourSpaceName(code)) {
       image.Set("ColorType", name);
       SetColorSpaceUnlessProfiled(image, name);
     }

@@ -361,24 +361,6 @@ bool HasAlphaPlane(const ItemBoxes& boxes, const Item& image) {
   return false;
 }
 
-// The enumerated colour spaces of a JPEG 2000 colr (method 1) that HEIF's JPEG 2000 items use.
-const char* J2kColourSpace(std::uint32_t code) {
-  switch (code) {
-    case 12:
-      return "CMYK";
-    case 14:
-      return "CIELab";
-    case 16:
-      return "sRGB";
-    case 17:
-      return "Greyscale";
-    case 18:
-      return "sYCC";
-    default:
-      return nullptr;
-  }
-}
-
 // A j2k1 item: the main header at the start of its data (the codestream), and the JPEG 2000
 // header boxes of its j2kH property, of which colr names the colour space.
 void ReadJpeg2000Item(Source& source, const ItemBoxes& boxes, const Item& item, Picture& picture) {
@@ -399,7 +381,7 @@ void ReadJpeg2000Item(Source& source, const ItemBoxes& boxes, const Item& item, 
     box.Skip(2);  // precedence, approximation
     const std::uint32_t code = box.U32BE();
     if (box.Failed() || method != 1) break;
-    if (const char* name = J2kColourSpace(code)) picture.j2kColourSpace = name;
+    if (const char* name = codec::Jpeg2000ColourSpaceName(code)) picture.j2kColourSpace = name;
     break;
   }
 }

@@ -22,10 +22,6 @@ constexpr std::size_t kHeaderSize = 192;
 constexpr std::size_t kChannels = 64;
 // Patterns hold at most 200 rows.
 constexpr std::size_t kMaxRows = 200;
-// Trackers keep at most 256 orders; a longer list is damage, played only that far.
-constexpr std::size_t kMaxOrders = 256;
-constexpr std::uint8_t kOrderSkip = 254;
-constexpr std::uint8_t kOrderEnd = 255;
 // Effect letters as numbers (A = 1).
 constexpr unsigned kSetSpeed = 1, kJump = 2, kBreak = 3, kSpecial = 19, kSetTempo = 20;
 
@@ -139,11 +135,7 @@ void Analyse(Source& source, MediaReport& report) {
     if (tableReader.Failed()) break;
     patternOffsets.push_back(offset);
   }
-  std::vector<int> orders;
-  for (const std::uint8_t order : orderBytes.first(std::min(orderBytes.size(), kMaxOrders)))
-    orders.push_back(order == kOrderSkip  ? modules::kOrderSkip
-                     : order == kOrderEnd ? modules::kOrderEnd
-                                          : order);
+  const std::vector<int> orders = modules::MarkedOrders(orderBytes);
 
   std::map<int, modules::PatternTiming> patterns;
   const auto pattern = [&](int number) -> const modules::PatternTiming* {

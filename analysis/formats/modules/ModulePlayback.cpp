@@ -57,4 +57,14 @@ double PlaySeconds(const std::vector<int>& orders,
   return seconds;
 }
 
+std::vector<int> MarkedOrders(Bytes orderBytes) {
+  constexpr std::size_t kMaxOrders = 256;
+  constexpr std::uint8_t kSkipByte = 254;
+  constexpr std::uint8_t kEndByte = 255;
+  std::vector<int> orders;
+  for (const std::uint8_t order : orderBytes.first(std::min(orderBytes.size(), kMaxOrders)))
+    orders.push_back(order == kSkipByte ? kOrderSkip : order == kEndByte ? kOrderEnd : order);
+  return orders;
+}
+
 }  // namespace vxa::modules

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/ByteReader.h"
+
 namespace vxa::modules {
 
 // What one row does to time, gathered over its channels.
@@ -23,6 +25,10 @@ using PatternTiming = std::vector<RowTiming>;
 // Order list entries besides pattern numbers.
 inline constexpr int kOrderSkip = -2;  // a marker that playing passes over
 inline constexpr int kOrderEnd = -1;   // the end of the song
+
+// The order list of S3M and IT, whose bytes mark skips with 254 and the end with 255. Trackers keep
+// at most 256 orders; a longer list is damage, played only that far.
+std::vector<int> MarkedOrders(Bytes orderBytes);
 
 // Seconds the song plays from the start of `orders`, at `speed` ticks a row and `tempo` beats a
 // minute (a tick lasts 2.5 / tempo seconds). `pattern` gives a pattern's rows, or null for a

@@ -50,13 +50,13 @@ std::span<const FormatParser* const> AllFormats();
 // The format of that name, or null.
 const FormatParser* FindFormat(std::string_view name);
 
-// The format that takes the head most surely, or null when none does. A format that follows
-// leading tags is shown the head after them, nothing when they reach past it.
-const FormatParser* RecogniseFormat(Bytes head);
-// The same for a file, of whose head each format is shown its signature's bytes: the head is
-// read only as far as the formats tried need, and a certain signature ends the search. A format
-// that follows leading tags is shown the bytes after them, read from wherever the tags end.
+// The format that takes the file most surely, or null when none does. Each format is shown its
+// signature's bytes of the head: the head is read only as far as the formats tried need, and a
+// match that no format left could beat ends the search. A format that follows leading tags is
+// shown the bytes after them, read from wherever the tags end.
 const FormatParser* RecogniseFormat(Source& source);
+// The same for bytes that are a whole file.
+const FormatParser* RecogniseFormat(Bytes bytes);
 
 // How surely `format` takes the file, shown the bytes RecogniseFormat(Source&) shows it.
 Match MatchFile(const FormatParser& format, Source& source);

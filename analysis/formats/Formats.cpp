@@ -141,17 +141,6 @@ const FormatParser* FindFormat(std::string_view name) {
   return found == kRegistry.end() ? nullptr : *found;
 }
 
-const FormatParser* RecogniseFormat(Bytes head) {
-  const std::uint64_t tags = LeadingTagsSize(head);
-  const Bytes afterTags =
-      tags < head.size() ? head.subspan(static_cast<std::size_t>(tags)) : Bytes();
-  return Best([&](const FormatParser& format) {
-    if (!format.followsLeadingTags) return format.recognise(head);
-    if (tags != 0 && afterTags.empty()) return format.takesTagsAlone ? Match::Weak : Match::None;
-    return format.recognise(afterTags);
-  });
-}
-
 namespace {
 
 // The bytes a format is shown of a file; the leading tags' size is found once per file.
@@ -192,6 +181,11 @@ Match MatchFile(const FormatParser& format, Source& source) {
 const FormatParser* RecogniseFormat(Source& source) {
   FileHead head(source);
   return Best([&](const FormatParser& format) { return head.MatchOf(format); });
+}
+
+const FormatParser* RecogniseFormat(Bytes bytes) {
+  MemorySource source(bytes);
+  return RecogniseFormat(source);
 }
 
 }  // namespace vxa

@@ -99,6 +99,12 @@ void ReadItems(Source& source, std::uint64_t position, std::uint64_t itemsEnd,
 
 }  // namespace
 
+std::uint64_t ApeTagSizeFromHeader(Bytes bytes) {
+  TagHeader header;
+  if (!ParseTagHeader(bytes, header) || (header.flags & kIsHeader) == 0) return 0;
+  return kApeTagFooterSize + std::uint64_t{header.size};
+}
+
 std::uint64_t ReadApeTagEndingAt(Source& source, std::uint64_t end, AudioTags& tags) {
   if (end < kApeTagFooterSize || end > source.Size()) return 0;
   TagHeader footer;

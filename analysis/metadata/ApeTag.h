@@ -15,6 +15,10 @@ inline constexpr std::size_t kApeTagFooterSize = 32;
 // and footer), or 0 when no footer ends there or the size it declares runs past the file's start.
 std::uint64_t ReadApeTagEndingAt(Source& source, std::uint64_t end, AudioTags& tags);
 
+// The bytes the APEv2 tag whose header starts `bytes` takes (header, items and footer), or 0 when
+// `bytes` does not start with a tag's header.
+std::uint64_t ApeTagSizeFromHeader(Bytes bytes);
+
 // Reads the APEv2 tag whose header starts at `offset`; returns the bytes it takes, or 0.
 std::uint64_t ReadApeTagAt(Source& source, std::uint64_t offset, AudioTags& tags);
 

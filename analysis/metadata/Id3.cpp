@@ -530,26 +530,6 @@ std::uint64_t Id3v2TagSize(Bytes bytes) {
   return header ? TotalSize(*header) : 0;
 }
 
-std::uint64_t LeadingId3v2Size(Source& source) {
-  std::uint64_t size = 0;
-  for (std::size_t n = 0; n < kMaxLeadingId3v2Tags; ++n) {
-    const std::uint64_t tag = Id3v2TagSize(source.Read(size, kId3v2HeaderSize));
-    if (tag == 0) break;
-    size += tag;
-  }
-  return size;
-}
-
-std::uint64_t LeadingId3v2Size(Bytes head) {
-  std::uint64_t size = 0;
-  for (std::size_t n = 0; n < kMaxLeadingId3v2Tags && size < head.size(); ++n) {
-    const std::uint64_t tag = Id3v2TagSize(head.subspan(static_cast<std::size_t>(size)));
-    if (tag == 0) break;
-    size += tag;
-  }
-  return size;
-}
-
 std::uint64_t ReadId3v2(Source& source, std::uint64_t offset, std::uint64_t limit,
                         AudioTags& tags) {
   if (limit < kId3v2HeaderSize) return 0;

@@ -21,13 +21,6 @@ std::uint64_t Id3v2TagSize(Bytes bytes);
 // Some files carry several ID3v2 tags one after the other.
 inline constexpr std::size_t kMaxLeadingId3v2Tags = 4;
 
-// The bytes that the ID3v2 tags starting the file take, one after the other (at most
-// kMaxLeadingId3v2Tags), from their headers alone; 0 when it starts with none. A damaged size
-// may reach past the end of the file.
-std::uint64_t LeadingId3v2Size(Source& source);
-// The same from the file's head, for the tags whose headers it holds.
-std::uint64_t LeadingId3v2Size(Bytes head);
-
 // Reads the ID3v2 tag at `offset` of `source`, looking no further than `limit` bytes from there
 // (an id3 chunk's size, or the rest of the file). Returns the tag's declared total size, which
 // may reach past `limit` in a damaged file, or 0 when there is no tag at `offset`.

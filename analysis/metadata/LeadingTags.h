@@ -6,17 +6,16 @@
 
 #include "core/ByteReader.h"
 #include "core/Source.h"
+#include "metadata/AudioTags.h"
 
 namespace vxa {
 
 // The bytes the leading tags take, from their headers alone; 0 when the file starts with none.
 // A damaged size may reach past the end of the file.
 std::uint64_t LeadingTagsSize(Source& source);
-// The same from the file's head, for the tags whose headers it holds.
-std::uint64_t LeadingTagsSize(Bytes head);
 
-// The size of the APEv2 tag whose header starts `bytes` (header, items and footer), or 0 when
-// `bytes` does not start with one.
-std::uint64_t ApeTagSizeFromHeader(Bytes bytes);
+// Reads the leading tags into `tags`, the first of each field kept; returns the bytes they take,
+// as LeadingTagsSize gives them.
+std::uint64_t ReadLeadingTags(Source& source, AudioTags& tags);
 
 }  // namespace vxa

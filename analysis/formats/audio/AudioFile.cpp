@@ -9,13 +9,6 @@
 
 namespace vxa {
 
-namespace {
-
-// ID3v2 tags and an APE tag one after the other: more than this is no tagger's.
-constexpr std::size_t kMaxLeadingTags = kMaxLeadingId3v2Tags + 1;
-
-}  // namespace
-
 void AudioFileTags::FillMissing(StreamFields& general) const {
   leading.FillMissing(general);
   trailing.FillMissing(general);
@@ -23,15 +16,7 @@ void AudioFileTags::FillMissing(StreamFields& general) const {
 
 AudioFileTags ReadAudioFileTags(Source& source) {
   AudioFileTags tags;
-  const std::uint64_t leadingSize = std::min(LeadingTagsSize(source), source.Size());
-  std::uint64_t at = 0;
-  for (std::size_t n = 0; n < kMaxLeadingTags && at < leadingSize; ++n) {
-    std::uint64_t size = ReadId3v2(source, at, leadingSize - at, tags.leading);
-    if (size == 0) size = ReadApeTagAt(source, at, tags.leading);
-    if (size == 0) break;
-    at += size;
-  }
-  tags.streamStart = leadingSize;
+  tags.streamStart = ReadLeadingTags(source, tags.leading);
   tags.trailing = ReadTrailingTags(source);
   tags.streamEnd = std::max(tags.trailing.start, tags.streamStart);
   return tags;

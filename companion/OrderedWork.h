@@ -27,23 +27,31 @@ class OrderedWork {
     std::function<void()> idle;
   };
 
+  // At most `workers` threads, started as items come: a run over one file starts one thread,
+  // since starting a thread per processor costs more than analysing a small file.
   static void Run(const Steps& steps, unsigned workers, std::size_t window,
                   std::chrono::milliseconds tick) {
-    OrderedWork run(steps);
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) threads.emplace_back([&run] { run.Serve(); });
+    OrderedWork run(steps, workers);
     run.Deliver(window, tick);
     {
       std::lock_guard lock(run.mutex_);
       run.finished_ = true;
     }
     run.queued_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : run.threads_) thread.join();
   }
 
  private:
-  explicit OrderedWork(const Steps& steps) : steps_(steps) {}
+  OrderedWork(const Steps& steps, unsigned workers) : steps_(steps), workers_(workers) {
+    threads_.reserve(workers);
+  }
+
+  // Starts workers until there is one for each item in flight, up to the limit.
+  void StartWorkers(std::size_t inFlight) {
+    while (threads_.size() < workers_ && threads_.size() < inFlight) {
+      threads_.emplace_back([this] { Serve(); });
+    }
+  }
 
   // The caller's side: keeps the window full, hands results on in order. It is woken only when
   // the result it waits for arrives, and then takes every result ready after it at once: waking
@@ -69,6 +77,7 @@ class OrderedWork {
           for (auto& job : batch) pending_.push_back(std::move(job));
         }
         taken += batch.size();
+        StartWorkers(taken - delivered);
         if (batch.size() == 1) {
           queued_.notify_one();
         } else {
@@ -120,6 +129,8 @@ class OrderedWork {
   }
 
   const Steps& steps_;
+  const unsigned workers_;
+  std::vector<std::thread> threads_;  // started and joined by the caller's thread only
   std::mutex mutex_;
   std::condition_variable queued_;  // an item waits, or the run is over
   std::condition_variable done_;    // a result has been filed

@@ -36,30 +36,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Bytes read from `file` by the command after it, summed over the descriptors opened on it.
-bytes_read() {
-  local file=$1
-  shift
-  strace -f -qq -e trace=openat,read,pread64,preadv,preadv2,close -o "$work/trace" "$@" > /dev/null 2>&1 || true
-  python3 - "$work/trace" "$(realpath "$file")" "$file" <<'PY'
-import re, sys
-trace, absolute, given = sys.argv[1:4]
-open_fds, total = set(), 0
-for line in open(trace):
-    m = re.search(r'openat\([^,]+, "([^"]+)".* = (\d+)$', line)
-    if m and m.group(1) in (absolute, given):
-        open_fds.add(m.group(2))
-        continue
-    m = re.search(r'(read|pread64|preadv2?)\((\d+),.* = (\d+)$', line)
-    if m and m.group(2) in open_fds:
-        total += int(m.group(3))
-        continue
-    m = re.search(r'close\((\d+)\)', line)
-    if m:
-        open_fds.discard(m.group(1))
-print(total)
-PY
-}
+# shellcheck source=bench/bytes-read.sh
+source "$root/bench/bytes-read.sh"
 
 printf '%-26s %10s %10s %8s %12s %12s %10s\n' "file" "ours (ms)" "exiftool" "speedup" "ours bytes" "exiftool B" "file B"
 i=0

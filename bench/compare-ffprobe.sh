@@ -9,7 +9,7 @@ cd "$root"
 build=${VX_BENCH_BUILD_DIR:-build/bench}
 runs=${VX_BENCH_RUNS:-30}
 
-for tool in hyperfine ffprobe /usr/bin/time; do
+for tool in hyperfine ffprobe strace /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -37,6 +37,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/bytes-read.sh
+source "$root/bench/bytes-read.sh"
 
 # Peak resident set in KiB: the largest of a few runs.
 peak() {
@@ -48,7 +50,8 @@ peak() {
   echo "$most"
 }
 
-printf '%-34s %12s %12s %8s %14s %14s\n' "file" "ours (ms)" "ffprobe (ms)" "speedup" "ours peak KiB" "ffprobe KiB"
+printf '%-34s %10s %10s %8s %10s %10s %10s %10s %10s\n' "file" "ours (ms)" "ffprobe" "speedup" \
+  "ours KiB" "ffprobe" "ours B" "ffprobe B" "file B"
 i=0
 for f in "${files[@]}"; do
   i=$((i + 1))
@@ -56,12 +59,15 @@ for f in "${files[@]}"; do
     "$companion $f" "ffprobe -v error -show_format -show_streams $f" > /dev/null 2>&1
   ours_kb=$(peak "$companion" "$f")
   theirs_kb=$(peak ffprobe -v error -show_format -show_streams "$f")
-  python3 - "$work/$i.json" "$f" "$ours_kb" "$theirs_kb" <<'PY'
+  ours_bytes=$(bytes_read "$f" "$companion" "$f")
+  theirs_bytes=$(bytes_read "$f" ffprobe -v error -show_format -show_streams "$f")
+  python3 - "$work/$i.json" "$f" "$ours_kb" "$theirs_kb" "$ours_bytes" "$theirs_bytes" "$(stat -c %s "$f")" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 ours, theirs = (r["median"] * 1000 for r in results)
-name = sys.argv[2].split("fixtures/")[-1]
-print(f"{name:<34} {ours:12.2f} {theirs:12.2f} {theirs / ours:7.1f}x {sys.argv[3]:>14} {sys.argv[4]:>14}")
+name = sys.argv[2].split("fixtures/")[-1].split("/")[-1]
+print(f"{name:<34} {ours:10.2f} {theirs:10.2f} {theirs / ours:7.1f}x " +
+      " ".join(f"{value:>10}" for value in sys.argv[3:8]))
 PY
 done
 

@@ -131,9 +131,12 @@ FileReporter::FileReporter(OutputForm form, std::vector<ChosenField> fields)
 
 FileOutcome FileReporter::Report(const std::string& path) const {
   try {
-    const std::string why = WhyUnreadable(path);
-    if (!why.empty()) return {{}, "cannot read " + path + ": " + why};
-    return form_ == OutputForm::Text ? WindowReport(path) : LibraryReport(path);
+    FileOutcome outcome = form_ == OutputForm::Text ? WindowReport(path) : LibraryReport(path);
+    if (!outcome.error.empty()) {
+      const std::string why = WhyUnreadable(path);
+      if (!why.empty()) return {{}, "cannot read " + path + ": " + why};
+    }
+    return outcome;
   } catch (const std::exception& error) {
     return {{}, path + ": " + error.what()};
   } catch (...) {
@@ -213,8 +216,9 @@ std::string CsvField(std::string_view text) {
   return field + '"';
 }
 
-// Checked before the report, so that a file that cannot be read gets the system's reason and no
-// report (the report would only say that the library could not open it).
+// Asked when a report failed, so that a file that cannot be read gets the system's reason and no
+// report (the report would only say that the library could not open it). Not asked first: a file
+// that reads well is then opened once, by the library alone.
 std::string WhyUnreadable(const std::string& path) {
 #if defined(_WIN32)
   const std::filesystem::path wide = PathOf(path);

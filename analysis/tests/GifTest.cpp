@@ -15,6 +15,12 @@ namespace vxa::test {
 namespace {
 
 std::vector<GoldenFile> Files() {
+  // The animation of 40x30 frames, whole and cut.
+  const FieldMap animated = {{"Width", "40"},
+                             {"Height", "30"},
+                             {"Compression", "LZW"},
+                             {"ColorType", "Palette"},
+                             {"Animated", "Yes"}};
   return ImageGoldens({
       {"images/gif-still.gif",
        "GIF",
@@ -24,23 +30,9 @@ std::vector<GoldenFile> Files() {
         {"ColorType", "Palette"},
         {"Animated", "No"},
         {"FrameCount", "1"}}},
-      {"images/gif-animated.gif",
-       "GIF",
-       {{"Width", "40"},
-        {"Height", "30"},
-        {"Compression", "LZW"},
-        {"ColorType", "Palette"},
-        {"Animated", "Yes"},
-        {"FrameCount", "7"}}},
+      {"images/gif-animated.gif", "GIF", With(animated, {{"FrameCount", "7"}})},
       // Ends after its second frame, without a trailer: the frames it holds.
-      {"images/gif-truncated.gif",
-       "GIF",
-       {{"Width", "40"},
-        {"Height", "30"},
-        {"Compression", "LZW"},
-        {"ColorType", "Palette"},
-        {"Animated", "Yes"},
-        {"FrameCount", "2"}}},
+      {"images/gif-truncated.gif", "GIF", With(animated, {{"FrameCount", "2"}})},
   });
 }
 

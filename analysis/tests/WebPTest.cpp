@@ -12,18 +12,19 @@
 namespace vxa::test {
 namespace {
 
+// webp-lossy.webp: a lossy 8-bit still of 67x41.
+const FieldMap kLossy = {{"Width", "67"},
+                         {"Height", "41"},
+                         {"BitDepth", "8"},
+                         {"Compression", "VP8"},
+                         {"CompressionMode", "Lossy"},
+                         {"Alpha", "No"},
+                         {"Animated", "No"},
+                         {"FrameCount", "1"}};
+
 std::vector<GoldenFile> Files() {
   return ImageGoldens({
-      {"images/webp-lossy.webp",
-       "WebP",
-       {{"Width", "67"},
-        {"Height", "41"},
-        {"BitDepth", "8"},
-        {"Compression", "VP8"},
-        {"CompressionMode", "Lossy"},
-        {"Alpha", "No"},
-        {"Animated", "No"},
-        {"FrameCount", "1"}}},
+      {"images/webp-lossy.webp", "WebP", kLossy},
       {"images/webp-lossless.webp",
        "WebP",
        {{"Width", "67"},
@@ -34,16 +35,7 @@ std::vector<GoldenFile> Files() {
         {"Alpha", "Yes"},
         {"Animated", "No"},
         {"FrameCount", "1"}}},
-      {"images/webp-alpha.webp",
-       "WebP",
-       {{"Width", "67"},
-        {"Height", "41"},
-        {"BitDepth", "8"},
-        {"Compression", "VP8"},
-        {"CompressionMode", "Lossy"},
-        {"Alpha", "Yes"},
-        {"Animated", "No"},
-        {"FrameCount", "1"}}},
+      {"images/webp-alpha.webp", "WebP", With(kLossy, {{"Alpha", "Yes"}})},
       {"images/webp-animated.webp",
        "WebP",
        {{"Width", "36"},

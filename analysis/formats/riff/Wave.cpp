@@ -13,6 +13,7 @@
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
+#include "formats/riff/RiffInfo.h"
 #include "formats/riff/WaveFormat.h"
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
@@ -24,8 +25,6 @@ namespace {
 
 // The format structure is 16 to 40 bytes; anything beyond is codec data we do not read.
 constexpr std::size_t kMaxFormatRead = 1024;
-// An INFO list is a few short texts.
-constexpr std::size_t kMaxInfoRead = 64u << 10;
 // A stated byte rate this close to the measured one is kept: encoder delay and padding move the
 // measure a little.
 constexpr double kByteRateTolerance = 0.1;
@@ -71,43 +70,18 @@ struct WaveContents {
   std::optional<std::uint32_t> factSamples;
   std::optional<std::uint64_t> ds64DataSize;
   AudioTags id3;
-  AudioTags info;
+  RiffInfo info;
   AudioTags broadcast;
   std::string originator;
   std::optional<std::uint64_t> timeReference;  // samples since midnight
 };
 
-struct InfoName {
-  std::string_view id;
-  std::string AudioTags::*tag;
-};
-
-constexpr InfoName kInfoNames[] = {
-    {"INAM", &AudioTags::title},   {"IART", &AudioTags::performer},
-    {"IPRD", &AudioTags::album},   {"ITRK", &AudioTags::track},
-    {"IPRT", &AudioTags::track},   {"ICRD", &AudioTags::recordedDate},
-    {"ISFT", &AudioTags::encoder}, {"ICMT", &AudioTags::comment},
-    {"IGNR", &AudioTags::genre},   {"ICOP", &AudioTags::copyright},
-};
-
-std::string InfoText(Bytes bytes) {
-  std::string text = CleanUtf8(bytes);
+// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
+std::string FixedText(ByteReader& reader, std::size_t size) {
+  std::string text = CleanUtf8(reader.Take(size));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
-
-// The texts of a LIST INFO chunk (after its "INFO" type).
-void ReadInfo(Bytes list, AudioTags& tags) {
-  ForEachSubChunk(ByteReader(list), [&](const RiffSubChunk& chunk) {
-    if (!chunk.whole) return;
-    for (const InfoName& name : kInfoNames)
-      if (chunk.id == name.id && (tags.*name.tag).empty())
-        tags.*name.tag = InfoText(chunk.data.Rest());
-  });
-}
-
-// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
-std::string FixedText(ByteReader& reader, std::size_t size) { return InfoText(reader.Take(size)); }
 
 // The broadcast extension (bext): description 256, originator 32, its reference 32, date 10,
 // time 8, then the time reference as two 32-bit halves, low first.
@@ -155,10 +129,8 @@ void ReadSharedChunk(Source& source, std::string_view id, std::uint64_t body, st
     ByteReader fact(factBytes);
     const std::uint32_t samples = fact.U32LE();
     if (!fact.Failed()) contents.factSamples = samples;
-  } else if (id == "LIST" && size >= 4) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
-    const std::vector<std::uint8_t> list = source.Read(body, count);
-    if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
+  } else if (id == "LIST") {
+    ReadRiffInfoList(source, body, size, contents.info);
   } else if (id == "bext") {
     ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
   } else if (id == "id3 " || id == "ID3 ") {

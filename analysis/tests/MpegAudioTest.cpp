@@ -210,6 +210,33 @@ TEST(MpegAudioTags, ApeTagIsLeftOutOfTheAudio) {
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "528");
 }
 
+// Files cut short of the bytes their Xing or Info header counts play what they hold: a constant
+// rate stream its bytes after the Info frame over the rate (2016 bytes at 32 kbit/s after a
+// 203-byte tag and a 180-byte Info frame), a variable one the header's frames in the share of its
+// bytes present (half of 4942 bytes: half of 40 frames of 1152 samples at 44.1 kHz). ffprobe
+// gives the header's 1044 ms for both. A whole file keeps the header's count.
+TEST(MpegAudioDuration, CutShortOfTheVbrHeadersByteCount) {
+  const struct {
+    const char* fixture;
+    std::size_t keep;  // bytes of the fixture kept; 0 for all
+    const char* duration;
+    const char* mode;
+  } cases[] = {
+      {"audio/cbr-id3v23-id3v1.mp3", 203 + 180 + 2016, "504", "Constant"},
+      {"audio/vbr-xing-id3v24.mp3", 112 + 4942 / 2, "522", "Variable"},
+      {"audio/vbr-xing-id3v24.mp3", 0, "1045", "Variable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.keep));
+    std::string file = ReadFixture(c.fixture);
+    if (c.keep != 0) file.resize(c.keep);
+    const MediaReport report = AnalyseBytes(file);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRateMode"), c.mode);
+  }
+}
+
 struct HeaderCase {
   const char* what;
   std::vector<std::uint8_t> bytes;

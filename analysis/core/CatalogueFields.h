@@ -56,6 +56,7 @@ inline constexpr CatalogueEntry kGeneralFields[] = {
     {"RecordingDevice", "Make and model of the recording device or camera"},
     {"WritingApplication", "Application that wrote the file"},
     {"WritingLibrary", "Library that wrote the file (the muxer)"},
+    {"OtherStreams", "Streams of a kind this library does not list: their ID and codec identifier"},
 };
 
 inline constexpr CatalogueEntry kVideoFields[] = {

@@ -22,6 +22,7 @@ extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, k
     kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
     kTakFormat, kOptimFrogFormat, kShortenFormat;
+extern const FormatParser kWave64Format;
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr std::array kRegistry = {
     &kGifFormat,
     &kWebPFormat,
     &kWaveFormat,
+    &kWave64Format,
     &kAviFormat,
     &kAiffFormat,
     &kTiffFormat,

@@ -129,13 +129,49 @@ std::uint64_t ReadApeTagAt(Source& source, std::uint64_t offset, AudioTags& tags
   return kApeTagFooterSize + std::uint64_t{header.size};
 }
 
+namespace {
+
+// The bytes of the ID3v2 tag whose footer ("3DI" and the header's other fields) ends at `end`,
+// header to footer; 0 when there is none, or the header it points back to does not match it.
+std::uint64_t AppendedId3v2Size(Source& source, std::uint64_t end) {
+  if (end < 2 * kId3v2HeaderSize) return 0;
+  std::vector<std::uint8_t> footer = source.Read(end - kId3v2HeaderSize, kId3v2HeaderSize);
+  if (!HasAt(footer, 0, "3DI")) return 0;
+  footer[0] = 'I', footer[1] = 'D', footer[2] = '3';  // read as the header it copies
+  const std::uint64_t size = Id3v2TagSize(footer);
+  if (size == 0 || size > end) return 0;
+  std::vector<std::uint8_t> header = source.Read(end - size, kId3v2HeaderSize);
+  return header == footer ? size : 0;
+}
+
+}  // namespace
+
 TrailingTags ReadTrailingTags(Source& source) {
   TrailingTags trailing;
   trailing.start = source.Size();
   if (source.Size() >= kId3v1Size &&
       ReadId3v1(source.Read(source.Size() - kId3v1Size, kId3v1Size), trailing.id3v1))
     trailing.start -= kId3v1Size;
-  trailing.start -= ReadApeTagEndingAt(source, trailing.start, trailing.ape);
+  // Each kind of tag once: taggers put the APE tag before or after an appended ID3v2 tag.
+  bool apeRead = false, id3v2Read = false;
+  for (int n = 0; n < 2; ++n) {
+    if (!id3v2Read) {
+      if (const std::uint64_t size = AppendedId3v2Size(source, trailing.start)) {
+        trailing.start -= size;
+        ReadId3v2(source, trailing.start, size, trailing.id3v2);
+        id3v2Read = true;
+        continue;
+      }
+    }
+    if (!apeRead) {
+      if (const std::uint64_t size = ReadApeTagEndingAt(source, trailing.start, trailing.ape)) {
+        trailing.start -= size;
+        apeRead = true;
+        continue;
+      }
+    }
+    break;
+  }
   return trailing;
 }
 

@@ -22,15 +22,18 @@ std::uint64_t ApeTagSizeFromHeader(Bytes bytes);
 // Reads the APEv2 tag whose header starts at `offset`; returns the bytes it takes, or 0.
 std::uint64_t ReadApeTagAt(Source& source, std::uint64_t offset, AudioTags& tags);
 
-// The tags at the end of an audio file: an APE tag, then an ID3v1 tag.
+// The tags at the end of an audio file: an APE tag and an appended ID3v2 tag (one with a
+// footer, as ID3v2.4 allows), in either order, then an ID3v1 tag.
 struct TrailingTags {
   AudioTags ape;
+  AudioTags id3v2;
   AudioTags id3v1;
   std::uint64_t start = 0;  // where they start: the end of the audio
 
-  // The APE tag's fields first: they are longer and richer than ID3v1's.
+  // The APE and ID3v2 tags' fields first: they are longer and richer than ID3v1's.
   void FillMissing(StreamFields& general) const {
     ape.FillMissing(general);
+    id3v2.FillMissing(general);
     id3v1.FillMissing(general);
   }
 };

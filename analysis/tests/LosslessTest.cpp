@@ -464,6 +464,45 @@ TEST(LosslessBuilt, ReportsTheFieldsOfEachLayout) {
   }
 }
 
+// A WavPack file written without a length takes its sample count from its last block: the last
+// one the file holds whole, counted from the first block's index. Cut inside its last block, the
+// blocks before it (3072 samples at 8 kHz); its blocks numbered from an index far from 0 (a
+// damaged or split file whose first block claims to start at sample 1000000), the samples they
+// span; its only block running past the end of the file (a damaged sample, whose count ffprobe
+// leaves unknown), none.
+TEST(WavPackLength, FromTheLastWholeBlock) {
+  const std::string file = ReadFixture("audio/no-length.wv");
+  std::string shifted = file;
+  for (std::size_t at = shifted.find("wvpk"); at != std::string::npos;
+       at = shifted.find("wvpk", at + 4)) {
+    std::uint32_t index = 0;
+    for (int i = 0; i < 4; ++i)
+      index |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(shifted[at + 16 + i]))
+               << (8 * i);
+    index += 1000000;
+    for (int i = 0; i < 4; ++i) shifted[at + 16 + i] = static_cast<char>(index >> (8 * i));
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* count;
+    const char* duration;
+  } cases[] = {
+      {"whole", file, "4000", "500"},
+      {"cut inside the last block", file.substr(0, 3000), "3072", "384"},
+      {"numbered from sample 1000000", shifted, "4000", "500"},
+      {"its only block cut", file.substr(0, 800), "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MediaReport report = AnalyseBytes(c.bytes);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "WavPack");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "SamplingCount"), c.count);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
+  }
+}
+
 // Each format is recognised after leading ID3v2 tags, and none is taken for MPEG audio.
 TEST(LosslessBuilt, EachIsRecognisedBehindAnId3v2Tag) {
   for (const BuiltCase& built : BuiltCases()) {

@@ -214,6 +214,83 @@ TEST(MpegAudioTags, ApeTagIsLeftOutOfTheAudio) {
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "528");
 }
 
+std::string Syncsafe(std::uint32_t size) {
+  return {static_cast<char>(size >> 21 & 0x7F), static_cast<char>(size >> 14 & 0x7F),
+          static_cast<char>(size >> 7 & 0x7F), static_cast<char>(size & 0x7F)};
+}
+
+// An ID3v2.4 tag with a footer, as taggers append them: a UTF-8 title and 8000 bytes of padding
+// (a second at 64 kbit/s, were it counted as audio).
+std::string AppendedId3v24(const std::string& title) {
+  const std::string text = "\x03" + title;
+  const std::string body = "TIT2" + Syncsafe(static_cast<std::uint32_t>(text.size())) +
+                           std::string(2, '\0') + text + std::string(8000, '\0');
+  const std::string fields = std::string("\x04\x00\x10", 3) + Syncsafe(body.size());
+  return "ID3" + fields + body + "3DI" + fields;
+}
+
+// Appended ID3v2 tags (with their footers) at the end of the audio, alone, before ID3v1, before
+// or after an APE tag: none is counted as audio, and the appended tag's title is read. A footer
+// whose header is not where its size points is audio (its 8045 bytes, 1006 ms at 64 kbit/s).
+TEST(MpegAudioTags, AppendedId3v2TagIsLeftOutOfTheAudio) {
+  const std::string frames = ReadFixture("audio/cbr-noxing.mp3");
+  const auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  const std::string ape = std::string(8000, 'x') + "APETAGEX" + le32(2000) + le32(8000 + 32) +
+                          le32(1) + le32(0) + std::string(8, '\0');
+  const std::string id3v1 = "TAG" + std::string(125, '\0');
+  const std::string tag = AppendedId3v24("Appended Title");
+  std::string misplaced = tag;  // a footer whose header is not where its size points
+  misplaced[0] = 'X';
+  const struct {
+    const char* what;
+    std::string tail;
+    const char* duration;
+    const char* title;
+  } cases[] = {
+      {"alone", tag, "528", "Appended Title"},
+      {"before ID3v1", tag + id3v1, "528", "Appended Title"},
+      {"after an APE tag", ape + tag + id3v1, "528", "Appended Title"},
+      {"before an APE tag", tag + ape + id3v1, "528", "Appended Title"},
+      {"a footer without its header", misplaced, "1534", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MediaReport report = AnalyseBytes(frames + c.tail);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), c.title);
+  }
+}
+
+// Files cut short of the bytes their Xing or Info header counts play what they hold: a constant
+// rate stream its bytes after the Info frame over the rate (2016 bytes at 32 kbit/s after a
+// 203-byte tag and a 180-byte Info frame), a variable one the header's frames in the share of its
+// bytes present (half of 4942 bytes: half of 40 frames of 1152 samples at 44.1 kHz). ffprobe
+// gives the header's 1044 ms for both. A whole file keeps the header's count.
+TEST(MpegAudioDuration, CutShortOfTheVbrHeadersByteCount) {
+  const struct {
+    const char* fixture;
+    std::size_t keep;  // bytes of the fixture kept; 0 for all
+    const char* duration;
+    const char* mode;
+  } cases[] = {
+      {"audio/cbr-id3v23-id3v1.mp3", 203 + 180 + 2016, "504", "Constant"},
+      {"audio/vbr-xing-id3v24.mp3", 112 + 4942 / 2, "522", "Variable"},
+      {"audio/vbr-xing-id3v24.mp3", 0, "1045", "Variable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.keep));
+    std::string file = ReadFixture(c.fixture);
+    if (c.keep != 0) file.resize(c.keep);
+    const MediaReport report = AnalyseBytes(file);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRateMode"), c.mode);
+  }
+}
+
 struct HeaderCase {
   const char* what;
   std::vector<std::uint8_t> bytes;

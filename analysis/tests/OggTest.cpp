@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ContainerGolden.h"
+#include "core/Source.h"
+#include "formats/Analyser.h"
 #include "formats/ogg/OggPage.h"
 
 namespace vxa::test {
@@ -44,6 +46,12 @@ std::vector<GoldenFile> Files() {
   return {
       {"audio/vorbis.ogg",
        {{Kind::General, With(General(kVorbisTags), {{"OverallBitRate", "26624"}})},
+        {Kind::Audio, Vorbis({})}}},
+      // A stream of a codec not known and a Skeleton index beside the Vorbis stream (ffprobe:
+      // an unknown and a data stream): the first named in General, the index left out.
+      {"audio/unknown-stream.ogg",
+       {{Kind::General, General(With(kVorbisTags, {{"OtherStreams", "4242 (mystery)"},
+                                                   {"OverallBitRate", "27688"}}))},
         {Kind::Audio, Vorbis({})}}},
       // Longer than the first 64 KiB: the last page is read from the end.
       {"audio/vorbis-long.ogg",
@@ -176,6 +184,80 @@ TEST(OggPage, MalformedHeaders) {
   const auto page = ParseOggPageHeader(AsBytes(largest));
   ASSERT_TRUE(page.has_value());
   EXPECT_EQ(page->PageSize(), kOggMaxPageSize);
+}
+
+// An Ogg page (version 0) of one packet under 255 bytes, with its checksum: the CRC-32 of
+// polynomial 0x04C11DB7, from zero, unreflected.
+std::string OggPageOf(std::uint8_t flags, std::uint64_t granule, std::uint32_t serial,
+                      std::uint32_t sequence, const std::string& packet) {
+  std::string page = "OggS";
+  page += '\0';
+  page += static_cast<char>(flags);
+  for (int i = 0; i < 8; ++i) page += static_cast<char>(granule >> (8 * i));
+  for (int i = 0; i < 4; ++i) page += static_cast<char>(serial >> (8 * i));
+  for (int i = 0; i < 4; ++i) page += static_cast<char>(sequence >> (8 * i));
+  page += std::string(4, '\0');
+  page += '\x01';
+  page += static_cast<char>(packet.size());
+  page += packet;
+  std::uint32_t crc = 0;
+  for (const char c : page) {
+    crc ^= static_cast<std::uint32_t>(static_cast<std::uint8_t>(c)) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<char>(crc >> (8 * i));
+  return page;
+}
+
+MediaReport AnalyseBytes(const std::string& bytes) {
+  MemorySource source(AsBytes(bytes));
+  return AnalyseSource(source);
+}
+
+// Opus's duration leaves out the pre-skip: a stream whose only audio page ends within it (a
+// Flash-era sample: pre-skip 558, last granule 558) plays for 0 ms; ffprobe, which counts the
+// pre-skip, shows 11.6 ms. Past the pre-skip, the samples past it.
+TEST(OggOpus, StreamEndingWithinItsPreSkip) {
+  // OpusHead: version 1, one channel, pre-skip 558, input rate 7872, no gain, mapping 0.
+  const std::string head = std::string("OpusHead\x01\x01\x2E\x02\xC0\x1E\0\0\0\0\0", 19);
+  const std::string tags = std::string("OpusTags\x04\0\0\0test\0\0\0\0", 20);
+  const struct {
+    std::uint64_t granule;
+    const char* duration;
+  } cases[] = {{558, "0"}, {300, "0"}, {558 + 480, "10"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.granule);
+    const MediaReport report =
+        AnalyseBytes(OggPageOf(kOggFirstPage, 0, 7, 0, head) + OggPageOf(0, 0, 7, 1, tags) +
+                     OggPageOf(0x04, c.granule, 7, 2, "\x98\xFF\xFE"));
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Opus");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
+  }
+}
+
+// Streams of codecs not known are named in General, by serial number and the printable start of
+// their first packet (after a type byte, at most eight characters); Skeleton, Ogg's own index, is
+// not a stream. Their first pages follow the Vorbis fixture's, whose stream reads as before.
+TEST(OggOtherStreams, UnknownCodecsNamedInGeneral) {
+  const std::string vorbis = ReadFixture("audio/vorbis.ogg");
+  const auto first = ParseOggPageHeader(AsBytes(vorbis));
+  ASSERT_TRUE(first.has_value());
+  const std::string others =
+      OggPageOf(kOggFirstPage, 0, 1234, 0, std::string("\x80mystery\0\x01\x02", 11)) +
+      OggPageOf(kOggFirstPage, 0, 55, 0, std::string("fishead\0\x03\0\0\0", 12)) +
+      OggPageOf(kOggFirstPage, 0, 99, 0, "ABCDEFGHIJKL") +
+      OggPageOf(kOggFirstPage, 0, 77, 0, std::string("\x01\x02\x03", 3)) +
+      OggPageOf(kOggFirstPage, 0, 88, 0, "Tag  \x01");
+  const std::string file =
+      vorbis.substr(0, first->PageSize()) + others + vorbis.substr(first->PageSize());
+  const MediaReport report = AnalyseBytes(file);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "OtherStreams"),
+            "1234 (mystery) / 99 (ABCDEFGH) / 77 / 88 (Tag)");
+  EXPECT_EQ(report.Count(Kind::Audio), 1u);
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Vorbis");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "1000");
+  EXPECT_EQ(FieldOf(AnalyseFixture("audio/vorbis.ogg"), Kind::General, 0, "OtherStreams"), "");
 }
 
 }  // namespace

@@ -144,6 +144,20 @@ std::vector<GoldenFile> Files() {
         {Kind::Audio,
          Pcm({{"FormatSettings", "Unsigned"}, {"BitDepth", "8"}, {"BitRate", "64000"}})}}},
 
+      // Wave64 (ffprobe: 0.25 s, 256 kb/s; 0.510250 s for the ADPCM one, whose fact chunk
+      // counts 4082 samples; 259328 and 34367 b/s overall).
+      {"audio/pcm16-stereo.w64",
+       {{Kind::General, {{"Format", "Wave64"}, {"Duration", "250"}, {"OverallBitRate", "259328"}}},
+        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}, {"Duration", "250"}})}}},
+      {"audio/adpcm-ima.w64",
+       {{Kind::General, {{"Format", "Wave64"}, {"Duration", "510"}, {"OverallBitRate", "34367"}}},
+        {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"CodecID", "0x0011"},
+                           {"FormatSettings", "IMA"},
+                           {"BitDepth", "4"},
+                           {"BitRate", "32110"},
+                           {"Duration", "510"}})}}},
+
       // Cut inside the format chunk: nothing is known of the audio.
       {"audio/bad-cut-in-fmt.wav", {{Kind::General, {{"Format", "Wave"}}}}},
       // Cut inside the data: the duration of what is there.
@@ -356,6 +370,66 @@ TEST(WaveReading, Rf64SizesOfAFileOver4GiB) {
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "FormatProfile"), "RF64");
   EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), "36521831");
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), "Long");
+}
+
+// A Wave64 chunk: its name's GUID (the four characters and the tail of the wave GUIDs, or of
+// riff's for the list), a 64-bit size counting the 24-byte header, the body padded to 8 bytes.
+std::string Wave64Chunk(const std::string& name, const std::string& body,
+                        std::optional<std::uint64_t> size = std::nullopt) {
+  const char* tail = name == "list" ? "\x2F\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00"
+                                    : "\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A";
+  std::string chunk =
+      name + std::string(tail, 12) + LittleEndian(size.value_or(24 + body.size()), 8) + body;
+  while (chunk.size() % 8 != 0) chunk += '\0';
+  return chunk;
+}
+
+std::string Wave64Of(const std::vector<std::string>& chunks) {
+  std::string file = std::string("riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 16) +
+                     "........" + Wave64Chunk("wave", "").substr(0, 16);
+  for (const std::string& chunk : chunks) file += chunk;
+  file.replace(16, 8, LittleEndian(file.size(), 8));
+  return file;
+}
+
+// Wave64 chunks the ffmpeg fixtures lack, and sizes that do not fit: an INFO list after the data
+// (its titles read as in RIFF files), an odd-sized format chunk padded to 8 bytes, a data chunk
+// past the end of a cut file, and sizes smaller than a chunk header or beyond the file, which end
+// the walk without a hang.
+TEST(Wave64Reading, ChunksAndTheirSizes) {
+  const std::string samples(17640, '\0');  // 100 ms of 16-bit stereo at 44.1 kHz
+  const std::string fmt = Wave64Chunk("fmt ", PcmFormat());
+  const std::string data = Wave64Chunk("data", samples);
+  const std::string info = Wave64Chunk("list", InfoList("W64 Title"));
+  const struct {
+    const char* what;
+    std::string file;
+    const char* format;
+    const char* duration;
+    const char* title;
+  } cases[] = {
+      {"INFO after the data", Wave64Of({fmt, data, info}), "PCM", "100", "W64 Title"},
+      {"INFO before an odd-sized format chunk",
+       Wave64Of({info, Wave64Chunk("fmt ", PcmFormat() + std::string(2, '\0') + "x"), data}), "PCM",
+       "100", "W64 Title"},
+      {"cut in the data",
+       Wave64Of({fmt, info, data}).substr(0, 40 + fmt.size() + info.size() + 24 + 8820), "PCM",
+       "50", "W64 Title"},
+      {"a chunk size smaller than its header", Wave64Of({fmt, Wave64Chunk("junk", "", 8), data}),
+       "PCM", "", ""},
+      {"a list size beyond the file",
+       Wave64Of({fmt, data, Wave64Chunk("list", InfoList("X"), 1ull << 40)}), "PCM", "100", ""},
+      {"no format chunk", Wave64Of({data, info}), "", "", "W64 Title"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()));
+    const MediaReport report = AnalyseSource(source);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Format"), "Wave64");
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), c.format);
+    EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "Title"), c.title);
+  }
 }
 
 // DTS audio CD rips: PCM WAVE files whose 16-bit stereo samples are DTS frames, reported as the

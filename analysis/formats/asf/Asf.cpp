@@ -3,7 +3,9 @@
 // BITMAPINFOHEADER for video, a WAVEFORMATEX for audio), the content descriptions (title, author,
 // tags) and a header extension with the extended stream properties (frame duration, bit rate).
 // Objects are walked by their sizes; only the bodies of those that are read are taken from the
-// file.
+// file. Of the data object, only packet headers: the first packets' for a video stream's frame
+// rate where the header gives none, and the last whole packet's for the duration of a file cut
+// short of the size its header declares.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -53,6 +55,7 @@ constexpr Guid kExtendedStreamProperties = MakeGuid("14E6A5CB-C672-4332-8399-A96
 constexpr Guid kStreamBitrateProperties = MakeGuid("7BF875CE-468D-11D1-8D82-006097C9A2B2");
 constexpr Guid kAudioMedia = MakeGuid("F8699E40-5B4D-11CF-A8FD-00805F5C442B");
 constexpr Guid kVideoMedia = MakeGuid("BC19EFC0-5B4D-11CF-A8FD-00805F5C442B");
+constexpr Guid kDataObject = MakeGuid("75B22636-668E-11CF-A6D9-00AA0062CE6C");
 
 constexpr std::size_t kObjectHeaderSize = 24;  // GUID and 64-bit size
 // The header object's own fields after its object header: a child count and two reserved bytes.
@@ -63,19 +66,38 @@ constexpr std::size_t kMaxObjectRead = 256u << 10;
 // Objects walked in the header, and streams followed: ASF numbers streams 1 to 127.
 constexpr std::size_t kMaxObjects = 1024;
 constexpr std::size_t kMaxStreamNumber = 127;
+// The data object's own fields after its object header: file ID, packet count, reserved.
+constexpr std::size_t kDataObjectFields = 16 + 8 + 2;
+// Packets read from the start of the data for the times of a video stream's frames: writers
+// interleave the streams packet by packet, so these hold a few seconds of each.
+constexpr std::size_t kMaxTimedPackets = 256;
+// Frames timed for a frame rate: times are whole milliseconds, so the rate is averaged over
+// this many frames (100 frames of 29.97 fps come to within 0.01 of it).
+constexpr std::size_t kMaxTimedFrames = 101;
+// Packets stepped back from the end of a cut file for one that reads as a packet.
+constexpr std::size_t kMaxTailPackets = 16;
+// Packets are a few KiB (writers keep them within 64 KiB); a larger declared size is not read.
+constexpr std::uint32_t kMaxPacketSize = 1u << 20;
+// Payloads in one packet: its count field has six bits.
+constexpr std::size_t kMaxPayloads = 63;
 
 struct AsfStream {
   enum class Type { Other, Video, Audio } type = Type::Other;
   std::vector<std::uint8_t> specific;  // type-specific data
   std::uint64_t frameTicks = 0;        // average time per frame, 100 ns
   std::uint32_t bitRate = 0;
+  std::vector<std::uint32_t> frameTimes;  // presentation times of its first media objects, ms
 };
 
 struct AsfContent {
   std::optional<std::uint64_t> playDuration;  // 100 ns
   std::uint64_t preroll = 0;                  // ms
+  std::uint64_t fileSize = 0;                 // as the file properties declare it
+  std::uint32_t packetSize = 0;               // 0 when packets vary in size
+  std::uint32_t maxBitRate = 0;
   std::map<unsigned, AsfStream> streams;      // by stream number
   std::map<FieldName, std::string> tags;      // field name to value
+  std::optional<std::uint64_t> heldDuration;  // ms: what a cut file holds
 };
 
 bool IsGuid(Bytes bytes, const Guid& guid) {
@@ -83,15 +105,24 @@ bool IsGuid(Bytes bytes, const Guid& guid) {
 }
 
 void ReadFileProperties(ByteReader reader, AsfContent& content) {
-  reader.Skip(16 + 8 + 8 + 8);  // file id, file size, creation date, packet count
+  reader.Skip(16);  // file id
+  const std::uint64_t fileSize = reader.U64LE();
+  reader.Skip(8 + 8);  // creation date, packet count
   const std::uint64_t play = reader.U64LE();
   reader.Skip(8);  // send duration
   const std::uint64_t preroll = reader.U64LE();
   const std::uint32_t flags = reader.U32LE();
+  const std::uint32_t minPacketSize = reader.U32LE();
+  const std::uint32_t maxPacketSize = reader.U32LE();
+  const std::uint32_t maxBitRate = reader.U32LE();
   if (reader.Failed()) return;
-  // A broadcast (live) file has no meaningful duration.
-  if ((flags & 0x01) == 0) content.playDuration = play;
+  // A broadcast (live) file has no meaningful duration, nor a size.
+  const bool broadcast = (flags & 0x01) != 0;
+  if (!broadcast) content.playDuration = play;
+  if (!broadcast) content.fileSize = fileSize;
   content.preroll = preroll;
+  if (minPacketSize == maxPacketSize) content.packetSize = maxPacketSize;
+  content.maxBitRate = maxBitRate;
 }
 
 AsfStream& StreamAt(AsfContent& content, unsigned number) { return content.streams[number]; }
@@ -270,6 +301,178 @@ void ReadHeader(Source& source, std::uint64_t headerSize, AsfContent& content) {
   }
 }
 
+// --- Data packets --------------------------------------------------------------------------------
+
+// A field whose size a two-bit length type gives: none, a byte, a word or a double word.
+std::uint32_t ReadSizedField(ByteReader& reader, unsigned type) {
+  switch (type & 3) {
+    case 1:
+      return reader.U8();
+    case 2:
+      return reader.U16LE();
+    case 3:
+      return reader.U32LE();
+    default:
+      return 0;
+  }
+}
+
+struct PacketTimes {
+  std::uint32_t sendTime = 0;  // ms
+  std::uint16_t duration = 0;  // ms
+};
+
+// The data packet that `packet` holds whole: its times, and a call of `visit(stream, time)` for
+// each media object that starts in it, with its presentation time in ms. nullopt when the bytes
+// are not a packet: error correction data of another length type, or a stream number field that
+// is not a byte (the only size the format allows).
+template <typename Visit>
+std::optional<PacketTimes> ReadPacket(Bytes packet, Visit&& visit) {
+  ByteReader reader(packet);
+  std::uint8_t flags = reader.U8();
+  if ((flags & 0x80) != 0) {  // error correction data, its length in the low four bits
+    if ((flags & 0x60) != 0) return std::nullopt;
+    reader.Skip(flags & 0x0Fu);
+    flags = reader.U8();
+  }
+  const std::uint8_t properties = reader.U8();
+  const std::uint32_t packetLength = ReadSizedField(reader, flags >> 5);
+  ReadSizedField(reader, flags >> 1);  // sequence
+  const std::uint32_t padding = ReadSizedField(reader, flags >> 3);
+  PacketTimes times;
+  times.sendTime = reader.U32LE();
+  times.duration = reader.U16LE();
+  if (reader.Failed() || (flags & 0x80) != 0 || (properties >> 6) != 1) return std::nullopt;
+  const std::size_t length =
+      packetLength != 0 ? std::min<std::size_t>(packetLength, packet.size()) : packet.size();
+  const bool multiple = (flags & 0x01) != 0;
+  std::size_t payloads = 1;
+  unsigned payloadLengthType = 0;
+  if (multiple) {
+    const std::uint8_t payloadFlags = reader.U8();
+    payloads = payloadFlags & 0x3Fu;
+    payloadLengthType = payloadFlags >> 6;
+  }
+  for (std::size_t n = 0; n < payloads && n < kMaxPayloads && !reader.Failed(); ++n) {
+    const unsigned stream = reader.U8() & 0x7Fu;
+    ReadSizedField(reader, properties >> 4);  // media object number
+    const std::uint32_t offset = ReadSizedField(reader, properties >> 2);
+    const std::uint32_t replicatedSize = ReadSizedField(reader, properties);
+    const Bytes replicated = reader.Take(replicatedSize);
+    std::size_t payloadSize = 0;
+    if (multiple) {
+      payloadSize = ReadSizedField(reader, payloadLengthType);
+    } else {
+      const std::size_t used = packet.size() - reader.Remaining();
+      payloadSize = length > used + padding ? length - used - padding : 0;
+    }
+    ByteReader data(reader.Take(payloadSize));
+    if (reader.Failed()) break;
+    if (replicatedSize == 1) {
+      // Compressed payload: the offset field is the presentation time, the replicated byte the
+      // time between the media objects, each a sub-payload after its one-byte size.
+      std::uint32_t time = offset;
+      while (data.Has(1)) {
+        data.Skip(data.U8());
+        if (data.Failed()) break;
+        visit(stream, time);
+        time += replicated[0];
+      }
+    } else if (replicatedSize >= 8 && offset == 0) {
+      // The replicated data: the media object's size, then its presentation time.
+      ByteReader object(replicated);
+      object.Skip(4);
+      visit(stream, object.U32LE());
+    }
+  }
+  return times;
+}
+
+struct DataPackets {
+  std::uint64_t start = 0;  // of the first packet
+  std::uint64_t end = 0;    // of the data object, or of the file when it is cut
+};
+
+// Where the packets of the data object after the header lie; nullopt when it is not there.
+std::optional<DataPackets> FindDataPackets(Source& source, std::uint64_t headerSize) {
+  const std::vector<std::uint8_t> bytes =
+      source.Read(headerSize, kObjectHeaderSize + kDataObjectFields);
+  ByteReader reader(bytes);
+  const Bytes guid = reader.Take(16);
+  const std::uint64_t size = reader.U64LE();
+  reader.Skip(kDataObjectFields);
+  if (reader.Failed() || !IsGuid(guid, kDataObject) || size < kObjectHeaderSize + kDataObjectFields)
+    return std::nullopt;
+  DataPackets packets;
+  packets.start = headerSize + kObjectHeaderSize + kDataObjectFields;
+  packets.end = size > source.Size() - headerSize ? source.Size() : headerSize + size;
+  return packets;
+}
+
+// The presentation times of the first media objects of each video stream whose header gives no
+// frame duration, from the packets at the start of the data.
+void TimeVideoFrames(Source& source, const DataPackets& packets, AsfContent& content) {
+  const auto untimed = [&](const AsfStream& stream) {
+    return stream.type == AsfStream::Type::Video && stream.frameTicks == 0 &&
+           stream.frameTimes.size() < kMaxTimedFrames;
+  };
+  const auto anyUntimed = [&] {
+    return std::any_of(content.streams.begin(), content.streams.end(),
+                       [&](const auto& entry) { return untimed(entry.second); });
+  };
+  const std::uint64_t size = content.packetSize;
+  for (std::size_t n = 0; n < kMaxTimedPackets && anyUntimed(); ++n) {
+    const std::uint64_t at = packets.start + n * size;
+    if (at > packets.end || packets.end - at < size) break;
+    const std::vector<std::uint8_t> packet = source.Read(at, static_cast<std::size_t>(size));
+    const auto read = ReadPacket(packet, [&](unsigned number, std::uint32_t time) {
+      const auto found = content.streams.find(number);
+      if (found != content.streams.end() && untimed(found->second))
+        found->second.frameTimes.push_back(time);
+    });
+    if (!read) break;
+  }
+}
+
+// The play time a cut file holds: the end of the last whole packet within it (its send time
+// and duration), else the data it holds over the streams' bit rate.
+std::optional<std::uint64_t> HeldDuration(Source& source, const DataPackets& packets,
+                                          const AsfContent& content) {
+  const std::uint64_t size = content.packetSize;
+  const std::uint64_t whole =
+      packets.end > packets.start ? (packets.end - packets.start) / size : 0;
+  for (std::uint64_t back = 0; back < whole && back < kMaxTailPackets; ++back) {
+    const std::vector<std::uint8_t> packet =
+        source.Read(packets.start + (whole - 1 - back) * size, static_cast<std::size_t>(size));
+    if (const auto times = ReadPacket(packet, [](unsigned, std::uint32_t) {}))
+      return std::uint64_t{times->sendTime} + times->duration;
+  }
+  std::uint64_t bitRate = 0;
+  for (const auto& [number, stream] : content.streams) bitRate += stream.bitRate;
+  if (bitRate == 0) bitRate = content.maxBitRate;
+  if (bitRate == 0 || packets.end <= packets.start) return std::nullopt;
+  return (packets.end - packets.start) * 8000 / bitRate;
+}
+
+void ReadDataPackets(Source& source, std::uint64_t headerSize, AsfContent& content) {
+  // Packets of varying sizes cannot be stepped over.
+  if (content.packetSize == 0 || content.packetSize > kMaxPacketSize) return;
+  const auto packets = FindDataPackets(source, headerSize);
+  if (!packets) return;
+  TimeVideoFrames(source, *packets, content);
+  if (content.fileSize > source.Size())
+    content.heldDuration = HeldDuration(source, *packets, content);
+}
+
+// Frames per second over the times of a stream's first frames: their span holds one frame
+// fewer than there are times.
+std::optional<double> MeasuredFrameRate(const std::vector<std::uint32_t>& times) {
+  if (times.size() < 2) return std::nullopt;
+  const auto [first, last] = std::minmax_element(times.begin(), times.end());
+  if (*last == *first) return std::nullopt;
+  return static_cast<double>(times.size() - 1) * 1000.0 / (*last - *first);
+}
+
 void ReportVideo(const AsfStream& stream, StreamFields& video) {
   ByteReader reader(stream.specific);
   const std::uint32_t encodedWidth = reader.U32LE();
@@ -295,6 +498,8 @@ void ReportVideo(const AsfStream& stream, StreamFields& video) {
   if (shownHeight != 0) video.Set("Height", std::to_string(shownHeight));
   if (stream.frameTicks != 0)
     video.Set("FrameRate", Decimal(1e7 / static_cast<double>(stream.frameTicks), 3));
+  else if (const auto rate = MeasuredFrameRate(stream.frameTimes))
+    video.Set("FrameRate", Decimal(*rate, 3));
   if (stream.bitRate != 0) video.Set("BitRate", std::to_string(stream.bitRate));
 }
 
@@ -310,8 +515,11 @@ void ReportAudio(const AsfStream& stream, StreamFields& audio) {
 void Report(const AsfContent& content, MediaReport& report) {
   StreamFields& general = report.General();
   general.Set("Format", "ASF");
-  // The play duration counts the preroll, the time buffered before the first sample plays.
-  if (content.playDuration) {
+  // The play duration counts the preroll, the time buffered before the first sample plays. A
+  // file cut short plays only what it holds.
+  if (content.heldDuration) {
+    if (*content.heldDuration > 0) general.Set("Duration", std::to_string(*content.heldDuration));
+  } else if (content.playDuration) {
     const std::uint64_t ms = *content.playDuration / 10000;
     if (ms > content.preroll) general.Set("Duration", std::to_string(ms - content.preroll));
   }
@@ -339,6 +547,7 @@ void Analyse(Source& source, MediaReport& report) {
   const std::uint64_t headerSize = ByteReader(head.subspan(16, 8)).U64LE();
   AsfContent content;
   ReadHeader(source, headerSize, content);
+  ReadDataPackets(source, headerSize, content);
   Report(content, report);
 }
 

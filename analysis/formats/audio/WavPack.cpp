@@ -173,9 +173,11 @@ unsigned CountFrameChannels(Source& source, std::uint64_t position, std::uint64_
   return channels;
 }
 
-// The samples up to the end of the last block, found backwards from `end`.
+// The samples from the first block's index to the end of the last block that the stream holds
+// whole, found backwards from `end`. A block that runs past the end (a cut file) or that starts
+// before the first one is no count of this stream's samples.
 std::optional<std::uint64_t> SamplesFromLastBlock(Source& source, std::uint64_t start,
-                                                  std::uint64_t end) {
+                                                  std::uint64_t end, std::uint64_t firstIndex) {
   const std::uint64_t searchStart = end - std::min<std::uint64_t>(end - start, kLastBlockSearch);
   std::uint64_t windowEnd = end;
   while (windowEnd > searchStart) {
@@ -188,7 +190,9 @@ std::optional<std::uint64_t> SamplesFromLastBlock(Source& source, std::uint64_t 
     for (std::size_t i = std::min<std::size_t>(window.size(), windowEnd - windowStart); i-- > 0;) {
       if (window[i] != 'w') continue;
       const auto header = ParseBlockHeader(Bytes(window).subspan(i));
-      if (header && header->blockSamples > 0) return header->blockIndex + header->blockSamples;
+      if (!header || header->blockSamples == 0 || header->blockIndex < firstIndex) continue;
+      if (header->size > end - (windowStart + i)) continue;
+      return header->blockIndex + header->blockSamples - firstIndex;
     }
     windowEnd = windowStart;
   }
@@ -255,7 +259,8 @@ void Analyse(Source& source, MediaReport& report) {
   // not be filled in afterwards (a pipe), as much as one that says "unknown".
   std::optional<std::uint64_t> samples = header->totalSamples;
   if (samples == 0u && header->blockSamples > 0) samples.reset();
-  if (!samples) samples = SamplesFromLastBlock(source, tags.streamStart, tags.streamEnd);
+  if (!samples)
+    samples = SamplesFromLastBlock(source, tags.streamStart, tags.streamEnd, header->blockIndex);
   if (samples)
     SetSampleTiming(audio, general, *samples * bitsPerUnit,
                     static_cast<double>(byteRate * bitsPerUnit), tags.StreamSize(), source.Size());

@@ -1,13 +1,14 @@
 // Flash Video (FLV): a 9-byte header, then tags (audio, video, script data), each followed by its
 // own size. The onMetaData script tag (AMF0) gives the duration, picture size, rates and encoder;
 // the first audio and video tags give the codecs, with the AAC and AVC configuration in their
-// sequence header tags. The last tag, found from the size stored at the end of the file, gives the
-// duration when the metadata has none.
+// sequence header tags, the picture size of the older codecs in their first frame. The last tag,
+// found from the size stored at the end of the file, gives the duration when the metadata has none.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/Aac.h"
@@ -15,6 +16,8 @@
 #include "codecs/CodecFields.h"
 #include "codecs/Hevc.h"
 #include "codecs/MpegAudioFrame.h"
+#include "codecs/SorensonSpark.h"
+#include "codecs/Vp6.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 
@@ -177,6 +180,9 @@ struct FlvContent {
 };
 
 constexpr std::uint8_t kAudioAac = 10;
+constexpr std::uint8_t kVideoSorensonSpark = 2;
+constexpr std::uint8_t kVideoVp6 = 4;
+constexpr std::uint8_t kVideoVp6Alpha = 5;
 constexpr std::uint8_t kVideoAvc = 7;
 constexpr std::uint8_t kVideoHevc = 12;
 // Data kept of a first tag: enough for a frame header or a configuration record.
@@ -314,13 +320,38 @@ void SetNumber(StreamFields& fields, FieldName name, std::optional<double> value
   if (value && *value > 0) fields.Set(name, Decimal(*value * scale, decimals));
 }
 
+// The picture size that the first frame of a Sorenson Spark or VP6 stream codes. FLV puts a byte
+// before a VP6 frame: the pixels to crop off its right and bottom edges (a nibble each), and,
+// before a VP6 frame with alpha, the 24-bit offset of the alpha frame after it.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstFrameSize(const FirstTag& tag) {
+  const unsigned codec = tag.header & 0x0F;
+  codec::VideoParameters parameters;
+  if (codec == kVideoSorensonSpark) {
+    if (!codec::ReadSorensonSparkPictureHeader(tag.body, parameters)) return std::nullopt;
+    return std::pair(parameters.width, parameters.height);
+  }
+  if (codec != kVideoVp6 && codec != kVideoVp6Alpha) return std::nullopt;
+  ByteReader reader(tag.body);
+  const std::uint8_t crop = reader.U8();
+  if (codec == kVideoVp6Alpha) reader.Skip(3);
+  if (reader.Failed() || !codec::ReadVp6FrameHeader(reader.Rest(), parameters)) return std::nullopt;
+  // A frame is at least a 16-pixel macroblock each way, more than a nibble crops.
+  return std::pair(parameters.width - (crop >> 4), parameters.height - (crop & 0x0Fu));
+}
+
 void ReportVideo(const FlvContent& content, StreamFields& video) {
   const unsigned codec = content.video.header & 0x0F;
   video.Set("Format", std::string(VideoCodecName(codec)));
   video.Set("CodecID", std::to_string(codec));
   const Metadata& meta = content.metadata;
-  SetNumber(video, "Width", meta.width);
-  SetNumber(video, "Height", meta.height);
+  // The size the stream codes stands over what the writer put in the metadata.
+  if (const auto size = FirstFrameSize(content.video)) {
+    video.Set("Width", std::to_string(size->first));
+    video.Set("Height", std::to_string(size->second));
+  } else {
+    SetNumber(video, "Width", meta.width);
+    SetNumber(video, "Height", meta.height);
+  }
   SetNumber(video, "FrameRate", meta.frameRate, 1, 3);
   SetNumber(video, "BitRate", meta.videoDataRate, kDataRateUnit);
   // The configuration record of the sequence header tag, as MP4 carries it: what the stream

@@ -111,6 +111,7 @@ FrameSample SampleFrames(Bytes bytes, std::size_t position, const MpegFrameHeade
 struct FirstFrame {
   MpegFrameHeader header;
   std::optional<MpegVbrHeader> vbr;
+  std::uint64_t frameOffset = 0;  // where the first frame starts
   // Where the audio starts: at the first frame, or after it when it holds a VBR header.
   std::uint64_t audioOffset = 0;
   FrameSample sample;
@@ -131,6 +132,7 @@ std::optional<FirstFrame> FirstFrameIn(Bytes bytes, std::uint64_t start, std::ui
     first.vbr = ParseMpegVbrHeader(frame, *header);
     // A VBR header's frame holds no audio.
     const std::size_t audio = first.vbr ? i + header->frameLength : i;
+    first.frameOffset = start + i;
     first.audioOffset = std::min<std::uint64_t>(start + audio, audioEnd);
     first.sample = SampleFrames(bytes, audio, *header);
     return first;
@@ -174,6 +176,15 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   if (vbrHeader && first.vbr->frames > 0) {
     seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
     if (variable) bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
+    // The header counts the stream's bytes from its own frame on. A file that holds fewer (cut
+    // short, or a header copied from another file) plays only what it holds: a constant rate
+    // stream its bytes over the rate, exactly, as every frame is the same size; a variable one
+    // the header's frames in the share of its bytes present, which keeps the header's average
+    // rate (the present frames' own sizes are not known without walking them all).
+    const double present = static_cast<double>(audioEnd - first.frameOffset);
+    if (first.vbr->bytes > present) {
+      seconds = variable ? seconds * present / first.vbr->bytes : audioBytes * 8.0 / bitRate;
+    }
   }
 
   StreamFields& audio = report.Add(Kind::Audio);

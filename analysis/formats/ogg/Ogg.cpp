@@ -1,6 +1,7 @@
 // Ogg files: the header packets of each logical stream (Vorbis, Opus, FLAC, Speex, Theora; other
 // codecs by the name their first packet gives) from the first pages, and each stream's last granule
-// position from the pages at the end of the file.
+// position from the pages at the end of the file. Streams of codecs not known are named in
+// General by their serial number and the start of their first packet.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ constexpr std::size_t kMaxTailChecksumBytes = 4 * kTailSize;
 constexpr std::size_t kHeaderPacketsWanted = 2;
 // Opus granule positions count 48 kHz samples, whatever the input rate was.
 constexpr double kOpusGranuleRate = 48000;
+// Printable bytes of an unknown codec's first packet shown as its identifier: magic signatures
+// are a type byte and up to eight characters ("\x80kate\0\0\0", "fishead\0").
+constexpr std::size_t kMaxIdentifierSize = 8;
 
 enum class Codec { Unknown, Vorbis, Opus, Flac, Speex, Theora, Named };
 
@@ -174,6 +178,7 @@ void ReadLastGranules(Source& source, std::vector<LogicalStream>& streams) {
 
 struct StreamOutcome {
   double seconds = 0;
+  bool empty = false;  // the stream's pages end before its first sample plays
   AudioTags tags;
 };
 
@@ -221,9 +226,16 @@ void ReportOpus(const LogicalStream& stream, StreamFields& audio, StreamOutcome&
   // Opus always decodes at 48 kHz; the header's input rate only tells what was encoded.
   audio.Set("SamplingRate", Decimal(kOpusGranuleRate, 0));
   ReadComments(stream, "OpusTags", outcome.tags);
-  if (stream.lastGranule && *stream.lastGranule > preSkip)
-    SetDuration(audio, static_cast<double>(*stream.lastGranule - preSkip) / kOpusGranuleRate,
-                outcome);
+  if (!stream.lastGranule) return;
+  // The decoder drops the pre-skip's samples: a stream whose last granule position is no more
+  // than that (an encoder given next to no input) plays for no time at all.
+  if (*stream.lastGranule <= preSkip) {
+    audio.Set("Duration", "0");
+    outcome.empty = true;
+    return;
+  }
+  SetDuration(audio, static_cast<double>(*stream.lastGranule - preSkip) / kOpusGranuleRate,
+              outcome);
 }
 
 void ReportFlac(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
@@ -324,6 +336,38 @@ void ReportTheora(const LogicalStream& stream, StreamFields& video, StreamOutcom
   SetDuration(video, static_cast<double>(frames) / frameRate, outcome);
 }
 
+// Skeleton is Ogg's own index of the other streams, not a stream of media.
+bool IsSkeleton(const LogicalStream& stream) {
+  return !stream.packets.empty() &&
+         HasAt(stream.packets.front(), 0, std::string_view("fishead\0", 8));
+}
+
+// A codec's identifier as text: the printable characters its first packet starts with, after a
+// leading type byte that is not one ("\x80kate" as "kate").
+std::string CodecIdentifier(Bytes packet) {
+  const auto printable = [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; };
+  std::size_t at = !packet.empty() && !printable(packet[0]) ? 1 : 0;
+  std::string text;
+  for (; at < packet.size() && text.size() < kMaxIdentifierSize && printable(packet[at]); ++at)
+    text.push_back(static_cast<char>(packet[at]));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// "1234 (codec)" for each stream of a codec not known, " / " between them.
+std::string OtherStreams(const std::vector<LogicalStream>& streams) {
+  std::string list;
+  for (const LogicalStream& stream : streams) {
+    if (stream.codec != Codec::Unknown || IsSkeleton(stream)) continue;
+    if (!list.empty()) list += " / ";
+    list += std::to_string(stream.serial);
+    const std::string identifier =
+        stream.packets.empty() ? std::string() : CodecIdentifier(stream.packets.front());
+    if (!identifier.empty()) list += " (" + identifier + ")";
+  }
+  return list;
+}
+
 void Analyse(Source& source, MediaReport& report) {
   StreamFields& general = report.General();
   general.Set("Format", "Ogg");
@@ -331,6 +375,7 @@ void Analyse(Source& source, MediaReport& report) {
   ReadLastGranules(source, streams);
 
   double longest = 0;
+  bool empty = false;
   for (const LogicalStream& stream : streams) {
     if (stream.packets.empty() || stream.codec == Codec::Unknown) continue;
     const NamedCodec* named = NamedCodecOf(stream.packets.front());
@@ -364,6 +409,7 @@ void Analyse(Source& source, MediaReport& report) {
     }
     outcome.tags.FillMissing(general);
     longest = std::max(longest, outcome.seconds);
+    empty |= outcome.empty;
     // Codecs without a nominal rate: the average over the pages after the headers, when the
     // file holds nothing else.
     if (streams.size() == 1 && !fields.Has("BitRate") && outcome.seconds > 0 &&
@@ -372,6 +418,8 @@ void Analyse(Source& source, MediaReport& report) {
                                         outcome.seconds));
   }
   SetFileDuration(general, longest, source.Size());
+  if (longest <= 0 && empty) general.Set("Duration", "0");
+  general.Set("OtherStreams", OtherStreams(streams));
 }
 
 }  // namespace

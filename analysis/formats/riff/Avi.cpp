@@ -21,6 +21,7 @@
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
+#include "formats/riff/RiffInfo.h"
 #include "formats/riff/WaveFormat.h"
 
 namespace vxa {
@@ -29,8 +30,6 @@ namespace {
 
 // Largest header list read: it holds headers and reserved index space, not media.
 constexpr std::size_t kMaxHeaderListRead = 256u << 10;
-// Largest INFO list read: tags are short texts.
-constexpr std::size_t kMaxInfoListRead = 64u << 10;
 // Top-level chunks stepped over: a file has a handful (hdrl, INFO, JUNK, movi, idx1).
 constexpr std::size_t kMaxTopLevelChunks = 64;
 // Streams reported: files have a few, the format's own indexing stops at 100.
@@ -71,7 +70,8 @@ struct AviContent {
   std::vector<StreamInfo> streams;
   bool openDml = false;
   std::uint32_t openDmlTotalFrames = 0;
-  std::vector<std::pair<std::string, std::string>> tags;  // INFO chunk ID, text
+  RiffInfo info;
+  std::string digitisingDate;  // IDIT, in the header list
 };
 
 void ParseStreamHeader(ByteReader data, StreamInfo& stream) {
@@ -158,20 +158,14 @@ void ParseHeaderList(ByteReader data, AviContent& content) {
     } else if (chunk.id == "IDIT") {
       // The camera's digitising time, in the header list rather than INFO.
       std::string text = CleanUtf8(chunk.data.Rest());
-      if (!text.empty()) content.tags.emplace_back(chunk.id, DigitisingDate(text));
+      if (!text.empty() && content.digitisingDate.empty())
+        content.digitisingDate = DigitisingDate(text);
     } else if (chunk.listType == "odml") {
       content.openDml = true;
       ForEachSubChunk(chunk.data, [&](RiffSubChunk& inner) {
         if (inner.id == "dmlh") content.openDmlTotalFrames = inner.data.U32LE();
       });
     }
-  });
-}
-
-void ParseInfoList(ByteReader data, AviContent& content) {
-  ForEachSubChunk(data, [&](RiffSubChunk& chunk) {
-    std::string text = CleanUtf8(chunk.data.Rest());
-    if (!text.empty()) content.tags.emplace_back(chunk.id, std::move(text));
   });
 }
 
@@ -298,20 +292,13 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
   audio.Set("Title", stream.name);
 }
 
+// The camera's digitising time before INFO's creation date; the INFO software is the writing
+// application too.
 void ReportTags(const AviContent& content, StreamFields& general) {
-  struct TagField {
-    const char* chunk;
-    FieldName field;
-  };
-  static constexpr TagField kTagFields[] = {
-      {"INAM", "Title"},        {"IART", "Performer"}, {"IPRD", "Album"},
-      {"IPRT", "Track"},        {"ITRK", "Track"},     {"ICRD", "RecordedDate"},
-      {"IDIT", "RecordedDate"}, {"ISFT", "Encoder"},   {"ISFT", "WritingApplication"},
-      {"ICMT", "Comment"},      {"IGNR", "Genre"},
-  };
-  for (const auto& [chunk, text] : content.tags)
-    for (const TagField& tag : kTagFields)
-      if (chunk == tag.chunk && !general.Has(tag.field)) general.Set(tag.field, text);
+  general.Set("RecordedDate", content.digitisingDate);
+  content.info.FillMissing(general);
+  if (const std::string* software = content.info.Find("Encoder"))
+    general.Set("WritingApplication", *software);
 }
 
 void Report(const AviContent& content, MediaReport& report) {
@@ -389,17 +376,13 @@ void Analyse(Source& source, MediaReport& report) {
         const std::string_view listType = type.Text(kRiffListTypeSize);
         if (type.Failed()) return false;
         const std::uint64_t listBody = chunk.body + kRiffListTypeSize;
-        const std::size_t limit = listType == "hdrl"   ? kMaxHeaderListRead
-                                  : listType == "INFO" ? kMaxInfoListRead
-                                                       : 0;
-        if (limit != 0 && chunk.size >= kRiffListTypeSize) {
+        if (listType == "hdrl" && chunk.size >= kRiffListTypeSize) {
           const std::vector<std::uint8_t> list =
               source.Read(listBody, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                        chunk.size - kRiffListTypeSize, limit)));
-          if (listType == "hdrl")
-            ParseHeaderList(ByteReader(list), content);
-          else
-            ParseInfoList(ByteReader(list), content);
+                                        chunk.size - kRiffListTypeSize, kMaxHeaderListRead)));
+          ParseHeaderList(ByteReader(list), content);
+        } else if (listType == "INFO") {
+          ReadRiffInfoList(source, chunk.body, chunk.size, content.info);
         }
         if (listType == "movi" && moviStart == 0) {
           moviStart = listBody;

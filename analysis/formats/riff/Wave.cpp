@@ -1,5 +1,6 @@
-// RIFF WAVE files, and their 64-bit variants RF64 and BW64: the fmt, fact, data, LIST INFO, id3
-// and broadcast extension (bext) chunks, in any order. The broadcast description is the Comment,
+// RIFF WAVE files, their 64-bit variants RF64 and BW64, and Sony's Wave64 (the same chunks with
+// GUID IDs and 64-bit sizes): the fmt, fact, data, LIST INFO, id3 and broadcast extension (bext)
+// chunks, in any order. The broadcast description is the Comment,
 // its originator the WritingApplication, its origination date and time the RecordedDate (local
 // time, as the recorder wrote it), each after INFO's own.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
+#include "formats/riff/RiffInfo.h"
 #include "formats/riff/WaveFormat.h"
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
@@ -23,8 +25,6 @@ namespace {
 
 // The format structure is 16 to 40 bytes; anything beyond is codec data we do not read.
 constexpr std::size_t kMaxFormatRead = 1024;
-// An INFO list is a few short texts.
-constexpr std::size_t kMaxInfoRead = 64u << 10;
 // A stated byte rate this close to the measured one is kept: encoder delay and padding move the
 // measure a little.
 constexpr double kByteRateTolerance = 0.1;
@@ -41,9 +41,26 @@ constexpr std::size_t kDtsProbeBytes = kDtsLeadingSilence + (16u << 10);
 // check now and then, four in a row practically never.
 constexpr std::size_t kDtsConfirmingFrames = 4;
 
+// Wave64 names its chunks by GUIDs: the RIFF chunk's four characters followed by one of two
+// fixed tails (one for riff and list, one for wave and the chunks it holds). Sizes are 64-bit
+// and count the 24-byte chunk header; bodies are padded to a multiple of 8 bytes.
+constexpr std::size_t kWave64GuidSize = 16;
+constexpr std::size_t kWave64ChunkHeaderSize = kWave64GuidSize + 8;
+constexpr std::size_t kWave64FormHeaderSize = kWave64ChunkHeaderSize + kWave64GuidSize;
+constexpr std::uint64_t kWave64Alignment = 8;
+constexpr std::string_view kWave64RiffTail("\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 12);
+constexpr std::string_view kWave64ListTail("\x2F\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 12);
+constexpr std::string_view kWave64WaveTail("\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A", 12);
+
 Match Recognise(Bytes head) {
   const bool riff = HasAt(head, 0, "RIFF") || HasAt(head, 0, "RF64") || HasAt(head, 0, "BW64");
   return riff && HasAt(head, 8, "WAVE") ? Match::Certain : Match::None;
+}
+
+Match RecogniseWave64(Bytes head) {
+  const bool riff = HasAt(head, 0, "riff") && HasAt(head, 4, kWave64RiffTail);
+  const bool wave = HasAt(head, 24, "wave") && HasAt(head, 28, kWave64WaveTail);
+  return riff && wave ? Match::Certain : Match::None;
 }
 
 struct WaveContents {
@@ -53,43 +70,18 @@ struct WaveContents {
   std::optional<std::uint32_t> factSamples;
   std::optional<std::uint64_t> ds64DataSize;
   AudioTags id3;
-  AudioTags info;
+  RiffInfo info;
   AudioTags broadcast;
   std::string originator;
   std::optional<std::uint64_t> timeReference;  // samples since midnight
 };
 
-struct InfoName {
-  std::string_view id;
-  std::string AudioTags::*tag;
-};
-
-constexpr InfoName kInfoNames[] = {
-    {"INAM", &AudioTags::title},   {"IART", &AudioTags::performer},
-    {"IPRD", &AudioTags::album},   {"ITRK", &AudioTags::track},
-    {"IPRT", &AudioTags::track},   {"ICRD", &AudioTags::recordedDate},
-    {"ISFT", &AudioTags::encoder}, {"ICMT", &AudioTags::comment},
-    {"IGNR", &AudioTags::genre},   {"ICOP", &AudioTags::copyright},
-};
-
-std::string InfoText(Bytes bytes) {
-  std::string text = CleanUtf8(bytes);
+// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
+std::string FixedText(ByteReader& reader, std::size_t size) {
+  std::string text = CleanUtf8(reader.Take(size));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
-
-// The texts of a LIST INFO chunk (after its "INFO" type).
-void ReadInfo(Bytes list, AudioTags& tags) {
-  ForEachSubChunk(ByteReader(list), [&](const RiffSubChunk& chunk) {
-    if (!chunk.whole) return;
-    for (const InfoName& name : kInfoNames)
-      if (chunk.id == name.id && (tags.*name.tag).empty())
-        tags.*name.tag = InfoText(chunk.data.Rest());
-  });
-}
-
-// Fixed-size ASCII fields of the broadcast extension, padded with zeros (or spaces).
-std::string FixedText(ByteReader& reader, std::size_t size) { return InfoText(reader.Take(size)); }
 
 // The broadcast extension (bext): description 256, originator 32, its reference 32, date 10,
 // time 8, then the time reference as two 32-bit halves, low first.
@@ -124,6 +116,28 @@ void ReadDs64(Bytes body, WaveContents& contents) {
   if (!reader.Failed()) contents.ds64DataSize = dataSize;
 }
 
+// The chunks that RIFF and Wave64 files share, by their four-character names, each whole in the
+// file: the format, the fact count, INFO, the broadcast extension and ID3 tags.
+void ReadSharedChunk(Source& source, std::string_view id, std::uint64_t body, std::uint64_t size,
+                     WaveContents& contents) {
+  if (id == "fmt ") {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
+    if (!contents.format) contents.format = ParseWaveFormat(source.Read(body, count));
+  } else if (id == "fact" && size >= 4) {
+    const std::vector<std::uint8_t> factBytes = source.Read(body, 4);
+    ByteReader fact(factBytes);
+    const std::uint32_t samples = fact.U32LE();
+    if (!fact.Failed()) contents.factSamples = samples;
+  } else if (id == "LIST") {
+    ReadRiffInfoList(source, body, size, contents.info);
+  } else if (id == "bext") {
+    ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
+  } else if (id == "id3 " || id == "ID3 ") {
+    ReadId3v2(source, body, size, contents.id3);
+  }
+}
+
 WaveContents WalkChunks(Source& source) {
   WaveContents contents;
   WalkRiffChunks(source, ChunkSizes::LittleEndian, [&](RiffChunk& chunk) {
@@ -141,30 +155,58 @@ WaveContents WalkChunks(Source& source) {
       if (placeholder && !contents.ds64DataSize) return false;
     } else if (chunk.available < size) {
       return false;  // a chunk that runs past the end: the file is cut
-    } else if (chunk.id == "fmt ") {
-      const std::size_t count =
-          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFormatRead));
-      if (!contents.format) contents.format = ParseWaveFormat(source.Read(body, count));
-    } else if (chunk.id == "fact" && size >= 4) {
-      const std::vector<std::uint8_t> factBytes = source.Read(body, 4);
-      ByteReader fact(factBytes);
-      const std::uint32_t samples = fact.U32LE();
-      if (!fact.Failed()) contents.factSamples = samples;
     } else if (chunk.id == "ds64") {
       ReadDs64(source.Read(body, static_cast<std::size_t>(std::min<std::uint64_t>(size, 28))),
                contents);
-    } else if (chunk.id == "LIST" && size >= 4) {
-      const std::size_t count =
-          static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxInfoRead));
-      const std::vector<std::uint8_t> list = source.Read(body, count);
-      if (HasAt(list, 0, "INFO")) ReadInfo(Bytes(list).subspan(4), contents.info);
-    } else if (chunk.id == "bext") {
-      ReadBroadcastExtension(source.Read(body, kBroadcastFixedSize), contents);
-    } else if (chunk.id == "id3 " || chunk.id == "ID3 ") {
-      ReadId3v2(source, body, size, contents.id3);
+    } else {
+      ReadSharedChunk(source, chunk.id, body, size, contents);
     }
     return true;
   });
+  return contents;
+}
+
+// The four-character name a Wave64 chunk GUID stands for ("LIST" for its list GUID), or "".
+std::string_view Wave64ChunkName(Bytes guid) {
+  const std::string_view text(reinterpret_cast<const char*>(guid.data()), guid.size());
+  if (text.size() != kWave64GuidSize) return {};
+  const std::string_view name = text.substr(0, 4), tail = text.substr(4);
+  if (name == "list" && tail == kWave64ListTail) return "LIST";
+  return tail == kWave64WaveTail && IsChunkId(name) ? name : std::string_view();
+}
+
+// Wave64's chunks after its 40-byte form header, up to the form's end (the file's end when the
+// form claims more, as a cut file does). A data chunk that runs past it holds what is there.
+WaveContents WalkWave64Chunks(Source& source) {
+  WaveContents contents;
+  const std::vector<std::uint8_t> formBytes = source.Read(kWave64GuidSize, 8);
+  const std::uint64_t declared = ByteReader(formBytes).U64LE();
+  const std::uint64_t end =
+      declared >= kWave64FormHeaderSize && declared <= source.Size() ? declared : source.Size();
+  std::uint64_t position = kWave64FormHeaderSize;
+  for (std::size_t n = 0; n < kMaxRiffChunks && end > position &&
+                          end - position >= kWave64ChunkHeaderSize && !source.CapReached();
+       ++n) {
+    const std::vector<std::uint8_t> headerBytes = source.Read(position, kWave64ChunkHeaderSize);
+    ByteReader header(headerBytes);
+    const std::string_view name = Wave64ChunkName(header.Take(kWave64GuidSize));
+    const std::uint64_t size = header.U64LE();
+    if (header.Failed() || size < kWave64ChunkHeaderSize) break;
+    const std::uint64_t body = position + kWave64ChunkHeaderSize;
+    const std::uint64_t bodySize = size - kWave64ChunkHeaderSize;
+    const std::uint64_t available = end - body;
+    if (name == "data") {
+      contents.dataSize = std::min(bodySize, available);
+      contents.dataOffset = body;
+    } else if (bodySize <= available) {
+      ReadSharedChunk(source, name, body, bodySize, contents);
+    }
+    if (bodySize > available) break;  // cut: nothing follows within the file
+    const std::uint64_t padding =
+        (kWave64Alignment - bodySize % kWave64Alignment) % kWave64Alignment;
+    if (available - bodySize < padding) break;
+    position = body + bodySize + padding;
+  }
   return contents;
 }
 
@@ -216,13 +258,8 @@ void ReportDts(Bytes data, StreamFields& audio) {
   codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
 }
 
-void Analyse(Source& source, MediaReport& report) {
+void Report(Source& source, const WaveContents& contents, MediaReport& report) {
   StreamFields& general = report.General();
-  general.Set("Format", "Wave");
-  const std::string_view riff = ByteReader(source.Head()).Text(4);
-  if (riff != "RIFF") general.Set("FormatProfile", std::string(riff));  // RF64, BW64
-
-  const WaveContents contents = WalkChunks(source);
   contents.id3.FillMissing(general);
   contents.info.FillMissing(general);
   contents.broadcast.FillMissing(general);
@@ -250,9 +287,25 @@ void Analyse(Source& source, MediaReport& report) {
     audio.Set("BitRate", BitRateText(static_cast<double>(*contents.dataSize), *seconds));
 }
 
+void Analyse(Source& source, MediaReport& report) {
+  report.General().Set("Format", "Wave");
+  const std::string_view riff = ByteReader(source.Head()).Text(4);
+  if (riff != "RIFF") report.General().Set("FormatProfile", std::string(riff));  // RF64, BW64
+  Report(source, WalkChunks(source), report);
+}
+
+void AnalyseWave64(Source& source, MediaReport& report) {
+  report.General().Set("Format", "Wave64");
+  Report(source, WalkWave64Chunks(source), report);
+}
+
 }  // namespace
 
 extern const FormatParser kWaveFormat{
     .name = "Wave", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
+extern const FormatParser kWave64Format{.name = "Wave64",
+                                        .recognise = RecogniseWave64,
+                                        .analyse = AnalyseWave64,
+                                        .signatureSize = kWave64FormHeaderSize};
 
 }  // namespace vxa

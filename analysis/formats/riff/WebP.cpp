@@ -1,11 +1,13 @@
 // WebP: the RIFF chunks of a simple lossy (VP8) or lossless (VP8L) image, or of an extended one
-// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame, EXIF and ICCP chunks).
+// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame, EXIF and ICCP chunks),
+// and the tags of a LIST INFO chunk.
 #include <algorithm>
 #include <string>
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
+#include "formats/riff/RiffInfo.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
@@ -72,6 +74,7 @@ struct Image {
   std::uint32_t exifLength = 0;
   std::uint64_t iccOffset = 0;
   std::uint32_t iccLength = 0;
+  RiffInfo info;
 };
 
 void ReadExtendedHeader(Bytes payload, Image& image) {
@@ -121,6 +124,8 @@ Image WalkChunks(Source& source) {
         } else if (chunk.id == "ICCP" && image.iccLength == 0) {
           image.iccOffset = chunk.body;
           image.iccLength = length;
+        } else if (chunk.id == "LIST") {
+          ReadRiffInfoList(source, chunk.body, chunk.size, image.info);
         } else if ((chunk.id == "VP8 " || chunk.id == "VP8L") && !image.first.found) {
           image.first = ReadBitstream(chunk.id, payload);
         }
@@ -149,6 +154,7 @@ void Analyse(Source& source, MediaReport& report) {
 
   const Image image = WalkChunks(source);
   ReportMetadata(source, image, fields, report.General());
+  image.info.FillMissing(report.General());
   const Bitstream& first = image.first;
   if (image.extended) {
     fields.Set("Width", std::to_string(image.canvasWidth));

@@ -22,6 +22,7 @@ extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, k
     kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
     kTakFormat, kOptimFrogFormat, kShortenFormat;
+extern const FormatParser kMxfFormat;
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr std::array kRegistry = {
     &kOggFormat,
     &kFlvFormat,
     &kAsfFormat,
+    &kMxfFormat,
     &kJpegXlFormat,
     &kFlacFormat,
     &kMonkeysAudioFormat,

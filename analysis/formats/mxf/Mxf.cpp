@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -314,29 +316,6 @@ void ReportAudio(const EssenceTrack& track, StreamFields& audio) {
     audio.Set("BitRate", Decimal(rate.Value() * static_cast<double>(channels * bits), 0));
 }
 
-// The descriptor of a source package's track: the package's own, or the one of a multiple
-// descriptor's that is linked to the track (by its track ID, else by its place among the
-// package's essence tracks).
-const MetadataSet* DescriptorOf(const Walker& walker, const MetadataSet& package,
-                                const TrackInfo& track) {
-  const MetadataSet* descriptor = walker.Resolve(package.Find(0x4701));
-  if (descriptor == nullptr || descriptor->type != kMultipleDescriptor) return descriptor;
-  const std::vector<const MetadataSet*> subs = walker.ResolveAll(descriptor->Find(0x3F01));
-  for (const MetadataSet* sub : subs)
-    if (sub != descriptor && sub->Find(0x3006).size() == 4 &&
-        Unsigned(sub->Find(0x3006)) == track.id)
-      return sub;
-  std::size_t place = 0;
-  for (const MetadataSet* other : walker.ResolveAll(package.Find(0x4403))) {
-    if (other == track.set) break;
-    const TrackInfo info = walker.ReadTrack(*other);
-    if (info.kind == DataKind::Picture || info.kind == DataKind::Sound) ++place;
-  }
-  return place < subs.size() && subs[place] != descriptor && subs[place]->Find(0x3006).empty()
-             ? subs[place]
-             : nullptr;
-}
-
 DataKind KindOfDescriptor(const MetadataSet* descriptor) {
   if (descriptor == nullptr) return DataKind::Unknown;
   if (IsPictureDescriptor(descriptor->type)) return DataKind::Picture;
@@ -344,9 +323,65 @@ DataKind KindOfDescriptor(const MetadataSet* descriptor) {
   return DataKind::Unknown;
 }
 
+// A source package read once: its tracks (by track ID) and its descriptor, a multiple
+// descriptor's parts by the track they are linked to.
+struct SourcePackage {
+  const MetadataSet* set = nullptr;
+  const MetadataSet* descriptor = nullptr;
+  std::vector<TrackInfo> tracks;
+  std::map<std::uint32_t, std::size_t> byTrackId;
+  std::vector<const MetadataSet*> parts;  // a multiple descriptor's
+  std::map<std::uint32_t, const MetadataSet*> partByTrackId;
+  std::vector<std::size_t> essencePlace;  // each track's place among the essence tracks
+
+  bool DescribesEssence() const {
+    return KindOfDescriptor(descriptor) != DataKind::Unknown ||
+           (descriptor != nullptr && descriptor->type == kMultipleDescriptor);
+  }
+
+  // The descriptor of the track at `index`: the package's own, or the part of a multiple
+  // descriptor linked to the track (by its track ID, else by its place among the package's
+  // essence tracks, for parts that give no link).
+  const MetadataSet* DescriptorOf(std::size_t index) const {
+    if (descriptor == nullptr || descriptor->type != kMultipleDescriptor) return descriptor;
+    const auto linked = partByTrackId.find(tracks[index].id);
+    if (linked != partByTrackId.end()) return linked->second;
+    const std::size_t place = essencePlace[index];
+    return place < parts.size() && parts[place]->Find(0x3006).empty() ? parts[place] : nullptr;
+  }
+};
+
+SourcePackage ReadSourcePackage(const Walker& walker, const MetadataSet& set) {
+  SourcePackage package;
+  package.set = &set;
+  std::size_t essenceTracks = 0;
+  for (const MetadataSet* track : walker.ResolveAll(set.Find(0x4403))) {
+    if (!IsTrack(track->type)) continue;
+    package.byTrackId.emplace(static_cast<std::uint32_t>(Unsigned(track->Find(0x4801))),
+                              package.tracks.size());
+    package.essencePlace.push_back(essenceTracks);
+    package.tracks.push_back(walker.ReadTrack(*track));
+    const DataKind kind = package.tracks.back().kind;
+    essenceTracks += kind == DataKind::Picture || kind == DataKind::Sound;
+  }
+  package.descriptor = walker.Resolve(set.Find(0x4701));
+  if (package.descriptor != nullptr && package.descriptor->type == kMultipleDescriptor) {
+    // A part that is the multiple descriptor itself (a loop) is no part.
+    for (const MetadataSet* part : walker.ResolveAll(package.descriptor->Find(0x3F01))) {
+      if (part == package.descriptor) continue;
+      package.parts.push_back(part);
+      if (part->Find(0x3006).size() == 4)
+        package.partByTrackId.emplace(static_cast<std::uint32_t>(Unsigned(part->Find(0x3006))),
+                                      part);
+    }
+  }
+  return package;
+}
+
 struct Packages {
   const MetadataSet* material = nullptr;
-  std::vector<const MetadataSet*> sources;
+  std::vector<SourcePackage> sources;
+  std::map<PackageId, std::size_t> byId;
 };
 
 Packages FindPackages(const HeaderMetadata& metadata, const Walker& walker,
@@ -360,17 +395,12 @@ Packages FindPackages(const HeaderMetadata& metadata, const Walker& walker,
   Packages packages;
   for (const MetadataSet* set : listed) {
     if (set->type == kMaterialPackage && packages.material == nullptr) packages.material = set;
-    if (set->type == kSourcePackage) packages.sources.push_back(set);
+    if (set->type != kSourcePackage) continue;
+    if (const auto id = PackageIdOf(set->Find(0x4401)))
+      packages.byId.emplace(*id, packages.sources.size());
+    packages.sources.push_back(ReadSourcePackage(walker, *set));
   }
   return packages;
-}
-
-const MetadataSet* SourcePackageOf(const Packages& packages, const MetadataSet& clip) {
-  const auto id = PackageIdOf(clip.Find(0x1101));
-  if (!id) return nullptr;
-  for (const MetadataSet* package : packages.sources)
-    if (PackageIdOf(package->Find(0x4401)) == id) return package;
-  return nullptr;
 }
 
 // The essence tracks the material package plays, each through its first source clip to the
@@ -388,31 +418,29 @@ std::vector<EssenceTrack> FindEssenceTracks(const Walker& walker, const Packages
         timecode = track.material.timecode;
       if (track.material.kind == DataKind::Timecode || track.material.kind == DataKind::Data)
         continue;
-      const MetadataSet* package =
-          track.material.clip ? SourcePackageOf(packages, *track.material.clip) : nullptr;
-      if (package != nullptr) {
-        const std::uint64_t wanted = Unsigned(track.material.clip->Find(0x1102));
-        for (const MetadataSet* other : walker.ResolveAll(package->Find(0x4403)))
-          if (IsTrack(other->type) && Unsigned(other->Find(0x4801)) == wanted)
-            track.file = walker.ReadTrack(*other);
-        if (track.file.set != nullptr)
-          track.descriptor = DescriptorOf(walker, *package, track.file);
+      const auto id =
+          track.material.clip ? PackageIdOf(track.material.clip->Find(0x1101)) : std::nullopt;
+      const auto package = id ? packages.byId.find(*id) : packages.byId.end();
+      if (package != packages.byId.end()) {
+        const SourcePackage& source = packages.sources[package->second];
+        const auto file = source.byTrackId.find(
+            static_cast<std::uint32_t>(Unsigned(track.material.clip->Find(0x1102))));
+        if (file != source.byTrackId.end()) {
+          track.file = source.tracks[file->second];
+          track.descriptor = source.DescriptorOf(file->second);
+        }
       }
       track.kind = track.material.kind != DataKind::Unknown ? track.material.kind
                                                             : KindOfDescriptor(track.descriptor);
       if (track.kind == DataKind::Picture || track.kind == DataKind::Sound) tracks.push_back(track);
     }
   }
-  // The file packages' own timecode, where the material package has none.
-  for (const MetadataSet* package : packages.sources) {
-    const bool describesEssence =
-        KindOfDescriptor(walker.Resolve(package->Find(0x4701))) != DataKind::Unknown ||
-        (walker.Resolve(package->Find(0x4701)) != nullptr &&
-         walker.Resolve(package->Find(0x4701))->type == kMultipleDescriptor);
-    if (!describesEssence) continue;
-    for (const MetadataSet* set : walker.ResolveAll(package->Find(0x4403))) {
-      if (!IsTrack(set->type)) continue;
-      const TrackInfo info = walker.ReadTrack(*set);
+  // The file packages' own timecode, where the material package has none; their tracks, where
+  // there is no material package.
+  for (const SourcePackage& package : packages.sources) {
+    if (!package.DescribesEssence()) continue;
+    for (std::size_t i = 0; i < package.tracks.size(); ++i) {
+      const TrackInfo& info = package.tracks[i];
       if (info.timecode != nullptr && timecode == nullptr) timecode = info.timecode;
       if (packages.material != nullptr ||
           (info.kind != DataKind::Picture && info.kind != DataKind::Sound))
@@ -420,7 +448,7 @@ std::vector<EssenceTrack> FindEssenceTracks(const Walker& walker, const Packages
       EssenceTrack track;
       track.kind = info.kind;
       track.file = info;
-      track.descriptor = DescriptorOf(walker, *package, info);
+      track.descriptor = package.DescriptorOf(i);
       tracks.push_back(track);
     }
   }

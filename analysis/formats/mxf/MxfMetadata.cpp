@@ -119,7 +119,7 @@ Bytes MetadataSet::Find(std::uint16_t tag) const {
 
 bool HeaderMetadata::Read(Source& source, const Partition& partition) {
   bytes_.clear();
-  primer_.clear();
+  dynamicTags_.clear();
   sets_.clear();
   byInstance_.clear();
   end_ = partition.end;
@@ -201,7 +201,10 @@ void HeaderMetadata::ReadPrimer(Bytes value) {
   // The count is believed only as far as the pack's bytes go.
   for (std::uint32_t i = 0; i < count && reader.Has(18); ++i) {
     const std::uint16_t tag = reader.U16BE();
-    if (const auto label = LabelOf(reader.Take(16))) primer_.emplace(tag, *label);
+    if (auto label = LabelOf(reader.Take(16))) {
+      (*label)[7] = 0;
+      dynamicTags_.emplace(*label, tag);
+    }
   }
 }
 
@@ -229,13 +232,11 @@ const MetadataSet* HeaderMetadata::Resolve(const Label& instance) const {
 }
 
 Bytes HeaderMetadata::FindDynamic(const MetadataSet& set, const Label& label) const {
-  // Labels match whatever their registry version (byte 7) says.
-  for (const auto& [tag, mapped] : primer_) {
-    bool same = true;
-    for (std::size_t i = 0; i < label.size() && same; ++i) same = i == 7 || mapped[i] == label[i];
-    if (same) return set.Find(tag);
-  }
-  return {};
+  // Labels match whatever their registry version says.
+  Label key = label;
+  key[7] = 0;
+  const auto found = dynamicTags_.find(key);
+  return found == dynamicTags_.end() ? Bytes() : set.Find(found->second);
 }
 
 std::uint64_t Unsigned(Bytes value) {

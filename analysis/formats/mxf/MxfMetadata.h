@@ -107,7 +107,8 @@ class HeaderMetadata {
   void ReadSet(std::uint8_t type, Bytes value);
 
   std::vector<std::uint8_t> bytes_;
-  std::map<std::uint16_t, Label> primer_;
+  // Local tags by the label they stand for, its registry version (byte 7) set to 0.
+  std::map<Label, std::uint16_t> dynamicTags_;
   std::vector<MetadataSet> sets_;
   std::map<Label, std::size_t> byInstance_;
   std::uint64_t end_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -115,7 +116,10 @@ class Walker {
     for (const MetadataSet* component : ResolveAll(segment.Find(0x1001))) {
       if (++walked > kMaxComponents) break;
       const std::int64_t part = WalkSegment(*component, depth + 1, visited, info);
-      sum = part < 0 || sum < 0 ? -1 : sum + part;
+      // A sum past what 64 bits hold is as unknown as a missing part.
+      const bool known =
+          part >= 0 && sum >= 0 && part <= std::numeric_limits<std::int64_t>::max() - sum;
+      sum = known ? sum + part : -1;
     }
     return duration >= 0 ? duration : walked > 0 ? sum : -1;
   }

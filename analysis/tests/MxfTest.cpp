@@ -12,6 +12,7 @@
 #include "ContainerGolden.h"
 #include "core/Source.h"
 #include "formats/Analyser.h"
+#include "formats/mxf/MxfLabels.h"
 
 namespace vxa::test {
 namespace {
@@ -245,6 +246,40 @@ TEST(MxfBadInput, EveryCutOfTheHeaderReadsSafely) {
       EXPECT_TRUE(found.empty() || found == value) << size << " " << field << " " << found;
     }
   }
+}
+
+// The operational pattern is named from its label's item and package complexity (bytes 12 and
+// 13), OP-Atom from its specialised pattern byte; a label of neither gives no name.
+TEST(MxfLabels, OperationalPatternsAreNamedByTheirComplexities) {
+  const struct {
+    std::uint8_t items, packages;
+    const char* name;
+  } cases[] = {
+      {1, 1, "OP-1a"}, {1, 2, "OP-1b"},      {1, 3, "OP-1c"},      {2, 1, "OP-2a"}, {2, 2, "OP-2b"},
+      {3, 3, "OP-3c"}, {0x10, 0, "OP-Atom"}, {0x10, 3, "OP-Atom"}, {4, 1, ""},      {1, 4, ""},
+      {0, 1, ""}};
+  for (const auto& c : cases) {
+    mxf::Label label = {0x06, 0x0E, 0x2B, 0x34, 0x04,    0x01,       0x01, 0x01,
+                        0x0D, 0x01, 0x02, 0x01, c.items, c.packages, 0x09, 0x00};
+    EXPECT_EQ(mxf::OperationalPatternName(label), c.name) << int{c.items} << " " << int{c.packages};
+    label[9] = 0x02;  // another registry's item, not an operational pattern
+    EXPECT_EQ(mxf::OperationalPatternName(label), "");
+  }
+}
+
+// The profile comes from the header partition pack's label: an OP-1a file relabelled OP-2b is
+// reported as OP-2b, its streams unchanged.
+TEST(MxfLabels, TheProfileIsThePartitionPacksPattern) {
+  std::string bytes = ReadFixture("mxf/op1a-mpeg2-pcm.mxf");
+  // The pattern label is at value offset 64 of the pack (key 16 bytes, BER length 4).
+  ASSERT_EQ(bytes.substr(84, 4), std::string("\x06\x0E\x2B\x34", 4));
+  bytes[96] = 2;
+  bytes[97] = 2;
+  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const MediaReport report = AnalyseSource(source);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "FormatProfile"), "OP-2b");
+  EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), "MPEG Video");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Channels"), "2");
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ inline constexpr CatalogueEntry kGeneralFields[] = {
     {"WritingApplication", "Application that wrote the file"},
     {"WritingLibrary", "Library that wrote the file (the muxer)"},
     {"OtherStreams", "Streams of a kind this library does not list: their ID and codec identifier"},
+    {"TimeCodeFirstFrame",
+     "Time code of the first frame, HH:MM:SS:FF (HH:MM:SS;FF for drop frame)"},
 };
 
 inline constexpr CatalogueEntry kVideoFields[] = {
@@ -81,6 +83,7 @@ inline constexpr CatalogueEntry kVideoFields[] = {
     {"Forced", "Forced track: Yes or No"},
     {"FrameRateMode", "Constant or Variable frame rate"},
     {"ScanType", "Progressive, Interlaced or MBAFF"},
+    {"ScanOrder", "Field shown first of an interlaced picture: TFF (top) or BFF (bottom)"},
     {"ChromaSubsampling", "Chroma subsampling (4:2:0, 4:2:2, 4:4:4)"},
     {"ColorPrimaries", "Colour primaries"},
     {"TransferCharacteristics", "Transfer characteristics"},

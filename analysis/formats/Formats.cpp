@@ -23,6 +23,7 @@ extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, k
 extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
     kTakFormat, kOptimFrogFormat, kShortenFormat;
 extern const FormatParser kWave64Format;
+extern const FormatParser kMxfFormat;
 
 namespace {
 
@@ -52,6 +53,7 @@ constexpr std::array kRegistry = {
     &kOggFormat,
     &kFlvFormat,
     &kAsfFormat,
+    &kMxfFormat,
     &kJpegXlFormat,
     &kFlacFormat,
     &kMonkeysAudioFormat,

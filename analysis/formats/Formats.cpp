@@ -22,6 +22,7 @@ extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, k
     kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
     kTakFormat, kOptimFrogFormat, kShortenFormat;
+extern const FormatParser kRealMediaFormat, kRealAudioFormat, kDvFormat;
 
 namespace {
 
@@ -86,6 +87,8 @@ constexpr std::array kRegistry = {
     &kXmFormat,
     &kItFormat,
     &kModFormat,
+    &kRealMediaFormat,
+    &kRealAudioFormat,
     // Formats whose surest match is structural or weak.
     &kBmpFormat,
     &kPnmFormat,
@@ -96,6 +99,7 @@ constexpr std::array kRegistry = {
     &kIsoMediaFormat,
     &kMpegTsFormat,
     &kMpegPsFormat,
+    &kDvFormat,
     &kTgaFormat,
     &kPictFormat,
     &kRawStreamFormat,

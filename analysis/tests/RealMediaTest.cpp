@@ -103,7 +103,7 @@ TEST(RealMediaDamage, ACutHeaderGivesTheChunksBeforeIt) {
   ExpectReport(AnalyseBytes(file), {{Kind::General, kRv10General}});
 }
 
-TEST(RealMediaDamage, ACodecDataLengthPastTheChunkGivesTheStreamWithoutItsCodec) {
+TEST(RealMediaDamage, ACodecDataLengthPastTheChunkReadsWhatTheChunkHolds) {
   std::vector<std::uint8_t> file = FixtureBytes("real/rv10-ra144.rm");
   const std::size_t video = ChunkAt(file, "VIDO");
   PutU32(file, video - 8, 0x7FFFFFFF);  // the type-specific data's length, before VIDO's size
@@ -152,16 +152,19 @@ std::vector<std::uint8_t> Version4Or5(unsigned version, std::string_view fourCc,
   return file.Zeros(2000).data;
 }
 
-const FieldMap kRa3General = {{"Format", "RealAudio"},        {"Duration", "3000"},
-                              {"Title", "Ra3 Title"},         {"Performer", "Ra3 Author"},
-                              {"Copyright", "Ra3 Copyright"}, {"Comment", "Ra3 Comment"}};
+const FieldMap kRa3General = {{"Format", "RealAudio"},     {"Duration", "3000"},
+                              {"OverallBitRate", "8200"},  {"Title", "Ra3 Title"},
+                              {"Performer", "Ra3 Author"}, {"Copyright", "Ra3 Copyright"},
+                              {"Comment", "Ra3 Comment"}};
 const FieldMap kRa3 = {{"Format", "RealAudio 14.4"}, {"CodecID", "lpcJ"}, {"Channels", "1"},
                        {"SamplingRate", "8000"},     {"BitRate", "8000"}, {"Duration", "3000"}};
 
 TEST(RealAudioLayout, ReadsEachVersionsHeader) {
-  // ffprobe: RealAudio 1.0 (14.4K), 8 kHz mono, 8000 bit/s, 3.000 s, the four texts.
+  // ffprobe: RealAudio 1.0 (14.4K), 8 kHz mono, 8000 bit/s, 3.000 s (8200 bit/s in all), the
+  // four texts.
   ExpectReport(AnalyseBytes(Version3()), {{Kind::General, kRa3General}, {Kind::Audio, kRa3}});
-  // ffprobe: AC-3 ("dnet"), 22050 Hz mono, 39965 bit/s, 0.400 s, the title, author and comment.
+  // ffprobe: AC-3 ("dnet"), 22050 Hz mono, 39965 bit/s, 0.400 s, the title,
+  // author and comment.
   ExpectReport(AnalyseBytes(Version4Or5(4, "dnet", 1998)), {{Kind::General,
                                                              {{"Format", "RealAudio"},
                                                               {"Duration", "400"},
@@ -185,6 +188,61 @@ TEST(RealAudioLayout, ReadsEachVersionsHeader) {
                                                            {"SamplingRate", "44100"},
                                                            {"BitDepth", "16"},
                                                            {"BitRate", "39965"}}}});
+}
+
+// A RealMedia file of the chunks given, after its ".RMF" header.
+std::vector<std::uint8_t> RmFile(const std::vector<Bytes8>& chunks) {
+  Bytes8 file;
+  file.Text(".RMF").Be(18, 4).Be(0, 2).Be(0, 4).Be(chunks.size(), 4);
+  for (const Bytes8& chunk : chunks)
+    file.data.insert(file.data.end(), chunk.data.begin(), chunk.data.end());
+  return file.Zeros(64).data;
+}
+
+Bytes8 Chunk(std::string_view id, const Bytes8& body) {
+  Bytes8 chunk;
+  chunk.Text(id).Be(10 + body.data.size(), 4).Be(0, 2);
+  chunk.data.insert(chunk.data.end(), body.data.begin(), body.data.end());
+  return chunk;
+}
+
+// An MDPR of stream 3 at 44 kbit/s, lasting 5 s, with that MIME type and codec data.
+Bytes8 StreamProperties(std::string_view mime, const std::vector<std::uint8_t>& data) {
+  Bytes8 body;
+  body.Be(3, 2).Be(44000, 4).Be(44000, 4).Zeros(16).Be(5000, 4).Be(0, 1);
+  body.Be(mime.size(), 1).Text(mime).Be(data.size(), 4);
+  body.data.insert(body.data.end(), data.begin(), data.end());
+  return Chunk("MDPR", body);
+}
+
+TEST(RealMediaLayout, AMultiRateStreamIsReadFromItsFirstEncoding) {
+  const std::vector<std::uint8_t> header = Version4Or5(5, "cook", 0);
+  const std::vector<std::uint8_t> first(header.begin(), header.begin() + 80);
+  Bytes8 multiRate;
+  multiRate.Text("MLTI").Be(2, 2).Be(0, 2).Be(1, 2).Be(2, 2).Be(first.size(), 4);
+  multiRate.data.insert(multiRate.data.end(), first.begin(), first.end());
+  const FieldMap cook = {{"Format", "Cook"},   {"CodecID", "cook"},       {"ID", "3"},
+                         {"Channels", "2"},    {"SamplingRate", "44100"}, {"BitDepth", "16"},
+                         {"BitRate", "44000"}, {"Duration", "5000"}};
+  ExpectReport(
+      AnalyseBytes(RmFile({StreamProperties("audio/x-pn-multirate-realaudio", multiRate.data)})),
+      {{Kind::General, {{"Format", "RealMedia"}}}, {Kind::Audio, cook}});
+  // A rule count past the codec data: the stream without its codec.
+  multiRate.data[5] = 0xFF;
+  multiRate.data[4] = 0xFF;
+  ExpectReport(
+      AnalyseBytes(RmFile({StreamProperties("audio/x-pn-multirate-realaudio", multiRate.data)})),
+      {{Kind::General, {{"Format", "RealMedia"}}},
+       {Kind::Audio, {{"ID", "3"}, {"BitRate", "44000"}, {"Duration", "5000"}}}});
+}
+
+TEST(RealMediaLayout, ListsOnlyAudioAndVideoStreams) {
+  const std::vector<std::uint8_t> file = RmFile({StreamProperties("logical-fileinfo", {}),
+                                                 StreamProperties("application/x-pn-realevent", {}),
+                                                 StreamProperties("video/x-pn-realvideo", {})});
+  ExpectReport(AnalyseBytes(file),
+               {{Kind::General, {{"Format", "RealMedia"}}},
+                {Kind::Video, {{"ID", "3"}, {"BitRate", "44000"}, {"Duration", "5000"}}}});
 }
 
 TEST(RealAudioLayout, NamesTheCodecsOfTheirFourCc) {

@@ -118,8 +118,8 @@ void Keep(Bytes pack, std::uint8_t type, std::array<std::uint8_t, kPackSize>& in
   has = true;
 }
 
-// The pack at `pack` of VAUX block `vaux` or of audio block `audio` (whose one pack follows the
-// ID), or nothing when that block is not in place.
+// Pack number `pack` of VAUX block `vaux`, and the one pack of audio block `audio` (right after
+// its ID), or nothing when that block is not in place.
 Bytes VauxPack(Bytes sequence, std::uint8_t number, std::size_t vaux, std::size_t pack) {
   const std::size_t index = kFirstVauxBlock + vaux;
   if (!IsBlock(sequence, index, number)) return {};

@@ -31,7 +31,7 @@ struct VideoCodec {
 };
 
 constexpr VideoCodec kVideoCodecs[] = {
-    {"RV10", "RealVideo 1"}, {"RV13", "RealVideo 1"}, {"RV20", "RealVideo 2"},
+    {"RV10", "RealVideo 1"}, {"RVTR", "RealVideo 2"}, {"RV20", "RealVideo 2"},
     {"RV30", "RealVideo 3"}, {"RV40", "RealVideo 4"}, {"RV60", "RealVideo 6"},
 };
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ContainerGolden.h"
-#include "ProImageGolden.h"
 
 namespace vxa::test {
 namespace {

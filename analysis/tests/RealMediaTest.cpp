@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BuiltBytes.h"
 #include "ContainerGolden.h"
-#include "ProImageGolden.h"
 
 namespace vxa::test {
 namespace {
@@ -168,6 +168,7 @@ TEST(RealAudioLayout, ReadsEachVersionsHeader) {
   ExpectReport(AnalyseBytes(Version4Or5(4, "dnet", 1998)), {{Kind::General,
                                                              {{"Format", "RealAudio"},
                                                               {"Duration", "400"},
+                                                              {"OverallBitRate", "42060"},
                                                               {"Title", "Ra4 Title"},
                                                               {"Performer", "Ra4 Author"},
                                                               {"Comment", "Ra4 Comment"}}},

@@ -24,6 +24,7 @@ extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, 
     kTakFormat, kOptimFrogFormat, kShortenFormat;
 extern const FormatParser kWave64Format;
 extern const FormatParser kMxfFormat;
+extern const FormatParser kRealMediaFormat, kRealAudioFormat, kDvFormat;
 
 namespace {
 
@@ -90,6 +91,8 @@ constexpr std::array kRegistry = {
     &kXmFormat,
     &kItFormat,
     &kModFormat,
+    &kRealMediaFormat,
+    &kRealAudioFormat,
     // Formats whose surest match is structural or weak.
     &kBmpFormat,
     &kPnmFormat,
@@ -100,6 +103,7 @@ constexpr std::array kRegistry = {
     &kIsoMediaFormat,
     &kMpegTsFormat,
     &kMpegPsFormat,
+    &kDvFormat,
     &kTgaFormat,
     &kPictFormat,
     &kRawStreamFormat,

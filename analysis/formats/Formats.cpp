@@ -22,6 +22,8 @@ extern const FormatParser kDsfFormat, kDsdiffFormat, kSunAuFormat, kCafFormat, k
     kMidiFormat, kModFormat, kS3mFormat, kXmFormat, kItFormat;
 extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, kTtaFormat,
     kTakFormat, kOptimFrogFormat, kShortenFormat;
+extern const FormatParser kPspFormat, kFpfFormat, kLytroFormat, kCziFormat, kMieFormat, kMrcFormat,
+    kSonyPmpFormat;
 
 namespace {
 
@@ -76,6 +78,11 @@ constexpr std::array kRegistry = {
     &kFlifFormat,
     &kDjVuFormat,
     &kPhotoCdFormat,
+    &kPspFormat,
+    &kFpfFormat,
+    &kLytroFormat,
+    &kCziFormat,
+    &kMieFormat,
     &kDsfFormat,
     &kDsdiffFormat,
     &kSunAuFormat,
@@ -93,6 +100,8 @@ constexpr std::array kRegistry = {
     &kSgiFormat,
     &kIcoFormat,
     &kSvgFormat,
+    &kMrcFormat,
+    &kSonyPmpFormat,
     &kIsoMediaFormat,
     &kMpegTsFormat,
     &kMpegPsFormat,

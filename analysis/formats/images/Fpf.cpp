@@ -23,22 +23,18 @@ constexpr std::size_t kLensModelOffset = 0xE0;
 constexpr std::size_t kTextSize = 32;
 constexpr std::size_t kDateOffset = 0x248;
 
-struct PixelFormat {
-  int bits;
-  const char* kind;
-};
-
-// 0: 16-bit integer, 1: 32-bit integer, 2: 32-bit float, 3: 64-bit float.
-std::optional<PixelFormat> PixelFormatOf(std::uint16_t code) {
+// Bits per sample of the pixel formats: 0: 16-bit integer, 1: 32-bit integer, 2: 32-bit float,
+// 3: 64-bit float.
+std::optional<int> BitsOf(std::uint16_t code) {
   switch (code) {
     case 0:
-      return PixelFormat{16, "Integer"};
+      return 16;
     case 1:
-      return PixelFormat{32, "Integer"};
+      return 32;
     case 2:
-      return PixelFormat{32, "Float"};
+      return 32;
     case 3:
-      return PixelFormat{64, "Float"};
+      return 64;
     default:
       return std::nullopt;
   }
@@ -87,9 +83,8 @@ void Analyse(Source& source, MediaReport& report) {
   report.General().Set("FormatVersion", std::to_string(version));
   image.Set("Width", std::to_string(width));
   image.Set("Height", std::to_string(height));
-  if (const std::optional<PixelFormat> format = PixelFormatOf(pixelFormat)) {
-    image.Set("BitDepth", std::to_string(format->bits));
-  }
+  if (const std::optional<int> bits = BitsOf(pixelFormat))
+    image.Set("BitDepth", std::to_string(*bits));
   // The samples are temperatures or the object's signal, one value a pixel.
   if (imageType <= 3) image.Set("ColorType", "Greyscale");
   if (const std::string model = FixedText(header, kCameraModelOffset); !model.empty()) {

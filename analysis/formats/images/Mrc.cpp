@@ -29,8 +29,7 @@ constexpr std::size_t kSpaceGroupOffset = 88;  // word 23: 0 for a stack of imag
 constexpr std::size_t kVersionOffset = 108;    // word 28: year and version, e.g. 20140
 
 struct Mode {
-  int bits;          // per sample
-  const char* kind;  // how the samples are stored
+  int bits;  // per sample
   const char* colour;
 };
 
@@ -39,23 +38,23 @@ struct Mode {
 std::optional<Mode> ModeOf(std::uint32_t mode) {
   switch (mode) {
     case 0:
-      return Mode{8, "Signed integer", "Greyscale"};
+      return Mode{8, "Greyscale"};
     case 1:
-      return Mode{16, "Signed integer", "Greyscale"};
+      return Mode{16, "Greyscale"};
     case 2:
-      return Mode{32, "Float", "Greyscale"};
+      return Mode{32, "Greyscale"};
     case 3:
-      return Mode{16, "Complex signed integer", "Complex"};
+      return Mode{16, "Complex"};
     case 4:
-      return Mode{32, "Complex float", "Complex"};
+      return Mode{32, "Complex"};
     case 6:
-      return Mode{16, "Unsigned integer", "Greyscale"};
+      return Mode{16, "Greyscale"};
     case 12:
-      return Mode{16, "Float", "Greyscale"};
+      return Mode{16, "Greyscale"};
     case 16:
-      return Mode{8, "Unsigned integer", "RGB"};
+      return Mode{8, "RGB"};
     case 101:
-      return Mode{4, "Unsigned integer", "Greyscale"};
+      return Mode{4, "Greyscale"};
     default:
       return std::nullopt;
   }

@@ -57,29 +57,25 @@ class Tokens {
     return static_cast<std::uint32_t>(value);
   }
 
-  // The sign of the next token, a decimal number (PFM's scale): -1 or 1; nothing when the token is
-  // not a number other than zero or runs to the end of the text.
-  std::optional<int> Sign() {
+  // Reads the next token as a decimal number (PFM's scale); false when it is not one, is zero, or
+  // runs to the end of the text.
+  bool NonZeroDecimal() {
     SkipSpaceAndComments();
     const std::size_t start = at_;
-    int sign = 1;
-    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+'))
-      sign = text_[at_++] == '-' ? -1 : 1;
+    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
     bool nonZero = false, digits = false;
     while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '.')) {
       digits |= IsDigit(text_[at_]);
       nonZero |= IsDigit(text_[at_]) && text_[at_] != '0';
       ++at_;
     }
-    // An exponent may follow; it changes the magnitude, not the sign.
+    // An exponent may follow.
     if (digits && at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
       ++at_;
       if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
       while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
     }
-    if (!digits || !nonZero || at_ == text_.size() || !IsSpace(text_[at_]) || at_ == start)
-      return std::nullopt;
-    return sign;
+    return digits && nonZero && at_ != start && at_ < text_.size() && IsSpace(text_[at_]);
   }
 
  private:
@@ -227,9 +223,9 @@ std::optional<Header> ReadFloatHeader(char kind, std::string_view text) {
   Tokens tokens(text.substr(2));
   const std::optional<std::uint32_t> width = tokens.Number();
   const std::optional<std::uint32_t> height = tokens.Number();
-  // The sign gives the byte order, a matter of the samples, not of the fields reported.
-  const std::optional<int> sign = tokens.Sign();
-  if (!width || !height || *width == 0 || *height == 0 || !sign) return std::nullopt;
+  // The scale's sign gives the byte order, a matter of the samples, not of the fields reported.
+  const bool scale = tokens.NonZeroDecimal();
+  if (!width || !height || *width == 0 || *height == 0 || !scale) return std::nullopt;
   Header header;
   header.width = *width;
   header.height = *height;

@@ -64,6 +64,11 @@ TEST(Mrc, ReadsTheHeaderInEitherByteOrder) {
                          {"BitDepth", "16"},
                          {"ColorType", "Greyscale"}},
                         {{"FormatVersion", "2014"}}));
+  // Complex samples (a transform's): their size, no colour model.
+  ExpectReport(
+      AnalyseBytes(Build({32, 32, 1, 4, 0, false})),
+      OneImage("MRC", {{"Format", "MRC"}, {"Width", "32"}, {"Height", "32"}, {"BitDepth", "32"}},
+               {{"FormatVersion", "2014"}}));
 }
 
 TEST(Mrc, IsRecognisedOnlyWithAStampAModeAndASize) {

@@ -29,8 +29,8 @@ constexpr std::size_t kSpaceGroupOffset = 88;  // word 23: 0 for a stack of imag
 constexpr std::size_t kVersionOffset = 108;    // word 28: year and version, e.g. 20140
 
 struct Mode {
-  int bits;  // per sample
-  const char* colour;
+  int bits;            // per sample
+  const char* colour;  // none for complex samples (a transform's, not a colour)
 };
 
 // MRC2014's modes: 0 int8, 1 int16, 2 float32, 3 complex int16, 4 complex float32, 6 uint16,
@@ -44,9 +44,9 @@ std::optional<Mode> ModeOf(std::uint32_t mode) {
     case 2:
       return Mode{32, "Greyscale"};
     case 3:
-      return Mode{16, "Complex"};
+      return Mode{16, nullptr};
     case 4:
-      return Mode{32, "Complex"};
+      return Mode{32, nullptr};
     case 6:
       return Mode{16, "Greyscale"};
     case 12:
@@ -100,7 +100,7 @@ void Analyse(Source& source, MediaReport& report) {
   image.Set("Height", std::to_string(rows));
   if (const std::optional<Mode> mode = ModeOf(Word(head, 12, *bigEndian))) {
     image.Set("BitDepth", std::to_string(mode->bits));
-    image.Set("ColorType", mode->colour);
+    if (mode->colour != nullptr) image.Set("ColorType", mode->colour);
   }
   // A stack's sections are its images; a volume's (space group 1 and up) its depth.
   if (Word(head, kSpaceGroupOffset, *bigEndian) == 0 && sections > 1)

@@ -39,7 +39,10 @@ constexpr int kMaxElements = 65536;
 constexpr std::size_t kMaxDepth = 16;
 // A compressed group of metadata is some KiB; larger ones (compressed image data) are not read.
 constexpr std::uint64_t kMaxCompressedGroup = 1u << 20;
-constexpr std::size_t kMaxInflatedGroup = 4u << 20;
+constexpr std::size_t kMaxInflatedGroup = 1u << 20;
+// A file compresses its few top groups (Meta, a preview); more than this are stepped over, so a
+// file of many small compressed groups costs no more than a few inflations.
+constexpr int kMaxInflatedGroups = 8;
 // EXIF blocks are some KiB (a thumbnail in them some tens); what lies past this is not read.
 constexpr std::uint64_t kMaxExif = 256u << 10;
 // Texts read: a colour space's, a camera's name.
@@ -90,6 +93,7 @@ struct Found {
   std::string colourSpace, make, model;
   std::uint64_t dataStart = 0, dataLength = 0;
   std::vector<std::uint8_t> exif;  // Meta/EXIF: a TIFF structure
+  int inflatedGroups = 0;
   bool data = false;
 };
 
@@ -139,7 +143,9 @@ class Walker {
     }
     if (length > source_.Size() - std::min(data, source_.Size())) return std::nullopt;
     if ((format == kCompressedBig || format == kCompressedLittle) && !inflated_ &&
-        groups_.size() < kMaxDepth && length <= kMaxCompressedGroup) {
+        groups_.size() < kMaxDepth && length <= kMaxCompressedGroup &&
+        found_.inflatedGroups < kMaxInflatedGroups) {
+      ++found_.inflatedGroups;
       // Its elements and terminator, zlib-compressed.
       const std::vector<std::uint8_t> packed = source_.Read(data, static_cast<std::size_t>(length));
       const Inflated elements = InflateCapped(packed, kMaxInflatedGroup);

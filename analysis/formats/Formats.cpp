@@ -25,6 +25,8 @@ extern const FormatParser kMonkeysAudioFormat, kWavPackFormat, kMusepackFormat, 
 extern const FormatParser kWave64Format;
 extern const FormatParser kMxfFormat;
 extern const FormatParser kRealMediaFormat, kRealAudioFormat, kDvFormat;
+extern const FormatParser kPspFormat, kFpfFormat, kLytroFormat, kCziFormat, kMieFormat, kMrcFormat,
+    kSonyPmpFormat;
 
 namespace {
 
@@ -81,6 +83,11 @@ constexpr std::array kRegistry = {
     &kFlifFormat,
     &kDjVuFormat,
     &kPhotoCdFormat,
+    &kPspFormat,
+    &kFpfFormat,
+    &kLytroFormat,
+    &kCziFormat,
+    &kMieFormat,
     &kDsfFormat,
     &kDsdiffFormat,
     &kSunAuFormat,
@@ -100,6 +107,8 @@ constexpr std::array kRegistry = {
     &kSgiFormat,
     &kIcoFormat,
     &kSvgFormat,
+    &kMrcFormat,
+    &kSonyPmpFormat,
     &kIsoMediaFormat,
     &kMpegTsFormat,
     &kMpegPsFormat,

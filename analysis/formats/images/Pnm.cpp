@@ -1,6 +1,7 @@
-// Netpbm images: PBM, PGM and PPM in plain (P1, P2, P3) and raw (P4, P5, P6) form, and PAM (P7).
-// The text header gives the dimensions and the largest sample value; PAM's also the number of
-// samples per pixel and their tuple type.
+// Netpbm images: PBM, PGM and PPM in plain (P1, P2, P3) and raw (P4, P5, P6) form, PAM (P7), and
+// the Portable Float Map (PF colour, Pf greyscale) that follows their layout. The text header gives
+// the dimensions and the largest sample value; PAM's also the number of samples per pixel and
+// their tuple type; PFM's a scale whose sign gives the byte order of its 32-bit float samples.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -27,8 +28,11 @@ bool IsSpace(char c) {
 // "P", the kind's digit, and whitespace.
 constexpr std::size_t kSignatureSize = 3;
 
+bool IsFloatKind(char kind) { return kind == 'F' || kind == 'f'; }
+
 bool IsSignature(Bytes head) {
-  return head.size() >= kSignatureSize && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
+  return head.size() >= kSignatureSize && head[0] == 'P' &&
+         ((head[1] >= '1' && head[1] <= '7') || IsFloatKind(static_cast<char>(head[1]))) &&
          IsSpace(static_cast<char>(head[2]));
 }
 
@@ -53,7 +57,30 @@ class Tokens {
     return static_cast<std::uint32_t>(value);
   }
 
+  // Reads the next token as a decimal number (PFM's scale); false when it is not one, is zero, or
+  // runs to the end of the text.
+  bool NonZeroDecimal() {
+    SkipSpaceAndComments();
+    const std::size_t start = at_;
+    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
+    bool nonZero = false, digits = false;
+    while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '.')) {
+      digits |= IsDigit(text_[at_]);
+      nonZero |= IsDigit(text_[at_]) && text_[at_] != '0';
+      ++at_;
+    }
+    // An exponent may follow.
+    if (digits && at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
+      while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+    }
+    return digits && nonZero && at_ != start && at_ < text_.size() && IsSpace(text_[at_]);
+  }
+
  private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
   void SkipSpaceAndComments() {
     while (at_ < text_.size()) {
       if (IsSpace(text_[at_])) {
@@ -162,6 +189,9 @@ const char* FormatName(char kind) {
     case '3':
     case '6':
       return "PPM";
+    case 'F':
+    case 'f':
+      return "PFM";
     default:
       return "PAM";
   }
@@ -174,6 +204,8 @@ struct ColourModel {
 
 // The colour model of the classic formats, or of PAM's standard tuple types.
 std::optional<ColourModel> ColourModelOf(char kind, const std::string& tupleType) {
+  if (kind == 'F') return ColourModel{"RGB", false};
+  if (kind == 'f') return ColourModel{"Greyscale", false};
   if (kind == '1' || kind == '4' || tupleType == "BLACKANDWHITE")
     return ColourModel{"Black and white", false};
   if (kind == '2' || kind == '5' || tupleType == "GRAYSCALE")
@@ -185,8 +217,25 @@ std::optional<ColourModel> ColourModelOf(char kind, const std::string& tupleType
   return std::nullopt;
 }
 
+// PFM: width, height and the scale, whose sign gives the samples' byte order. PFM has no comments,
+// but a reader that skips them reads every PFM alike.
+std::optional<Header> ReadFloatHeader(char kind, std::string_view text) {
+  Tokens tokens(text.substr(2));
+  const std::optional<std::uint32_t> width = tokens.Number();
+  const std::optional<std::uint32_t> height = tokens.Number();
+  // The scale's sign gives the byte order, a matter of the samples, not of the fields reported.
+  const bool scale = tokens.NonZeroDecimal();
+  if (!width || !height || *width == 0 || *height == 0 || !scale) return std::nullopt;
+  Header header;
+  header.width = *width;
+  header.height = *height;
+  header.depth = kind == 'F' ? 3 : 1;
+  return header;
+}
+
 std::optional<Header> ReadHeader(char kind, Bytes bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (IsFloatKind(kind)) return ReadFloatHeader(kind, text);
   return kind == '7' ? ReadPamHeader(text) : ReadClassicHeader(kind, text);
 }
 
@@ -198,7 +247,7 @@ void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", format);
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", format);
-  if (kind != '7') image.Set("FormatProfile", kind <= '3' ? "Plain" : "Raw");
+  if (kind != '7' && !IsFloatKind(kind)) image.Set("FormatProfile", kind <= '3' ? "Plain" : "Raw");
 
   // A header takes a few dozen bytes, so the first page nearly always holds it; only one that
   // long comments stretch past it needs the rest of what a header may take.
@@ -208,8 +257,12 @@ void Analyse(Source& source, MediaReport& report) {
   if (!header) return;
   image.Set("Width", std::to_string(header->width));
   image.Set("Height", std::to_string(header->height));
-  image.Set("MaxValue", std::to_string(header->maxValue));
-  image.Set("BitDepth", std::to_string(BitsFor(header->maxValue)));
+  if (IsFloatKind(kind)) {
+    image.Set("BitDepth", "32");  // IEEE single-precision samples
+  } else {
+    image.Set("MaxValue", std::to_string(header->maxValue));
+    image.Set("BitDepth", std::to_string(BitsFor(header->maxValue)));
+  }
   image.Set("Components", std::to_string(header->depth));
   if (!header->tupleType.empty()) image.Set("TupleType", header->tupleType);
   if (const std::optional<ColourModel> model = ColourModelOf(kind, header->tupleType)) {
@@ -220,7 +273,7 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-// "P1" to "P7" and a space: short, and confirmed only by the header that follows.
+// "P1" to "P7", "PF" or "Pf", and a space: short, and confirmed only by the header that follows.
 Match Recognise(Bytes head) { return IsSignature(head) ? Match::Structural : Match::None; }
 
 extern const FormatParser kPnmFormat{.name = "PNM",

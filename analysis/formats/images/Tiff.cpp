@@ -1,8 +1,9 @@
-// TIFF: the first image file directory (IFD), in either byte order: size, samples, compression and
-// photometric interpretation; then its metadata (camera, dates, GPS, ICC profile, resolution), read
-// as EXIF is everywhere.
-#include <algorithm>
+// TIFF and BigTIFF: the first image file directory (IFD), in either byte order: size, samples,
+// compression and photometric interpretation; then its metadata (camera, dates, GPS, ICC profile,
+// resolution), read as EXIF is everywhere.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
@@ -14,49 +15,14 @@ namespace vxa {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 8;  // byte order, 42, offset of the first directory
-constexpr std::size_t kEntrySize = 12;
-// Real directories hold a few dozen entries; the count field allows 65535. Entries past what the
-// file holds are not read.
-constexpr std::size_t kMaxEntries = 4096;
-
-enum Tag : std::uint16_t {
-  kImageWidth = 256,
-  kImageLength = 257,
-  kBitsPerSample = 258,
-  kCompression = 259,
-  kPhotometric = 262,
-  kSamplesPerPixel = 277,
-  kExtraSamples = 338,
-};
-
-enum FieldType : std::uint16_t { kByte = 1, kShort = 3, kLong = 4, kSShort = 8, kSLong = 9 };
-
 Match Recognise(Bytes head) {
-  const bool signature = HasAt(head, 0, "II*") ||
-                         (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
-  return signature || IsCameraRawTiffSignature(head) ? Match::Certain : Match::None;
+  const bool classic = HasAt(head, 0, "II*") ||
+                       (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
+  // BigTIFF: "II+\0" or "MM\0+", then the offsets' size, 8.
+  const bool big = (HasAt(head, 0, std::string_view("II+\0\x08\0", 6)) ||
+                    HasAt(head, 0, std::string_view("MM\0+\0\x08", 6)));
+  return classic || big || IsCameraRawTiffSignature(head) ? Match::Certain : Match::None;
 }
-
-// Integers in the file's byte order.
-class OrderedReader {
- public:
-  OrderedReader(Bytes data, bool bigEndian) : reader_(data), bigEndian_(bigEndian) {}
-  std::uint16_t U16() { return bigEndian_ ? reader_.U16BE() : reader_.U16LE(); }
-  std::uint32_t U32() { return bigEndian_ ? reader_.U32BE() : reader_.U32LE(); }
-  ByteReader& Raw() { return reader_; }
-
- private:
-  ByteReader reader_;
-  bool bigEndian_;
-};
-
-struct Entry {
-  std::uint16_t tag = 0;
-  std::uint16_t type = 0;
-  std::uint32_t count = 0;
-  Bytes value;  // the 4-byte value field: the value itself or the offset of the values
-};
 
 // What the directory says; 0 (photometric: -1) for what it does not say or what cannot be read.
 struct Directory {
@@ -73,94 +39,56 @@ struct Directory {
   bool seenSamplesPerPixel = false;
 };
 
-class DirectoryReader {
- public:
-  DirectoryReader(Source& source, bool bigEndian) : source_(source), bigEndian_(bigEndian) {}
+// The first value of an integer entry; 0 when it cannot be read, or is below zero or past 32 bits
+// (nothing a size or a code could be).
+std::uint32_t FirstValue(const tiff::Reader& reader, const tiff::Entry& entry) {
+  const std::optional<std::int64_t> value = reader.Integer(entry);
+  return value && *value >= 0 && *value <= UINT32_MAX ? static_cast<std::uint32_t>(*value) : 0;
+}
 
-  // The first value of an entry, inline or at its offset; 0 when it cannot be read.
-  std::uint32_t FirstValue(const Entry& entry) {
-    const std::size_t width = entry.type == kShort || entry.type == kSShort ? 2
-                              : entry.type == kLong || entry.type == kSLong ? 4
-                              : entry.type == kByte                         ? 1
-                                                                            : 0;
-    if (width == 0 || entry.count == 0) return 0;
-    std::vector<std::uint8_t> outside;
-    Bytes bytes = entry.value;
-    if (std::uint64_t{entry.count} * width > 4) {  // the values lie at the offset the field gives
-      OrderedReader at(entry.value, bigEndian_);
-      outside = source_.Read(at.U32(), width);
-      bytes = outside;
-    }
-    OrderedReader reader(bytes, bigEndian_);
-    const std::uint32_t value = width == 2   ? reader.U16()
-                                : width == 4 ? reader.U32()
-                                             : reader.Raw().U8();
-    // A signed value below zero means nothing a size or a code could be.
-    const bool negative = (entry.type == kSShort && value >= 0x8000) ||
-                          (entry.type == kSLong && value >= 0x80000000u);
-    return reader.Raw().Failed() || negative ? 0 : value;
+void Apply(const tiff::Reader& reader, const tiff::Entry& entry, Directory& directory) {
+  const std::uint32_t value = FirstValue(reader, entry);
+  switch (entry.tag) {
+    case tiff::kImageWidth:
+      directory.width = value;
+      break;
+    case tiff::kImageLength:
+      directory.height = value;
+      break;
+    case tiff::kBitsPerSample:
+      directory.bitsPerSample = value;
+      directory.seenBitsPerSample = true;
+      break;
+    case tiff::kCompression:
+      directory.compression = value;
+      directory.seenCompression = true;
+      break;
+    case tiff::kPhotometric:
+      if (entry.count != 0) directory.photometric = static_cast<int>(value);
+      break;
+    case tiff::kSamplesPerPixel:
+      directory.samplesPerPixel = value;
+      directory.seenSamplesPerPixel = true;
+      break;
+    // 1: associated (premultiplied) alpha, 2: unassociated alpha.
+    case tiff::kExtraSamples:
+      directory.alpha = value == 1 || value == 2;
+      break;
+    default:
+      break;
   }
+}
 
-  void Apply(const Entry& entry, Directory& directory) {
-    const std::uint32_t value = FirstValue(entry);
-    switch (entry.tag) {
-      case kImageWidth:
-        directory.width = value;
-        break;
-      case kImageLength:
-        directory.height = value;
-        break;
-      case kBitsPerSample:
-        directory.bitsPerSample = value;
-        directory.seenBitsPerSample = true;
-        break;
-      case kCompression:
-        directory.compression = value;
-        directory.seenCompression = true;
-        break;
-      case kPhotometric:
-        if (entry.count != 0) directory.photometric = static_cast<int>(value);
-        break;
-      case kSamplesPerPixel:
-        directory.samplesPerPixel = value;
-        directory.seenSamplesPerPixel = true;
-        break;
-      // 1: associated (premultiplied) alpha, 2: unassociated alpha.
-      case kExtraSamples:
-        directory.alpha = value == 1 || value == 2;
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Reads the entries that the file holds of the directory at `offset`; false when none.
-  bool Read(std::uint32_t offset, Directory& directory) {
-    const std::vector<std::uint8_t> countBytes = source_.Read(offset, 2);
-    OrderedReader countReader(countBytes, bigEndian_);
-    const std::size_t count = std::min<std::size_t>(countReader.U16(), kMaxEntries);
-    if (countReader.Raw().Failed() || count == 0) return false;
-    const std::vector<std::uint8_t> bytes =
-        source_.Read(std::uint64_t{offset} + 2, count * kEntrySize);
-    OrderedReader reader(bytes, bigEndian_);
-    const std::size_t available = std::min(count, bytes.size() / kEntrySize);
-    if (available == 0) return false;
-    for (std::size_t i = 0; i < available; ++i) {
-      Entry entry;
-      entry.tag = reader.U16();
-      entry.type = reader.U16();
-      entry.count = reader.U32();
-      entry.value = reader.Raw().Take(4);
-      Apply(entry, directory);
-    }
-    directory.complete = available == count;
-    return true;
-  }
-
- private:
-  Source& source_;
-  bool bigEndian_;
-};
+// The entries that the file holds of the first directory; nothing when it holds none.
+std::optional<Directory> ReadFirstDirectory(Source& source, const tiff::Header& header) {
+  const tiff::Reader reader(source, header);
+  const std::optional<tiff::Directory> entries = reader.ReadDirectory(header.firstDirectory);
+  if (!entries || entries->entries.empty()) return std::nullopt;
+  Directory directory;
+  for (const tiff::Entry& entry : entries->entries) Apply(reader, entry, directory);
+  directory.complete = entries->complete;
+  return directory;
+}
 
 const char* ColorTypeName(const Directory& directory) {
   switch (directory.photometric) {
@@ -191,16 +119,12 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "TIFF");
 
-  const Bytes head = source.Prefix(kHeaderSize);
-  const bool bigEndian = HasAt(head, 0, "MM");
-  OrderedReader header(head, bigEndian);
-  header.Raw().Skip(4);
-  const std::uint32_t firstDirectory = header.U32();
-  if (header.Raw().Failed()) return;
-
-  Directory directory;
-  DirectoryReader reader(source, bigEndian);
-  if (!reader.Read(firstDirectory, directory)) return;
+  const std::optional<tiff::Header> header = tiff::ReadHeader(source.Prefix(tiff::kBigHeaderSize));
+  if (!header) return;
+  if (header->bigTiff) report.General().Set("FormatProfile", "BigTIFF");
+  std::optional<Directory> read = ReadFirstDirectory(source, *header);
+  if (!read) return;
+  Directory& directory = *read;
   // The defaults of absent tags hold only for a directory read whole: a truncated one may have
   // lost the tag.
   if (directory.complete) {
@@ -217,12 +141,14 @@ void Analyse(Source& source, MediaReport& report) {
     image.Set("Components", std::to_string(directory.samplesPerPixel));
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);
   if (directory.complete) image.Set("Alpha", directory.alpha ? "Yes" : "No");
-  ReadExif(source, 0, source.Size(), image, report.General());
+  // EXIF is read from a classic TIFF structure; BigTIFF's 64-bit one carries it in the same tags,
+  // which the EXIF reader does not walk.
+  if (!header->bigTiff) ReadExif(source, 0, source.Size(), image, report.General());
 }
 
 }  // namespace
 
 extern const FormatParser kTiffFormat{
-    .name = "TIFF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 4};
+    .name = "TIFF", .recognise = Recognise, .analyse = Analyse, .signatureSize = 6};
 
 }  // namespace vxa

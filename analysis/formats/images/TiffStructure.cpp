@@ -8,7 +8,16 @@ namespace vxa::tiff {
 
 namespace {
 
+// An unsigned integer of `width` bytes in the byte order given.
+std::uint64_t Ordered(ByteReader& reader, std::size_t width, bool bigEndian) {
+  if (bigEndian) return reader.UBE(width);
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{reader.U8()} << (8 * i);
+  return value;
+}
+
 constexpr std::size_t kEntrySize = 12;
+constexpr std::size_t kBigEntrySize = 20;  // tag, type, 64-bit count, 8-byte value field
 // Real directories hold a few dozen entries (a DNG's IFD0 under a hundred); the count field allows
 // 65535. Entries past this are not read.
 constexpr std::size_t kMaxEntries = 1024;
@@ -31,6 +40,9 @@ std::size_t TypeSize(std::uint16_t type) {
     case 5:   // RATIONAL
     case 10:  // SRATIONAL
     case 12:  // DOUBLE
+    case 16:  // LONG8
+    case 17:  // SLONG8
+    case 18:  // IFD8
       return 8;
     default:
       return 0;
@@ -50,6 +62,14 @@ std::optional<Header> ReadHeader(Bytes head) {
   ByteReader reader(head);
   reader.Skip(2);
   header.magic = header.bigEndian ? reader.U16BE() : reader.U16LE();
+  if (header.magic == kBigTiffMagic) {
+    const std::uint16_t offsetSize = header.bigEndian ? reader.U16BE() : reader.U16LE();
+    reader.Skip(2);  // reserved
+    header.bigTiff = true;
+    header.firstDirectory = header.bigEndian ? reader.U64BE() : reader.U64LE();
+    if (reader.Failed() || offsetSize != 8) return std::nullopt;
+    return header;
+  }
   header.firstDirectory = header.bigEndian ? reader.U32BE() : reader.U32LE();
   if (reader.Failed()) return std::nullopt;
   return header;
@@ -62,36 +82,46 @@ const Entry* Directory::Find(std::uint16_t tag) const {
 }
 
 std::optional<Directory> Reader::ReadDirectory(std::uint64_t offset) const {
-  if (offset > UINT64_MAX - base_ - 2) return std::nullopt;
-  const std::vector<std::uint8_t> countBytes = source_.Read(base_ + offset, 2);
+  // BigTIFF widens the entry count, each entry's count and value field, and the next offset.
+  const std::size_t countSize = bigTiff_ ? 8 : 2;
+  const std::size_t entrySize = bigTiff_ ? kBigEntrySize : kEntrySize;
+  const std::size_t fieldSize = bigTiff_ ? 8 : 4;
+  if (offset > UINT64_MAX - base_ - countSize) return std::nullopt;
+  const std::vector<std::uint8_t> countBytes = source_.Read(base_ + offset, countSize);
   ByteReader countReader(countBytes);
-  const std::size_t declared = bigEndian_ ? countReader.U16BE() : countReader.U16LE();
+  const std::uint64_t declared = Ordered(countReader, countSize, bigEndian_);
   if (countReader.Failed()) return std::nullopt;
-  const std::size_t count = std::min(declared, kMaxEntries);
-  const std::vector<std::uint8_t> bytes = source_.Read(base_ + offset + 2, count * kEntrySize + 4);
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(declared, kMaxEntries));
+  const std::uint64_t first = base_ + offset + countSize;
+  const std::vector<std::uint8_t> bytes = source_.Read(first, count * entrySize + fieldSize);
   ByteReader reader(bytes);
   Directory directory;
   directory.offset = offset;
-  for (std::size_t i = 0; i < count && reader.Remaining() >= kEntrySize; ++i) {
+  for (std::size_t i = 0; i < count && reader.Remaining() >= entrySize; ++i) {
     Entry entry;
-    entry.tag = bigEndian_ ? reader.U16BE() : reader.U16LE();
-    entry.type = bigEndian_ ? reader.U16BE() : reader.U16LE();
-    entry.count = bigEndian_ ? reader.U32BE() : reader.U32LE();
+    entry.tag = static_cast<std::uint16_t>(Ordered(reader, 2, bigEndian_));
+    entry.type = static_cast<std::uint16_t>(Ordered(reader, 2, bigEndian_));
+    // Counts past 32 bits are past any file this reads: kept at the largest a count holds.
+    entry.count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(Ordered(reader, fieldSize, bigEndian_), UINT32_MAX));
     const std::uint64_t size = std::uint64_t{entry.count} * TypeSize(entry.type);
-    const std::uint32_t field = bigEndian_ ? reader.U32BE() : reader.U32LE();
-    entry.valueOffset = size <= 4 ? base_ + offset + 2 + i * kEntrySize + 8 : base_ + field;
+    const std::uint64_t field = Ordered(reader, fieldSize, bigEndian_);
+    entry.valueOffset =
+        size <= fieldSize ? first + i * entrySize + (entrySize - fieldSize) : base_ + field;
     directory.entries.push_back(entry);
   }
   directory.complete = directory.entries.size() == declared;
-  if (directory.complete && reader.Remaining() >= 4)
-    directory.next = bigEndian_ ? reader.U32BE() : reader.U32LE();
+  if (directory.complete && reader.Remaining() >= fieldSize)
+    directory.next = Ordered(reader, fieldSize, bigEndian_);
   return directory;
 }
 
 std::optional<std::int64_t> Reader::Integer(const Entry& entry, std::uint32_t index) const {
   const std::size_t size = TypeSize(entry.type);
   const bool integer = entry.type == 1 || entry.type == 3 || entry.type == 4 || entry.type == 6 ||
-                       entry.type == 8 || entry.type == 9 || entry.type == 13;
+                       entry.type == 8 || entry.type == 9 || entry.type == 13 || entry.type == 16 ||
+                       entry.type == 17 || entry.type == 18;
   if (!integer || index >= entry.count) return std::nullopt;
   const std::vector<std::uint8_t> bytes =
       source_.Read(entry.valueOffset + std::uint64_t{index} * size, size);
@@ -109,6 +139,9 @@ std::optional<std::int64_t> Reader::Integer(const Entry& entry, std::uint32_t in
       return static_cast<std::int16_t>(value);
     case 9:
       return static_cast<std::int32_t>(value);
+    case 16:  // LONG8 past the signed range: larger than any offset or size a file holds
+    case 18:
+      return value > INT64_MAX ? std::nullopt : std::optional<std::int64_t>(value);
     default:
       return static_cast<std::int64_t>(value);
   }

@@ -1,7 +1,8 @@
 // The directory structure of TIFF files (header, image file directories, their values), for the
 // formats that keep their images and metadata in it: TIFF itself and the camera raw files built on
-// it. Every read is bounded by the source; a directory cut by the end of the file gives the entries
-// it holds.
+// it. BigTIFF is the same structure with 64-bit counts and offsets (magic number 43, 20-byte
+// entries). Every read is bounded by the source; a directory cut by the end of the file gives the
+// entries it holds.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@
 namespace vxa::tiff {
 
 constexpr std::size_t kHeaderSize = 8;  // byte order, magic number, offset of the first directory
+// BigTIFF's: byte order, 43, the offsets' size (8), a reserved 0, the 64-bit first offset.
+constexpr std::size_t kBigHeaderSize = 16;
+constexpr std::uint16_t kBigTiffMagic = 43;
 
 enum Tag : std::uint16_t {
   kNewSubfileType = 254,
@@ -37,12 +41,15 @@ enum Tag : std::uint16_t {
 };
 
 // The byte order and magic number ("II*\0" gives 42; camera makers use others: 0x55 for
-// Panasonic's "IIU\0", 0x4F52 for Olympus' "IIRO" and "MMOR", 0x5352 for "IIRS").
+// Panasonic's "IIU\0", 0x4F52 for Olympus' "IIRO" and "MMOR", 0x5352 for "IIRS"; 43 for BigTIFF).
 struct Header {
   bool bigEndian = false;
+  bool bigTiff = false;  // 64-bit offsets and counts
   std::uint16_t magic = 0;
-  std::uint32_t firstDirectory = 0;
+  std::uint64_t firstDirectory = 0;
 };
+// From the first kBigHeaderSize bytes (kHeaderSize do for a classic TIFF); nothing for a BigTIFF
+// header whose offset size is not 8.
 std::optional<Header> ReadHeader(Bytes head);
 
 struct Entry {
@@ -55,7 +62,7 @@ struct Entry {
 struct Directory {
   std::uint64_t offset = 0;
   std::vector<Entry> entries;
-  std::uint32_t next = 0;  // the offset of the next directory of the chain, 0 at its end
+  std::uint64_t next = 0;  // the offset of the next directory of the chain, 0 at its end
   bool complete = false;   // every entry the count declares was read
   const Entry* Find(std::uint16_t tag) const;
 };
@@ -63,12 +70,16 @@ struct Directory {
 class Reader {
  public:
   // `base` is where the TIFF structure starts in `source`: offsets count from there.
-  Reader(Source& source, bool bigEndian, std::uint64_t base = 0)
-      : source_(source), bigEndian_(bigEndian), base_(base) {}
+  Reader(Source& source, bool bigEndian, std::uint64_t base = 0, bool bigTiff = false)
+      : source_(source), bigEndian_(bigEndian), bigTiff_(bigTiff), base_(base) {}
+  // A reader of the structure `header` describes, offsets counting from `base`.
+  Reader(Source& source, const Header& header, std::uint64_t base = 0)
+      : Reader(source, header.bigEndian, base, header.bigTiff) {}
 
   // The directory at `offset`, nothing when not even its entry count can be read.
   std::optional<Directory> ReadDirectory(std::uint64_t offset) const;
-  // The value at `index` of an integer entry (BYTE, SHORT, LONG, their signed forms, IFD), as
+  // The value at `index` of an integer entry (BYTE, SHORT, LONG, their signed forms, IFD, and
+  // BigTIFF's LONG8, SLONG8 and IFD8), as
   // cameras write them in any of these types; nothing for other types or values past the file.
   std::optional<std::int64_t> Integer(const Entry& entry, std::uint32_t index = 0) const;
   // The first `most` integers of an entry.
@@ -81,6 +92,7 @@ class Reader {
  private:
   Source& source_;
   bool bigEndian_;
+  bool bigTiff_;
   std::uint64_t base_;
 };
 

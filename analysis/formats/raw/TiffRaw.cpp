@@ -99,8 +99,8 @@ class Walk {
  public:
   explicit Walk(const tiff::Reader& reader) : reader_(reader) {}
 
-  void Chain(std::uint32_t first) {
-    std::uint32_t offset = first;
+  void Chain(std::uint64_t first) {
+    std::uint64_t offset = first;
     for (int index = 0; index < kMaxChain && offset != 0; ++index) {
       const std::optional<tiff::Directory> directory = Visit(offset, index, 0);
       if (!directory) break;
@@ -259,7 +259,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   const Bytes head = source.Prefix(16);
   const std::optional<tiff::Header> header = tiff::ReadHeader(head);
   if (!header) return false;
-  const tiff::Reader reader(source, header->bigEndian);
+  const tiff::Reader reader(source, *header);
   Walk walk(reader);
   walk.Chain(header->firstDirectory);
   const tiff::Directory& ifd0 = walk.Ifd0();

@@ -1,6 +1,6 @@
 // TIFF: the first image file directory (IFD), in either byte order: size, samples, compression and
 // photometric interpretation; then its metadata (camera, dates, GPS, ICC profile, resolution), read
-// as EXIF is everywhere.
+// as EXIF is everywhere, and the XMP and IPTC blocks for what EXIF does not give.
 #include <algorithm>
 #include <string>
 
@@ -218,6 +218,9 @@ void Analyse(Source& source, MediaReport& report) {
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);
   if (directory.complete) image.Set("Alpha", directory.alpha ? "Yes" : "No");
   ReadExif(source, 0, source.Size(), image, report.General());
+  const tiff::Reader ifdReader(source, bigEndian);
+  if (const std::optional<tiff::Directory> ifd0 = ifdReader.ReadDirectory(firstDirectory))
+    tiff::ReportXmpAndIptc(source, *ifd0, image, report.General());
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ constexpr std::size_t kMaxAttributes = 128;
 // Namespaces in scope at once; declarations past this are not bound (their properties are not
 // matched), so that each lookup stays short.
 constexpr std::size_t kMaxBindings = 64;
-// A value is a line or a paragraph; longer text is cut.
+// A value is a line or a paragraph; longer text is cut (at a character's start).
 constexpr std::size_t kMaxValueBytes = 4096;
+// What is gathered of a value before the cut: room for the character the cut falls in.
+constexpr std::size_t kMaxGatheredBytes = kMaxValueBytes + 4;
 // Items of one array joined (keyword lists).
 constexpr std::size_t kMaxItems = 256;
 
@@ -147,19 +149,27 @@ std::size_t AppendReference(std::string_view text, std::string& out) {
   return end + 1;
 }
 
-// Character data with its references decoded, appended up to kMaxValueBytes in all.
+// Character data with its references decoded, appended up to kMaxGatheredBytes in all.
 void AppendDecoded(std::string_view text, std::string& out) {
   std::size_t i = 0;
-  while (i < text.size() && out.size() < kMaxValueBytes) {
+  while (i < text.size() && out.size() < kMaxGatheredBytes) {
     const std::size_t amp = text.find('&', i);
     const std::size_t plain = std::min(amp, text.size()) - i;
-    out.append(text.substr(i, std::min(plain, kMaxValueBytes - out.size())));
+    out.append(text.substr(i, std::min(plain, kMaxGatheredBytes - out.size())));
     if (amp == std::string_view::npos) break;
     const std::size_t used = AppendReference(text.substr(amp), out);
     if (used == 0) out += '&';
     i = amp + std::max<std::size_t>(used, 1);
   }
-  if (out.size() > kMaxValueBytes) out.resize(kMaxValueBytes);
+}
+
+// A value cut to kMaxValueBytes, before the character the cut falls in.
+std::string Cut(std::string value) {
+  if (value.size() <= kMaxValueBytes) return value;
+  std::size_t size = kMaxValueBytes;
+  while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) --size;
+  value.resize(size);
+  return value;
 }
 
 struct Attribute {
@@ -235,7 +245,8 @@ class Reader {
   }
   void CharactersRaw(std::string_view text) {
     if (Capturing())
-      captured_.append(text.substr(0, kMaxValueBytes - std::min(kMaxValueBytes, captured_.size())));
+      captured_.append(
+          text.substr(0, kMaxGatheredBytes - std::min(kMaxGatheredBytes, captured_.size())));
   }
 
   static bool IsNameEnd(char c) { return IsSpace(c) || c == '>' || c == '/' || c == '='; }
@@ -390,8 +401,8 @@ class Reader {
     items_ = 0;
     // A value given as a resource (a URI) is the property's text.
     for (const Attribute& attribute : attributes_)
-      if (attribute.prefix == "rdf" && attribute.local == "resource")
-        captured_ = attribute.value.substr(0, kMaxValueBytes);
+      if (attribute.local == "resource" && Resolve(attribute.prefix) == kRdf)
+        captured_ = attribute.value;
   }
 
   // An alternative's x-default item, else its first; a list's items joined.
@@ -504,7 +515,8 @@ std::optional<double> Rational(const std::string& value) {
 }
 
 std::string Clean(const std::string& value) {
-  return CleanUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
+  const std::string cut = Cut(value);
+  return CleanUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
 }
 
 }  // namespace

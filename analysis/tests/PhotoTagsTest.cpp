@@ -2,7 +2,6 @@
 // precedence of EXIF, XMP and IPTC over fixtures made by make-photo-tags.sh.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -182,19 +181,16 @@ TEST(Xmp, DeepNestingIsWalkedOver) {
 }
 
 TEST(Xmp, LargePacketsAreReadUpToTheCap) {
-  // 10 MB of attributes and text after the title: the reading stops at kMaxXmpPacketSize.
+  // 10 MB of attributes and text after the title: the reading stops at kMaxXmpPacketSize
+  // (bench/analysis times the reader on such packets).
   std::string filler;
   filler.reserve(10u << 20);
   while (filler.size() < (10u << 20)) filler += "<dc:x a:b='1' c:d='&amp;'>text &#65;</dc:x>\n";
   const std::string packet =
       Packet(kDc, "<dc:title>Big</dc:title>" + filler + "<dc:rights>Late</dc:rights>");
-  const auto start = std::chrono::steady_clock::now();
   const PhotoTags tags = Xmp(packet);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(tags.title, "Big");
   EXPECT_EQ(tags.copyright, "");  // past the cap
-  // Not a benchmark: a quadratic walk of one mebibyte would take minutes, a linear one a blink.
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 10);
   // Many attributes on one element, many namespaces and a long value.
   std::string attributes, namespaces;
   for (int i = 0; i < 5000; ++i) attributes += " a" + std::to_string(i) + "='v'";
@@ -207,6 +203,11 @@ TEST(Xmp, LargePacketsAreReadUpToTheCap) {
                  "<dc:title>" + longValue + "</dc:title><dc:rights>R</dc:rights>"));
   EXPECT_EQ(many.title.size(), 4096u);
   EXPECT_EQ(many.copyright, "R");
+  // A long value is cut before the character the cut falls in, so it stays UTF-8.
+  std::string accents = "x";
+  for (int i = 0; i < 3000; ++i) accents += "\xC3\xA9";
+  const PhotoTags cut = Xmp(Packet(kDc, "<dc:title>" + accents + "</dc:title>"));
+  EXPECT_EQ(cut.title, accents.substr(0, 4095));
 }
 
 // IPTC datasets: 0x1C, record, dataset, a two-byte length (or an extended one), the data.
@@ -341,10 +342,107 @@ TEST(PhotoTags, GoldenFixtures) {
                                       {"ColorType", "YUV"},
                                       {"ChromaSubsampling", "4:2:0"},
                                       {"CompressionMode", "Lossy"}});
+  const FieldMap png = With(kSmall, {{"Format", "PNG"},
+                                     {"BitDepth", "16"},
+                                     {"ColorType", "RGB"},
+                                     {"Compression", "Deflate"},
+                                     {"Interlacement", "Progressive"},
+                                     {"Alpha", "No"},
+                                     {"Animated", "No"},
+                                     {"FrameCount", "1"}});
+  const FieldMap tiff = With(kSmall, {{"Format", "TIFF"},
+                                      {"BitDepth", "16"},
+                                      {"ColorType", "RGB"},
+                                      {"Components", "3"},
+                                      {"Compression", "None"},
+                                      {"Alpha", "No"},
+                                      {"Orientation", "Horizontal (normal)"}});
+  const FieldMap webp = With(kSmall, {{"Format", "WebP"},
+                                      {"BitDepth", "8"},
+                                      {"Compression", "VP8"},
+                                      {"CompressionMode", "Lossy"},
+                                      {"Alpha", "No"},
+                                      {"Animated", "No"},
+                                      {"FrameCount", "1"}});
+  const FieldMap psd = With(kSmall, {{"Format", "PSD"},
+                                     {"BitDepth", "16"},
+                                     {"ColorType", "RGB"},
+                                     {"Components", "3"},
+                                     {"Compression", "PackBits"},
+                                     {"Alpha", "No"},
+                                     {"LayerCount", "1"}});
+  const FieldMap jp2 = With(kSmall, {{"Format", "JPEG 2000"},
+                                     {"BitDepth", "16"},
+                                     {"ColorType", "sRGB"},
+                                     {"ColorSpace", "sRGB"},
+                                     {"Components", "3"},
+                                     {"Compression", "Wavelet 5/3"},
+                                     {"CompressionMode", "Lossless"},
+                                     {"ProgressionOrder", "LRCP"},
+                                     {"DecompositionLevels", "4"}});
+  // heif/still.heic's picture, as HeifTest describes it.
+  const FieldMap heic = {{"Format", "HEVC"},
+                         {"FormatProfile", "Main Still@L1@Main"},
+                         {"Width", "64"},
+                         {"Height", "48"},
+                         {"BitDepth", "8"},
+                         {"ColorType", "YUV"},
+                         {"ChromaSubsampling", "4:2:0"},
+                         {"Alpha", "No"},
+                         {"MatrixCoefficients", "BT.601"},
+                         {"ColorRange", "Full"}};
+  const auto general = [](const FieldMap& format) { return With(kXmpGeneral, format); };
   const GoldenFile files[] = {
       {"images/photo-tags.jpg",
-       {{Kind::General, With(kXmpGeneral, {{"Format", "JPEG"}})},
+       {{Kind::General, general({{"Format", "JPEG"}})},
         {Kind::Image, With(With(jpeg, kXmpImage), kIptcPlace)}}},
+      // EXIF (IFD0 Artist, Copyright, Make, Model; DateTimeOriginal 2020:01:02 03:04:05;
+      // GPSLatitude 10.5 S, GPSLongitude 20.25 W) over XMP's creator, rights, camera, time and
+      // place; XMP's title over IPTC's ObjectName; IPTC's City and Country (ISO 8859-1) alone.
+      {"images/photo-tags-exif.jpg",
+       {{Kind::General,
+         {{"Format", "JPEG"},
+          {"EncodedDate", "2020-01-02 03:04:05"},
+          {"Location", "-10.500000-020.250000/"},
+          {"RecordingDevice", "Exifcam E2"}}},
+        {Kind::Image, With(jpeg, {{"CameraMake", "Exifcam"},
+                                  {"CameraModel", "Exifcam E2"},
+                                  {"DateTaken", "2020-01-02 03:04:05"},
+                                  {"GPSLatitude", "-10.5"},
+                                  {"GPSLongitude", "-20.25"},
+                                  {"Location", "-10.500000-020.250000/"},
+                                  {"ColorSpace", "Uncalibrated"},
+                                  {"Title", "Xmp title"},
+                                  {"Author", "Exif Artist"},
+                                  {"Copyright", "(c) Exif"},
+                                  {"City", "Z\xC3\xBCrich"},
+                                  {"Country", "Schweiz"}})}}},
+      // iTXt XMP, and IPTC as zTXt "Raw profile type iptc" (Photoshop resources).
+      {"images/photo-tags.png",
+       {{Kind::General, general({{"Format", "PNG"}})},
+        {Kind::Image, With(With(png, kXmpImage), kIptcPlace)}}},
+      // A deflated iTXt: XMP-dc:Title, XMP-xmp:CreateDate 2022:12:31 23:59 (no seconds, no zone).
+      {"images/photo-tags-zxmp.png",
+       {{Kind::General, {{"Format", "PNG"}, {"EncodedDate", "2022-12-31 23:59:00"}}},
+        {Kind::Image,
+         With(png, {{"Title", "Compressed title"}, {"DateTaken", "2022-12-31 23:59:00"}})}}},
+      {"images/photo-tags.tif",
+       {{Kind::General, general({{"Format", "TIFF"}})},
+        {Kind::Image, With(With(tiff, kXmpImage), kIptcPlace)}}},
+      {"images/photo-tags.webp",
+       {{Kind::General, general({{"Format", "WebP"}})}, {Kind::Image, With(webp, kXmpImage)}}},
+      {"images/photo-tags.psd",
+       {{Kind::General, general({{"Format", "PSD"}})},
+        {Kind::Image, With(With(psd, kXmpImage), kIptcPlace)}}},
+      {"images/photo-tags.jp2",
+       {{Kind::General,
+         general({{"Format", "JPEG 2000"}, {"FormatProfile", "JP2"}, {"CodecID", "jp2 "}})},
+        {Kind::Image, With(With(jp2, kXmpImage), kIptcPlace)}}},
+      {"images/photo-tags.heic",
+       {{Kind::General,
+         general(
+             {{"Format", "HEIF"}, {"CodecID", "heic"}, {"CompatibleBrands", "mif1/heic/miaf"}})},
+        {Kind::Image, With(heic, kXmpImage)}}},
   };
   for (const GoldenFile& file : files) {
     SCOPED_TRACE(file.fixture);

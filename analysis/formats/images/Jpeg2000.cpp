@@ -1,8 +1,8 @@
 // JPEG 2000: the JP2, JPX and JPH files of boxes (the signature box, ftyp, the jp2h header box
 // with ihdr, colr and res, the jp2c codestream box), and bare J2K/J2C codestreams. The image's
 // size, components and depth come from ihdr, else from the codestream's SIZ; its progression and
-// wavelet from COD. Boxes are walked by their headers; of the codestream only the main header's
-// start is read.
+// wavelet from COD; EXIF, XMP and IPTC from their boxes. Boxes are walked by their headers; of the
+// codestream only the main header's start is read.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -34,10 +34,10 @@ constexpr std::size_t kMaxCodestreamHeadSize = 64u << 10;
 constexpr std::uint64_t kMaxExifSize = 64u << 10;
 // The UUID of the box that holds EXIF ("JpgTiffExif->JP2").
 constexpr std::string_view kExifUuid{"JpgTiffExif->JP2", 16};
-// The UUID of the box that holds an XMP packet, BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
 // The UUID of the box that holds IPTC-IIM datasets, 33C7A4D2-B81D-4723-A0BA-F1A3E097AD38.
 constexpr std::string_view kIptcUuid{
     "\x33\xC7\xA4\xD2\xB8\x1D\x47\x23\xA0\xBA\xF1\xA3\xE0\x97\xAD\x38", 16};
+// The UUID of the box that holds an XMP packet, BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
 constexpr std::string_view kXmpUuid{
     "\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16};
 

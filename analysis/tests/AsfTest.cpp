@@ -23,7 +23,7 @@ const FieldMap kGeneral = With(kTags, {{"Format", "ASF"}, {"Duration", "1046"}})
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"asf/wmv2-wmav2.wmv",
-       {{Kind::General, kGeneral},
+       {{Kind::General, With(kGeneral, {{"OverallBitRate", "82761"}})},
         {Kind::Video, kWmv2},
         {Kind::Audio,
          {{"ID", "2"},
@@ -34,7 +34,11 @@ const std::vector<GoldenFile>& Files() {
           {"SamplingRate", "44100"},
           {"BitRate", "32000"}}}}},
       {"asf/wmav2.wma",
-       {{Kind::General, {{"Format", "ASF"}, {"Duration", "1021"}, {"Title", "Audio only"}}},
+       {{Kind::General,
+         {{"Format", "ASF"},
+          {"Duration", "1021"},
+          {"Title", "Audio only"},
+          {"OverallBitRate", "54582"}}},
         {Kind::Audio,
          {{"ID", "1"},
           {"Format", "WMA"},
@@ -44,9 +48,11 @@ const std::vector<GoldenFile>& Files() {
           {"SamplingRate", "22050"},
           {"BitRate", "24000"}}}}},
       // Cut inside the second stream's properties: what came before it.
-      {"asf/bad-cut-header.wmv", {{Kind::General, kGeneral}, {Kind::Video, kWmv2}}},
+      {"asf/bad-cut-header.wmv",
+       {{Kind::General, With(kGeneral, {{"OverallBitRate", "6753"}})}, {Kind::Video, kWmv2}}},
       // An object size past the end of the header: the objects before it only.
-      {"asf/bad-object-size.wmv", {{Kind::General, {{"Format", "ASF"}, {"Duration", "1046"}}}}},
+      {"asf/bad-object-size.wmv",
+       {{Kind::General, {{"Format", "ASF"}, {"Duration", "1046"}, {"OverallBitRate", "82761"}}}}},
   };
   return files;
 }

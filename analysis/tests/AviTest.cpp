@@ -69,14 +69,16 @@ const FieldMap kFloatAudio = {
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"avi/mpeg4-mp3.avi",
-       {{Kind::General, kMpeg4Tags}, {Kind::Video, kXvidVideo}, {Kind::Audio, kMp3Audio}}},
+       {{Kind::General, With(kMpeg4Tags, {{"OverallBitRate", "165937"}})},
+        {Kind::Video, kXvidVideo},
+        {Kind::Audio, kMp3Audio}}},
       {"avi/mjpeg-pcm.avi",
-       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1000"}}},
+       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1000"}, {"OverallBitRate", "1760992"}}},
         {Kind::Video, kMjpegVideo},
         {Kind::Audio, kPcm16Audio},
         {Kind::Audio, kFloatAudio}}},
       {"avi/h264-aac-ac3.avi",
-       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1083"}}},
+       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1083"}, {"OverallBitRate", "234090"}}},
         {Kind::Video,
          {{"ID", "0"},
           {"Format", "AVC"},
@@ -112,20 +114,23 @@ const std::vector<GoldenFile>& Files() {
           {"Duration", "1045"}}}}},
       // OpenDML's extended header counts frames of RIFF parts after the first.
       {"avi/opendml.avi",
-       {{Kind::General, With(kMpeg4Tags, {{"FormatProfile", "OpenDML"}, {"Duration", "3002040"}})},
+       {{Kind::General,
+         With(kMpeg4Tags,
+              {{"FormatProfile", "OpenDML"}, {"Duration", "3002040"}, {"OverallBitRate", "113"}})},
         {Kind::Video, With(kXvidVideo, {{"FrameCount", "75051"}, {"Duration", "3002040"}})},
         {Kind::Audio, kMp3Audio}}},
       // INFO behind movi and idx1, with the writer's name and a track number added.
       {"avi/info-after-movi.avi",
        {{Kind::General, With(kMpeg4Tags, {{"Encoder", "Forged Writer"},
                                           {"WritingApplication", "Forged Writer"},
-                                          {"Track", "3"}})},
+                                          {"Track", "3"},
+                                          {"OverallBitRate", "166063"}})},
         {Kind::Video, kXvidVideo},
         {Kind::Audio, kMp3Audio}}},
       // Cut inside the audio stream header: the stream is known to exist, nothing more.
       // The media data is cut off too: nothing of the codec's own headers.
       {"avi/cut-in-strl.avi",
-       {{Kind::General, {{"Format", "AVI"}, {"Duration", "2040"}}},
+       {{Kind::General, {{"Format", "AVI"}, {"Duration", "2040"}, {"OverallBitRate", "17482"}}},
         {Kind::Video, With(kXvidVideo, {{"FormatProfile", ""},
                                         {"BitDepth", ""},
                                         {"ScanType", ""},
@@ -134,7 +139,7 @@ const std::vector<GoldenFile>& Files() {
       // RIFF, video format and movi sizes far beyond the file: the format chunk swallows the
       // video properties (the 16:9 display ratio), the rest reads as before.
       {"avi/sizes-too-large.avi",
-       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1000"}}},
+       {{Kind::General, {{"Format", "AVI"}, {"Duration", "1000"}, {"OverallBitRate", "1760992"}}},
         {Kind::Video, With(kMjpegVideo, {{"DisplayAspectRatio", "1.333"}})},
         {Kind::Audio, kPcm16Audio},
         {Kind::Audio, kFloatAudio}}},
@@ -145,7 +150,7 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Audio, With(kMp3Audio, {{"Duration", ""}})}}},
       // Unknown IDs over the main header and the first stream list: both skipped by size.
       {"avi/garbage-chunks.avi",
-       {{Kind::General, With(kMpeg4Tags, {{"Duration", "2038"}})},
+       {{Kind::General, With(kMpeg4Tags, {{"Duration", "2038"}, {"OverallBitRate", "166100"}})},
         {Kind::Audio, With(kMp3Audio, {{"ID", "0"}})}}},
   };
   return files;

@@ -2,7 +2,8 @@
 // byte, the flags byte, ue7 width and height).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -303,26 +303,14 @@ void WriteForCrossCheck(const std::string& name, const ByteVector& bytes) {
 
 MediaReport Analyse(const std::string& name, const ByteVector& bytes) {
   WriteForCrossCheck(name, bytes);
-  MemorySource source(bytes);
-  return AnalyseSource(source);
+  return AnalyseBytes(bytes);
 }
 
-// Every stream with every field it holds: a catalogue field not listed must be absent.
+// Every stream with every field it holds, the case named in the failures.
 void ExpectStreams(const MediaReport& report, const std::vector<GoldenStream>& streams,
                    const std::string& name) {
-  std::map<Kind, std::size_t> counts;
-  for (const GoldenStream& stream : streams) {
-    const std::size_t number = stream.kind == Kind::General ? 0 : counts[stream.kind]++;
-    for (const FieldInfo& field : CatalogueSection(stream.kind).fields) {
-      if (IsAnalyserField(stream.kind, field.name)) continue;
-      const auto found = stream.fields.find(field.name);
-      EXPECT_EQ(FieldOf(report, stream.kind, number, field.name),
-                found == stream.fields.end() ? std::string() : found->second)
-          << name << ": " << CatalogueSection(stream.kind).name << " " << number << " "
-          << field.name;
-    }
-  }
-  EXPECT_EQ(report.Count(Kind::Image), counts[Kind::Image]) << name << ": image streams";
+  SCOPED_TRACE(name);
+  ExpectReport(report, streams);
 }
 
 FieldMap NikonGeneral(const char* format) {

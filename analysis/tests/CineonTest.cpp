@@ -3,7 +3,8 @@
 // channel's depth and size).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

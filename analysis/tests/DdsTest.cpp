@@ -1,7 +1,7 @@
 // DDS: ImageMagick's DXT1 surface; cross-checked with ffprobe (dds, 8x6).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -2,7 +2,8 @@
 // FORM:DJVU with its INFO chunk; FORM:DJVM with a directory chunk before its first page).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

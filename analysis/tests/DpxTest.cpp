@@ -2,7 +2,7 @@
 // and ffprobe (dpx, gbrp10le).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

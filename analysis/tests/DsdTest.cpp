@@ -44,10 +44,11 @@ std::vector<GoldenFile> Files() {
        {{Kind::General, DsfGeneral({{"Duration", "10"},
                                     {"Title", "Dsf Title"},
                                     {"Performer", "Dsf Artist"},
-                                    {"Album", "Dsf Album"}})},
+                                    {"Album", "Dsf Album"},
+                                    {"OverallBitRate", "6684000"}})},
         {Kind::Audio, DsfAudio({})}}},
       {"dsd/mono-dsd128-msb.dsf",
-       {{Kind::General, DsfGeneral({{"Duration", "2"}})},
+       {{Kind::General, DsfGeneral({{"Duration", "2"}, {"OverallBitRate", "16752890"}})},
         {Kind::Audio, DsfAudio({{"FormatSettings", "MSB first"},
                                 {"Channels", "1"},
                                 {"ChannelLayout", "FC"},
@@ -55,12 +56,13 @@ std::vector<GoldenFile> Files() {
                                 {"SamplingCount", "11289"},
                                 {"Duration", "2"}})}}},
       {"dsd/stereo-dsd64.dff",
-       {{Kind::General, DffGeneral({{"Duration", "2"}})},
+       {{Kind::General, DffGeneral({{"Duration", "2"}, {"OverallBitRate", "6165243"}})},
         {Kind::Audio, DffAudio({{"SamplingCount", "5640"}, {"Duration", "2"}})}}},
       // DST: the duration from the frame count at 75 frames a second, the bit rate from the
       // compressed chunk's 168 bytes.
       {"dsd/5.1-dst.dff",
-       {{Kind::General, DffGeneral({{"Duration", "40"}, {"Title", "Dff Title"}})},
+       {{Kind::General,
+         DffGeneral({{"Duration", "40"}, {"Title", "Dff Title"}, {"OverallBitRate", "73200"}})},
         {Kind::Audio, DffAudio({{"Format", "DST"},
                                 {"CodecID", "DST"},
                                 {"Channels", "6"},
@@ -75,10 +77,11 @@ std::vector<GoldenFile> Files() {
          DsfAudio(
              {{"FormatSettings", ""}, {"BitRate", ""}, {"SamplingCount", ""}, {"Duration", ""}})}}},
       {"dsd/bad-tag-past-end.dsf",
-       {{Kind::General, DsfGeneral({{"Duration", "10"}})}, {Kind::Audio, DsfAudio({})}}},
+       {{Kind::General, DsfGeneral({{"Duration", "10"}, {"OverallBitRate", "6627200"}})},
+        {Kind::Audio, DsfAudio({})}}},
       // The sound chunk claims 1410 bytes, 710 are there: the samples that are.
       {"dsd/bad-sound-past-end.dff",
-       {{Kind::General, DffGeneral({{"Duration", "1"}})},
+       {{Kind::General, DffGeneral({{"Duration", "1"}, {"OverallBitRate", "6678355"}})},
         {Kind::Audio, DffAudio({{"SamplingCount", "2840"}, {"Duration", "1"}})}}},
   };
 }

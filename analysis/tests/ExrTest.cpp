@@ -2,7 +2,7 @@
 // exiftool -n (ImageSize, Compression 2 and 1) and ffprobe (exr, 8x6, gbrpf32le, gbrapf32le).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

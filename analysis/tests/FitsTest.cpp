@@ -1,7 +1,7 @@
 // FITS: ImageMagick's 8-bit greyscale file; cross-checked with ffprobe (fits, 8x6, gray).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -34,14 +34,16 @@ const FieldMap kMono8k = {
 
 std::vector<GoldenFile> Files() {
   return {
-      {"audio/tags.flac", {{Kind::General, kTags}, {Kind::Audio, kMono8k}}},
+      {"audio/tags.flac",
+       {{Kind::General, With(kTags, {{"OverallBitRate", "98152"}})}, {Kind::Audio, kMono8k}}},
       // libFLAC's vendor string stands in for the encoder.
       {"audio/sox-24bit-stereo.flac",
        {{Kind::General,
          {{"Format", "FLAC"},
           {"Encoder", "reference libFLAC 1.4.2 20221022"},
           {"Comment", "Processed by SoX"},
-          {"Duration", "200"}}},
+          {"Duration", "200"},
+          {"OverallBitRate", "371800"}}},
         {Kind::Audio,
          {{"Format", "FLAC"},
           {"Channels", "2"},
@@ -50,10 +52,12 @@ std::vector<GoldenFile> Files() {
           {"Duration", "200"},
           {"BitRate", "367240"}}}}},
       // A 70 KB picture before the comments: the walk reads block headers past the first 64 KiB.
-      {"audio/picture-first.flac", {{Kind::General, kTags}, {Kind::Audio, kMono8k}}},
+      {"audio/picture-first.flac",
+       {{Kind::General, With(kTags, {{"OverallBitRate", "592944"}})}, {Kind::Audio, kMono8k}}},
       // An ID3v2 tag in front: still FLAC; the comments win, the tag fills in the rest.
       {"audio/id3-prefixed.flac",
-       {{Kind::General, With(kTags, {{"Copyright", "Id3 Copyright"}})}, {Kind::Audio, kMono8k}}},
+       {{Kind::General, With(kTags, {{"Copyright", "Id3 Copyright"}, {"OverallBitRate", "98624"}})},
+        {Kind::Audio, kMono8k}}},
 
       // Cut inside STREAMINFO: the signature tells the format, nothing more.
       {"audio/bad-cut-in-streaminfo.flac",
@@ -63,7 +67,8 @@ std::vector<GoldenFile> Files() {
        {{Kind::General, With(kTags, {{"Duration", ""}})},
         {Kind::Audio, With(kMono8k, {{"SamplingRate", ""}, {"Duration", ""}, {"BitRate", ""}})}}},
       // Four billion comments claimed: those that are there.
-      {"audio/bad-comment-count.flac", {{Kind::General, kTags}, {Kind::Audio, kMono8k}}},
+      {"audio/bad-comment-count.flac",
+       {{Kind::General, With(kTags, {{"OverallBitRate", "98152"}})}, {Kind::Audio, kMono8k}}},
   };
 }
 

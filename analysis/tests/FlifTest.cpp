@@ -2,7 +2,8 @@
 // and channels, bytes per channel, varint width-1, height-1 and for animations frames-2).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -29,12 +29,12 @@ const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       // Picture size, frame rate and bit rates from onMetaData.
       {"flv/h264-aac.flv",
-       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}}},
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}, {"OverallBitRate", "64978"}}},
         {Kind::Video, kAvc},
         {Kind::Audio, With(kAac, {{"BitRate", "32000"}})}}},
       // MP3 states its version, layer, channels and rate in its frame header.
       {"flv/h263-mp3.flv",
-       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1050"}}},
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1050"}, {"OverallBitRate", "58286"}}},
         {Kind::Video,
          {{"Format", "Sorenson Spark"},
           {"CodecID", "2"},
@@ -53,11 +53,12 @@ const std::vector<GoldenFile>& Files() {
           {"BitRate", "32000"}}}}},
       // No metadata: the duration is the last tag's timestamp, as ffprobe has it.
       {"flv/no-metadata.flv",
-       {{Kind::General, {{"Format", "FLV"}, {"Duration", "983"}}},
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "983"}, {"OverallBitRate", "67622"}}},
         {Kind::Video, kAvc},
         {Kind::Audio, kAac}}},
       // Cut inside the first video tag: the metadata, without a stream.
-      {"flv/bad-cut.flv", {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}}}}},
+      {"flv/bad-cut.flv",
+       {{Kind::General, {{"Format", "FLV"}, {"Duration", "1023"}, {"OverallBitRate", "2471"}}}}},
   };
   return files;
 }

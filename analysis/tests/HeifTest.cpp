@@ -211,11 +211,6 @@ std::vector<std::uint8_t> OneImageFile(const std::vector<Writer>& properties) {
   return file.Bytes();
 }
 
-MediaReport AnalyseBytes(const std::vector<std::uint8_t>& bytes) {
-  MemorySource source(bytes);
-  return AnalyseSource(source);
-}
-
 Writer Rotation(unsigned quarterTurnsAnticlockwise) {
   return Writer().Box("irot", Writer().Put(quarterTurnsAnticlockwise, 1));
 }

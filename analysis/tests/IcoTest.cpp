@@ -2,7 +2,7 @@
 // bmp streams: 8x6, 16x12, 32x32) and exiftool -n (ImageSize 8 6, the first).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,9 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "ContainerGolden.h"
 #include "FixtureSupport.h"
 #include "SegmentSource.h"
-#include "core/Catalogue.h"
 #include "core/Source.h"
 #include "formats/isobmff/IsoMediaBoxes.h"
 #include "formats/isobmff/IsoMediaModel.h"
@@ -24,28 +23,9 @@
 namespace vxa::test {
 namespace {
 
-using Fields = std::map<std::string, std::string>;
-
-struct StreamCase {
-  Kind kind;
-  Fields fields;
-};
-
-struct FileCase {
-  const char* fixture;
-  std::vector<StreamCase> streams;  // General first, then the others in report order
-};
-
-// A copy of `base` with `changes` applied; an empty value removes the field.
-Fields With(Fields base, const Fields& changes) {
-  for (const auto& [name, value] : changes) {
-    if (value.empty())
-      base.erase(name);
-    else
-      base[name] = value;
-  }
-  return base;
-}
+using Fields = FieldMap;
+using StreamCase = GoldenStream;
+using FileCase = GoldenFile;
 
 // The small H.264 + AAC base of the corrupted copies (160x120, 25 fps, 3 s; AAC mono 48 kHz).
 const Fields kSmallGeneral = {
@@ -624,56 +604,11 @@ const std::vector<FileCase>& Cases() {
   return cases;
 }
 
-// General fields filled by the core (file system, counts), not by the parser.
-bool CoreField(Kind kind, const std::string& name) {
-  if (name == "Count") return true;
-  if (kind != Kind::General) return false;
-  static const char* const kCore[] = {
-      "StreamCount", "VideoCount",   "AudioCount", "TextCount", "ChaptersCount", "ImageCount",
-      "MenuCount",   "CompleteName", "FolderName", "FileName",  "FileExtension", "FileSize"};
-  return std::find(std::begin(kCore), std::end(kCore), name) != std::end(kCore);
-}
-
-void PrintTo(const FileCase& file, std::ostream* out) { *out << file.fixture; }
-
 class IsoMediaFixture : public testing::TestWithParam<FileCase> {};
 
-TEST_P(IsoMediaFixture, ReportsTheGoldenFields) {
-  const FileCase& expected = GetParam();
-  const MediaReport report = AnalyseFixture(expected.fixture);
-  std::map<Kind, std::size_t> numbers;
-  for (const StreamCase& stream : expected.streams) {
-    const std::size_t number = numbers[stream.kind]++;
-    ASSERT_NE(report.Find(stream.kind, number), nullptr)
-        << "no stream " << number << " of kind " << static_cast<int>(stream.kind);
-    for (const FieldInfo& field : CatalogueSection(stream.kind).fields) {
-      if (CoreField(stream.kind, field.name)) continue;
-      const auto found = stream.fields.find(field.name);
-      const std::string want = found == stream.fields.end() ? std::string() : found->second;
-      EXPECT_EQ(FieldOf(report, stream.kind, number, field.name), want)
-          << "kind " << static_cast<int>(stream.kind) << " stream " << number << " " << field.name;
-    }
-    // Every expected field is a catalogue field, so the loop above checked it.
-    for (const auto& [name, value] : stream.fields) {
-      bool listed = false;
-      for (const FieldInfo& field : CatalogueSection(stream.kind).fields)
-        listed |= field.name == name;
-      EXPECT_TRUE(listed) << name;
-    }
-  }
-  for (Kind kind : {Kind::Video, Kind::Audio, Kind::Text, Kind::Chapters, Kind::Image, Kind::Menu})
-    EXPECT_EQ(report.Count(kind), numbers[kind]) << "streams of kind " << static_cast<int>(kind);
-}
+TEST_P(IsoMediaFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
 
-std::string CaseName(const testing::TestParamInfo<FileCase>& info) {
-  std::string name = info.param.fixture;
-  name = name.substr(name.find('/') + 1);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(IsoMedia, IsoMediaFixture, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(IsoMedia, IsoMediaFixture, testing::ValuesIn(Cases()), GoldenName);
 
 // ---------------------------------------------------------------------------------------------
 // Reading within the budget: where the movie box lies, huge files, a movie box over the budget.

@@ -5,8 +5,9 @@
 // the script gives opj_compress (-n resolutions, -p RPCL, -I for the 9/7 wavelet).
 #include <gtest/gtest.h>
 
+#include "BuiltBytes.h"
+#include "ContainerGolden.h"
 #include "FixtureSupport.h"
-#include "ProImageGolden.h"
 
 namespace vxa::test {
 namespace {

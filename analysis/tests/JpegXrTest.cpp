@@ -2,7 +2,7 @@
 // PixelFormat 12, resolution 96).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

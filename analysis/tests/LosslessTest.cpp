@@ -57,24 +57,25 @@ std::vector<GoldenFile> Files() {
   return {
       // ffmpeg's encoder writes no configuration block: no compression level.
       {"audio/ffmpeg-stereo.wv",
-       {{Kind::General, General("WavPack", "250", kFfmpegTags)},
+       {{Kind::General,
+         With(General("WavPack", "250", kFfmpegTags), {{"OverallBitRate", "70368"}})},
         {Kind::Audio, WavPack({{"FormatSettings", ""}, {"BitRate", "62016"}})}}},
       {"audio/hybrid.wv",
-       {{Kind::General, General("WavPack", "250")},
+       {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "48896"}})},
         {Kind::Audio, WavPack({{"FormatProfile", "Hybrid"}, {"BitRate", "48896"}})}}},
       {"audio/extra-high.wv",
-       {{Kind::General, General("WavPack", "250")},
+       {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "39424"}})},
         {Kind::Audio, WavPack({{"FormatSettings", "Very High, extra 4"}, {"BitRate", "39424"}})}}},
       // 11 kHz is in no rate table entry: the sample-rate sub-block gives it.
       {"audio/odd-rate.wv",
-       {{Kind::General, General("WavPack", "250")},
+       {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "62912"}})},
         {Kind::Audio, WavPack({{"FormatSettings", ""},
                                {"SamplingRate", "11000"},
                                {"SamplingCount", "2750"},
                                {"BitRate", "62912"}})}}},
       // Two blocks a frame; the channel block gives the count and the speakers.
       {"audio/quad-24bit.wv",
-       {{Kind::General, General("WavPack", "100")},
+       {{Kind::General, With(General("WavPack", "100"), {{"OverallBitRate", "110880"}})},
         {Kind::Audio, WavPack({{"FormatSettings", ""},
                                {"Channels", "4"},
                                {"ChannelLayout", "FL FR BL BR"},
@@ -85,7 +86,7 @@ std::vector<GoldenFile> Files() {
       // DSD64: the file's rate and count are an eighth of the 1-bit samples' (ffprobe shows the
       // eighth, 352800 Hz, the rate it decodes to).
       {"audio/dsd64.wv",
-       {{Kind::General, General("WavPack", "100")},
+       {{Kind::General, With(General("WavPack", "100"), {{"OverallBitRate", "12480"}})},
         {Kind::Audio, WavPack({{"FormatSettings", "DSD"},
                                {"SamplingRate", "2822400"},
                                {"BitDepth", "1"},
@@ -95,14 +96,14 @@ std::vector<GoldenFile> Files() {
       // Written to a pipe: no total in the first block, the last block ends at sample 4000
       // (ffprobe gives no duration).
       {"audio/no-length.wv",
-       {{Kind::General, General("WavPack", "500")},
+       {{Kind::General, With(General("WavPack", "500"), {{"OverallBitRate", "56336"}})},
         {Kind::Audio, WavPack({{"FormatSettings", ""},
                                {"Channels", "1"},
                                {"SamplingCount", "4000"},
                                {"Duration", "500"},
                                {"BitRate", "54848"}})}}},
       {"audio/ffmpeg-stereo.tta",
-       {{Kind::General, General("TTA", "250", kFfmpegTags)},
+       {{Kind::General, With(General("TTA", "250", kFfmpegTags), {{"OverallBitRate", "60896"}})},
         {Kind::Audio,
          {{"Format", "TTA"},
           {"FormatVersion", "1"},
@@ -114,7 +115,8 @@ std::vector<GoldenFile> Files() {
           {"BitRate", "52544"}}}}},
       // mpcenc's SV8 stream header; ffprobe reads the rate and channels but gives no duration.
       {"audio/sv8-standard.mpc",
-       {{Kind::General, General("Musepack", "300", {{"Encoder", "Musepack 1.30.1"}})},
+       {{Kind::General, With(General("Musepack", "300", {{"Encoder", "Musepack 1.30.1"}}),
+                             {{"OverallBitRate", "75547"}})},
         {Kind::Audio,
          {{"Format", "Musepack"},
           {"FormatVersion", "8"},
@@ -125,7 +127,8 @@ std::vector<GoldenFile> Files() {
           {"Duration", "300"},
           {"BitRate", "75547"}}}}},
       {"audio/sv8-replaygain.mpc",
-       {{Kind::General, General("Musepack", "300", {{"Encoder", "Musepack 1.30.1"}})},
+       {{Kind::General, With(General("Musepack", "300", {{"Encoder", "Musepack 1.30.1"}}),
+                             {{"OverallBitRate", "49253"}})},
         {Kind::Audio,
          {{"Format", "Musepack"},
           {"FormatVersion", "8"},
@@ -141,23 +144,25 @@ std::vector<GoldenFile> Files() {
       // The APE tag wins over ID3v1 (ffprobe reads only the ID3v1 tag, and reckons its duration
       // from the bit rate across both tags: 506 ms).
       {"audio/ape-id3v1.mp3",
-       {{Kind::General, General("MPEG Audio", "396",
-                                {{"Title", "Ape Title"},
-                                 {"Performer", "Ape Ärtist"},
-                                 {"Album", "Ape Album"},
-                                 {"Track", "7/9"},
-                                 {"RecordedDate", "2019"},
-                                 {"Genre", "Rock"},
-                                 {"Comment", "Ape comment"}})},
+       {{Kind::General, With(General("MPEG Audio", "396",
+                                     {{"Title", "Ape Title"},
+                                      {"Performer", "Ape Ärtist"},
+                                      {"Album", "Ape Album"},
+                                      {"Track", "7/9"},
+                                      {"RecordedDate", "2019"},
+                                      {"Genre", "Rock"},
+                                      {"Comment", "Ape comment"}}),
+                             {{"OverallBitRate", "40949"}})},
         {Kind::Audio, kMp3}}},
       {"audio/apev1.mp3",
        {{Kind::General,
-         General("MPEG Audio", "396", {{"Title", "Ape Title"}, {"Performer", "Ape Ärtist"}})},
+         With(General("MPEG Audio", "396", {{"Title", "Ape Title"}, {"Performer", "Ape Ärtist"}}),
+              {{"OverallBitRate", "33636"}})},
         {Kind::Audio, kMp3}}},
 
       // A tag whose size runs past the file is no tag: the stream keeps the bytes.
       {"audio/bad-ape-size-past-file.wv",
-       {{Kind::General, General("WavPack", "250")},
+       {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "70368"}})},
         {Kind::Audio, WavPack({{"FormatSettings", ""}, {"BitRate", "70368"}})}}},
       {"audio/bad-cut-in-block-header.wv",
        {{Kind::General, {{"Format", "WavPack"}}}, {Kind::Audio, {{"Format", "WavPack"}}}}},
@@ -333,11 +338,6 @@ std::string Shorten() {
   return std::string("ajkg\2") + bits.bytes;
 }
 
-MediaReport AnalyseBytes(const std::string& bytes) {
-  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return AnalyseSource(source);
-}
-
 struct BuiltCase {
   const char* name;
   std::string bytes;
@@ -353,17 +353,20 @@ std::vector<BuiltCase> BuiltCases() {
   return {
       {"MonkeysAudio399",
        MonkeysAudioNew(1, 4410),
-       {{"Format", "Monkey's Audio"}, {"Duration", "100"}},
+       {{"Format", "Monkey's Audio"}, {"Duration", "100"}, {"OverallBitRate", "11520"}},
        With(ape399, {{"BitRate", "11520"}})},
       // ID3v2 in front, an APE tag at the end: the stream between them.
       {"MonkeysAudio399Tagged",
        Id3v2("Front") + MonkeysAudioNew(1, 4410) + ApeTag("Back"),
-       {{"Format", "Monkey's Audio"}, {"Duration", "100"}, {"Title", "Front"}},
+       {{"Format", "Monkey's Audio"},
+        {"Duration", "100"},
+        {"Title", "Front"},
+        {"OverallBitRate", "20160"}},
        With(ape399, {{"BitRate", "11520"}})},
       // 294912 blocks in the first frame from 3.95 on, then 1000.
       {"MonkeysAudio396",
        MonkeysAudioOld(),
-       {{"Format", "Monkey's Audio"}, {"Duration", "13420"}},
+       {{"Format", "Monkey's Audio"}, {"Duration", "13420"}, {"OverallBitRate", "62"}},
        {{"Format", "Monkey's Audio"},
         {"FormatVersion", "3.96"},
         {"FormatSettings", "Extra High"},
@@ -389,7 +392,10 @@ std::vector<BuiltCase> BuiltCases() {
        {{"Format", "Monkey's Audio"}}},
       {"Tak",
        Tak(),
-       {{"Format", "TAK"}, {"Duration", "500"}, {"Encoder", "TAK 2.3.1"}},
+       {{"Format", "TAK"},
+        {"Duration", "500"},
+        {"Encoder", "TAK 2.3.1"},
+        {"OverallBitRate", "1600"}},
        {{"Format", "TAK"},
         {"FormatProfile", "p2e"},
         {"FormatSettings", "Integer 24 bit (TAK 2.0)"},
@@ -402,7 +408,10 @@ std::vector<BuiltCase> BuiltCases() {
       {"TakCutInStreamInfo", Tak().substr(0, 12), {{"Format", "TAK"}}, {{"Format", "TAK"}}},
       {"OptimFrog",
        OptimFrog(),
-       {{"Format", "OptimFROG"}, {"Duration", "1000"}, {"Encoder", "OptimFROG 4.520"}},
+       {{"Format", "OptimFROG"},
+        {"Duration", "1000"},
+        {"Encoder", "OptimFROG 4.520"},
+        {"OverallBitRate", "1112"}},
        {{"Format", "OptimFROG"},
         {"FormatSettings", "best"},
         {"Channels", "2"},
@@ -413,7 +422,10 @@ std::vector<BuiltCase> BuiltCases() {
         {"BitRate", "1112"}}},
       {"MusepackSv7",
        MusepackSv7(),
-       {{"Format", "Musepack"}, {"Duration", "237"}, {"Encoder", "Musepack 1.15"}},
+       {{"Format", "Musepack"},
+        {"Duration", "237"},
+        {"Encoder", "Musepack 1.15"},
+        {"OverallBitRate", "3101"}},
        {{"Format", "Musepack"},
         {"FormatVersion", "7"},
         {"FormatProfile", "Standard"},
@@ -425,7 +437,7 @@ std::vector<BuiltCase> BuiltCases() {
         {"ReplayGain", "-3.50"}}},
       {"Shorten",
        Shorten(),
-       {{"Format", "Shorten"}, {"Duration", "500"}},
+       {{"Format", "Shorten"}, {"Duration", "500"}, {"OverallBitRate", "992"}},
        {{"Format", "Shorten"},
         {"FormatVersion", "2"},
         {"Channels", "2"},
@@ -441,26 +453,14 @@ std::vector<BuiltCase> BuiltCases() {
   };
 }
 
-// The fields of every catalogue entry of one stream: those listed, and no other.
-void ExpectStream(const MediaReport& report, Kind kind, const FieldMap& fields, const char* name) {
-  for (const FieldInfo& field : CatalogueSection(kind).fields) {
-    if (IsAnalyserField(kind, field.name)) continue;
-    const auto found = fields.find(field.name);
-    EXPECT_EQ(FieldOf(report, kind, 0, field.name),
-              found == fields.end() ? std::string() : found->second)
-        << name << " " << CatalogueSection(kind).name << " " << field.name;
-  }
-}
-
 TEST(LosslessBuilt, ReportsTheFieldsOfEachLayout) {
   const char* dump = std::getenv("VX_FORGED_DIR");
   for (const BuiltCase& built : BuiltCases()) {
     if (dump != nullptr)
       std::ofstream(std::string(dump) + "/" + built.name + ".bin", std::ios::binary) << built.bytes;
-    const MediaReport report = AnalyseBytes(built.bytes);
-    ExpectStream(report, Kind::General, built.general, built.name);
-    ExpectStream(report, Kind::Audio, built.audio, built.name);
-    EXPECT_EQ(report.Count(Kind::Audio), 1u) << built.name;
+    SCOPED_TRACE(built.name);
+    ExpectReport(AnalyseBytes(built.bytes),
+                 {{Kind::General, built.general}, {Kind::Audio, built.audio}});
   }
 }
 

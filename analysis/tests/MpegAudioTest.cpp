@@ -50,7 +50,8 @@ std::vector<GoldenFile> Files() {
                                  {"Encoder", "Lavf59.27.100"},
                                  {"Genre", "Rock"},
                                  {"Comment", "Mp3 comment"},
-                                 {"Duration", "1044"}})},
+                                 {"Duration", "1044"},
+                                 {"OverallBitRate", "35916"}})},
         {Kind::Audio, Layer3({{"Channels", "1"},
                               {"ChannelMode", "Mono"},
                               {"SamplingRate", "32000"},
@@ -58,14 +59,16 @@ std::vector<GoldenFile> Files() {
                               {"Duration", "1044"}})}}},
       // No tag and no VBR header: the duration from the size and the first frame's rate.
       {"audio/cbr-noxing.mp3",
-       {{Kind::General, General({{"Duration", "528"}})}, {Kind::Audio, Layer3({})}}},
+       {{Kind::General, General({{"Duration", "528"}, {"OverallBitRate", "64000"}})},
+        {Kind::Audio, Layer3({})}}},
       // ID3v2.4 with UTF-8 text, a Xing header with frame and byte counts.
       {"audio/vbr-xing-id3v24.mp3",
        {{Kind::General, General({{"Title", "Vbr Tïtle"},
                                  {"Performer", "Vbr Ärtist"},
                                  {"RecordedDate", "2020-05-06"},
                                  {"Encoder", "Lavf59.27.100"},
-                                 {"Duration", "1045"}})},
+                                 {"Duration", "1045"},
+                                 {"OverallBitRate", "38695"}})},
         {Kind::Audio, Layer3({{"ChannelMode", "Stereo"},
                               {"SamplingRate", "44100"},
                               {"BitRate", "37837"},
@@ -74,7 +77,8 @@ std::vector<GoldenFile> Files() {
       // MPEG-2 at 22.05 kHz with an Info header; without tags, the encoder's name in the Info
       // header's extension stands in.
       {"audio/mpeg2-22k.mp3",
-       {{Kind::General, General({{"Encoder", "Lavc59.37"}, {"Duration", "1071"}})},
+       {{Kind::General,
+         General({{"Encoder", "Lavc59.37"}, {"Duration", "1071"}, {"OverallBitRate", "25359"}})},
         {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
                               {"Channels", "1"},
                               {"ChannelMode", "Mono"},
@@ -82,14 +86,14 @@ std::vector<GoldenFile> Files() {
                               {"BitRate", "24000"},
                               {"Duration", "1071"}})}}},
       {"audio/mpeg2-24k-stereo.mp3",
-       {{Kind::General, General({{"Duration", "1056"}})},
+       {{Kind::General, General({{"Duration", "1056"}, {"OverallBitRate", "32000"}})},
         {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
                               {"ChannelMode", "Stereo"},
                               {"SamplingRate", "24000"},
                               {"BitRate", "32000"},
                               {"Duration", "1056"}})}}},
       {"audio/mpeg25-8k.mp3",
-       {{Kind::General, General({{"Duration", "1152"}})},
+       {{Kind::General, General({{"Duration", "1152"}, {"OverallBitRate", "8000"}})},
         {Kind::Audio, Layer3({{"FormatVersion", "Version 2.5"},
                               {"Channels", "1"},
                               {"ChannelMode", "Mono"},
@@ -97,7 +101,7 @@ std::vector<GoldenFile> Files() {
                               {"BitRate", "8000"},
                               {"Duration", "1152"}})}}},
       {"audio/layer2-dual.mp2",
-       {{Kind::General, General({{"Duration", "504"}})},
+       {{Kind::General, General({{"Duration", "504"}, {"OverallBitRate", "128000"}})},
         {Kind::Audio, Layer3({{"FormatProfile", "Layer 2"},
                               {"ChannelMode", "Dual channel"},
                               {"BitRate", "128000"},
@@ -113,7 +117,8 @@ std::vector<GoldenFile> Files() {
                                  {"Encoder", "Old Encoder"},
                                  {"Comment", "Two comment"},
                                  {"Genre", "Rock"},
-                                 {"Duration", "528"}})},
+                                 {"Duration", "528"},
+                                 {"OverallBitRate", "66788"}})},
         {Kind::Audio, Layer3({})}}},
       // ID3v2.4 with an extended header and a footer; a UTF-16BE title with its own
       // unsynchronisation; two performers; a numeric genre.
@@ -123,7 +128,8 @@ std::vector<GoldenFile> Files() {
                                  {"RecordedDate", "2011-02-03"},
                                  {"Encoder", "Hand Encoder"},
                                  {"Genre", "Pop"},
-                                 {"Duration", "528"}})},
+                                 {"Duration", "528"},
+                                 {"OverallBitRate", "66136"}})},
         {Kind::Audio, Layer3({})}}},
       // ID3v2.3 unsynchronised as a whole, with an extended header: frame sizes count the
       // decoded bytes (ffprobe takes them as stored and cuts the title). The player's described
@@ -132,11 +138,12 @@ std::vector<GoldenFile> Files() {
        {{Kind::General, General({{"Title", "ÿÿ Whole Unsync"},
                                  {"Comment", "Plain comment"},
                                  {"Genre", "Heavy"},
-                                 {"Duration", "528"}})},
+                                 {"Duration", "528"},
+                                 {"OverallBitRate", "66561"}})},
         {Kind::Audio, Layer3({})}}},
       // A VBRI header counts the frames: a variable rate.
       {"audio/vbri.mp3",
-       {{Kind::General, General({{"Duration", "528"}})},
+       {{Kind::General, General({{"Duration", "528"}, {"OverallBitRate", "66909"}})},
         {Kind::Audio, Layer3({{"BitRateMode", "Variable"}})}}},
 
       // The tag claims 16 MB: the frames in the file are read, no audio is found after it.
@@ -145,7 +152,8 @@ std::vector<GoldenFile> Files() {
       {"audio/bad-garbage-after-sync.mp3", {{Kind::General, {}}}},
       // A lone frame header in junk after the tag, whose successor is no header: skipped.
       {"audio/bad-false-sync.mp3",
-       {{Kind::General, General({{"Title", "False Sync"}, {"Duration", "528"}})},
+       {{Kind::General,
+         General({{"Title", "False Sync"}, {"Duration", "528"}, {"OverallBitRate", "69121"}})},
         {Kind::Audio, Layer3({})}}},
       {"audio/bad-cut-in-frame-header.mp3",
        {{Kind::General, General({{"Title", "Past The End"}})}}},
@@ -156,7 +164,8 @@ std::vector<GoldenFile> Files() {
                                  {"Performer", "Vbr Ärtist"},
                                  {"RecordedDate", "2020-05-06"},
                                  {"Encoder", "Lavf59.27.100"},
-                                 {"Duration", "1045"}})},
+                                 {"Duration", "1045"},
+                                 {"OverallBitRate", "38695"}})},
         {Kind::Audio, Layer3({{"ChannelMode", "Stereo"},
                               {"SamplingRate", "44100"},
                               {"BitRate", "36245"},
@@ -170,11 +179,6 @@ class MpegAudioFixture : public testing::TestWithParam<GoldenFile> {};
 TEST_P(MpegAudioFixture, ReportsTheGoldenFields) { ExpectGolden(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(MpegAudio, MpegAudioFixture, testing::ValuesIn(Files()), GoldenName);
-
-MediaReport AnalyseBytes(const std::string& bytes) {
-  MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return AnalyseSource(source);
-}
 
 // Without the ID3v2 tag, the ID3v1 tag speaks: UTF-8 as ffmpeg stores it, the track number of
 // version 1.1, the genre by number.

@@ -62,6 +62,12 @@ const FieldMap kMp2Audio = {{"ID", "257"},
                             {"Language", "eng"}};
 const FieldMap kMpeg2Program = Program("4096", "1", "256 / 257", "Test Channel", "Fixture Maker");
 
+// `streams` with the General stream's overall bit rate, which follows from each file's size.
+std::vector<GoldenStream> WithOverallBitRate(std::vector<GoldenStream> streams, const char* rate) {
+  streams[0].fields["OverallBitRate"] = rate;
+  return streams;
+}
+
 const std::vector<GoldenStream> kTwoPrograms = {
     {Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2021"}}},
     {Kind::Video,
@@ -102,14 +108,16 @@ const std::vector<GoldenStream> kTwoPrograms = {
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
       {"mpegts/mpeg2-mp2.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "2010"}}},
+       {{Kind::General,
+         {{"Format", "MPEG-TS"}, {"Duration", "2010"}, {"OverallBitRate", "140673"}}},
         {Kind::Video, With(kMpeg2Video, {{"Duration", "2000"}})},
         {Kind::Audio, With(kMp2Audio, {{"Duration", "1824"}})},
         {Kind::Menu, kMpeg2Program}}},
-      {"mpegts/two-programs.ts", kTwoPrograms},
+      {"mpegts/two-programs.ts", WithOverallBitRate(kTwoPrograms, "272372")},
       // DVB signalling: AC-3 and E-AC-3 as private data named by descriptors; LATM-packed AAC.
       {"mpegts/hevc-dvb.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1023"}}},
+       {{Kind::General,
+         {{"Format", "MPEG-TS"}, {"Duration", "1023"}, {"OverallBitRate", "338143"}}},
         {Kind::Video, With(kAvc444, {{"ID", "256"},
                                      {"Format", "HEVC"},
                                      {"CodecID", "36"},
@@ -139,7 +147,11 @@ const std::vector<GoldenFile>& Files() {
         {Kind::Menu, Program("4096", "1", "256 / 257 / 258 / 259", "Service01", "FFmpeg")}}},
       // 192-byte packets, with the BDAV numbering of PIDs.
       {"mpegts/avc-ac3.m2ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"FormatProfile", "M2TS"}, {"Duration", "1005"}}},
+       {{Kind::General,
+         {{"Format", "MPEG-TS"},
+          {"FormatProfile", "M2TS"},
+          {"Duration", "1005"},
+          {"OverallBitRate", "195630"}}},
         {Kind::Video,
          With(kAvc444,
               {{"ID", "4113"}, {"Format", "AVC"}, {"CodecID", "27"}, {"Duration", "1000"}})},
@@ -151,7 +163,7 @@ const std::vector<GoldenFile>& Files() {
       // descriptor, a UTF-8 service name, two streams not listed (private sections, and private
       // data without a descriptor) and a PCR that wraps around 2^33 during the file.
       {"mpegts/synthetic-pcr-wrap.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3500"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3500"}, {"OverallBitRate", "20197"}}},
         {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
         {Kind::Audio, {{"ID", "259"}, {"Format", "Opus"}, {"CodecID", "6"}, {"Language", "ita"}}},
         {Kind::Audio,
@@ -168,23 +180,25 @@ const std::vector<GoldenFile>& Files() {
          Program("4096", "1", "256 / 257 / 258 / 259 / 260 / 261 / 262", "Café TV", "Maker")}}},
       // Cut in the middle of a packet: the tables are whole, the time is what is left of it.
       {"mpegts/cut-mid-packet.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "770"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "770"}, {"OverallBitRate", "118234"}}},
         {Kind::Video, With(kMpeg2Video, {{"Duration", "760"}})},
         {Kind::Audio, With(kMp2Audio, {{"Duration", "384"}})},
         {Kind::Menu, kMpeg2Program}}},
       // Every program map damaged (its CRC fails): the program, without its streams, so the
       // PCRs alone give the time (ffprobe, which finds the streams without the map: 2010).
       {"mpegts/bad-crc.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1920"}}},
+       {{Kind::General,
+         {{"Format", "MPEG-TS"}, {"Duration", "1920"}, {"OverallBitRate", "147267"}}},
         {Kind::Menu, With(kMpeg2Program, {{"StreamList", ""}})}}},
       // Garbage that is not a whole number of packets: found again at the next sync pair.
-      {"mpegts/lost-sync.ts", kTwoPrograms},
+      {"mpegts/lost-sync.ts", WithOverallBitRate(kTwoPrograms, "276331")},
       // Two recordings joined: the second one's clock steps back to where the first one's
       // began. The time is the sum of the two (ffprobe on each part: 621 and 821 ms), where
       // ffprobe on the whole file gives 821 ms, the last part's span alone. The streams' times
       // are on two time bases, so they have no Duration (ffprobe: 800 and 746, the last part's).
       {"mpegts/splice.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "1442"}}},
+       {{Kind::General,
+         {{"Format", "MPEG-TS"}, {"Duration", "1442"}, {"OverallBitRate", "120988"}}},
         {Kind::Video, With(kAvc444, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}})},
         {Kind::Audio,
          {{"ID", "257"},
@@ -199,7 +213,7 @@ const std::vector<GoldenFile>& Files() {
       // Subtitles and teletext with their own PES packets, timed from their first to their last
       // (ffprobe: 2000 and 2800), not taking part in the file's time, which the clock gives.
       {"mpegts/subtitles.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3000"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "3000"}, {"OverallBitRate", "22560"}}},
         {Kind::Text,
          {{"ID", "257"},
           {"Format", "DVB Subtitle"},
@@ -217,7 +231,7 @@ const std::vector<GoldenFile>& Files() {
       // longer than its section (no streams), a section longer than sections may be (ignored)
       // and a program whose map never comes.
       {"mpegts/bad-lengths.ts",
-       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "800"}}},
+       {{Kind::General, {{"Format", "MPEG-TS"}, {"Duration", "800"}, {"OverallBitRate", "16920"}}},
         {Kind::Video, {{"ID", "256"}, {"Format", "AVC"}, {"CodecID", "27"}}},
         {Kind::Menu,
          {{"ID", "4096"},

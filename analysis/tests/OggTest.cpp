@@ -42,23 +42,28 @@ FieldMap Opus(FieldMap changes) {
 
 std::vector<GoldenFile> Files() {
   return {
-      {"audio/vorbis.ogg", {{Kind::General, General(kVorbisTags)}, {Kind::Audio, Vorbis({})}}},
+      {"audio/vorbis.ogg",
+       {{Kind::General, With(General(kVorbisTags), {{"OverallBitRate", "26624"}})},
+        {Kind::Audio, Vorbis({})}}},
       // Longer than the first 64 KiB: the last page is read from the end.
       {"audio/vorbis-long.ogg",
-       {{Kind::General, General({{"Duration", "120000"}})},
+       {{Kind::General, General({{"Duration", "120000"}, {"OverallBitRate", "4778"}})},
         {Kind::Audio, Vorbis({{"ID", "5771"}, {"Duration", "120000"}})}}},
       {"audio/opus.opus",
-       {{Kind::General,
-         General(
-             {{"Title", "Opus Title"}, {"Performer", "Opus Ärtist"}, {"Encoder", "Lavc libopus"}})},
+       {{Kind::General, General({{"Title", "Opus Title"},
+                                 {"Performer", "Opus Ärtist"},
+                                 {"Encoder", "Lavc libopus"},
+                                 {"OverallBitRate", "16240"}})},
         {Kind::Audio, Opus({{"ID", "6882"}, {"BitRate", "14928"}})}}},
       {"audio/opus-16k-input.opus",
-       {{Kind::General, General({{"Encoder", "Lavc libopus"}})},
+       {{Kind::General, General({{"Encoder", "Lavc libopus"}, {"OverallBitRate", "15936"}})},
         {Kind::Audio, Opus({{"ID", "7993"}, {"BitRate", "14968"}})}}},
       // FLAC in Ogg: STREAMINFO in the first packet, the comments in the second.
       {"audio/flac.oga",
-       {{Kind::General,
-         General({{"Title", "Ogg Flac Title"}, {"Encoder", "Lavc flac"}, {"Duration", "500"}})},
+       {{Kind::General, General({{"Title", "Ogg Flac Title"},
+                                 {"Encoder", "Lavc flac"},
+                                 {"Duration", "500"},
+                                 {"OverallBitRate", "34080"}})},
         {Kind::Audio,
          {{"ID", "9104"},
           {"Format", "FLAC"},
@@ -69,7 +74,7 @@ std::vector<GoldenFile> Files() {
           {"BitRate", "31360"}}}}},
       // Two streams: Theora video (10 frames at 10 fps) and Vorbis audio.
       {"audio/theora-vorbis.ogv",
-       {{Kind::General, General({{"Encoder", "Lavc libtheora"}})},
+       {{Kind::General, General({{"Encoder", "Lavc libtheora"}, {"OverallBitRate", "61456"}})},
         {Kind::Video,
          {{"ID", "10215"},
           {"Format", "Theora"},
@@ -84,8 +89,10 @@ std::vector<GoldenFile> Files() {
       // 16000 Hz, 1 channel, 27800 b/s as its header gives). The last granule is 7857: ffprobe
       // adds the encoder's 143-sample lookahead back (start_pts -143) and says 500 ms.
       {"audio/speex-wideband.spx",
-       {{Kind::General,
-         General({{"Title", "Speex Title"}, {"Encoder", "Lavc libspeex"}, {"Duration", "491"}})},
+       {{Kind::General, General({{"Title", "Speex Title"},
+                                 {"Encoder", "Lavc libspeex"},
+                                 {"Duration", "491"},
+                                 {"OverallBitRate", "32550"}})},
         {Kind::Audio,
          {{"ID", "11326"},
           {"Format", "Speex"},
@@ -103,11 +110,12 @@ std::vector<GoldenFile> Files() {
         {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}}}}},
       // Cut inside a page: the last whole page before the cut gives the duration.
       {"audio/bad-cut-in-last-page.ogg",
-       {{Kind::General, General({{"Duration", "47072"}})},
+       {{Kind::General, General({{"Duration", "47072"}, {"OverallBitRate", "5099"}})},
         {Kind::Audio, Vorbis({{"ID", "5771"}, {"Duration", "47072"}})}}},
       // The last page fails its checksum: the page before it counts.
       {"audio/bad-crc-last-page.ogg",
-       {{Kind::General, General(With(kVorbisTags, {{"Duration", "992"}}))},
+       {{Kind::General,
+         With(General(With(kVorbisTags, {{"Duration", "992"}})), {{"OverallBitRate", "26839"}})},
         {Kind::Audio, Vorbis({{"Duration", "992"}})}}},
       // The last 64 KiB are forged page headers and no real page: no duration.
       {"audio/bad-forged-tail-pages.ogg",

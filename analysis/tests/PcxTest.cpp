@@ -2,7 +2,7 @@
 // ffprobe (pcx, rgb24 and pal8).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -2,7 +2,8 @@
 // header size, then width, height, levels, quality, bits per pixel, channels, mode).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -3,7 +3,8 @@
 // the attributes (orientation in bits 0-1, the highest resolution in bits 2-3).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "BuiltBytes.h"
+#include "ImageGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -3,8 +3,8 @@
 // ffprobe (psd: 8x6, gbrp, gray16be, gbrap); the EXIF and ICC profile are those exiftool wrote.
 #include <gtest/gtest.h>
 
+#include "ContainerGolden.h"
 #include "FixtureSupport.h"
-#include "ProImageGolden.h"
 #include "formats/images/Psd.h"
 
 namespace vxa::test {

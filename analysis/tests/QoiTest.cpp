@@ -1,7 +1,7 @@
 // QOI: ffmpeg's RGBA file; cross-checked with ffprobe (qoi, 8x6, rgba).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

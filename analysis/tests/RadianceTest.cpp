@@ -1,7 +1,7 @@
 // Radiance HDR: ImageMagick's RGBE file; size cross-checked with exiftool -n (ImageSize 8 6).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

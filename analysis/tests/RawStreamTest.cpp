@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ContainerGolden.h"
-#include "core/Catalogue.h"
 #include "core/Source.h"
 #include "formats/Analyser.h"
 #include "formats/FormatParser.h"
@@ -61,44 +60,54 @@ const std::vector<GoldenFile>& Files() {
       // ADTS is variable-rate: every frame is counted (ffprobe: 534.108 ms from its bit rate
       // estimate, 23 frames of 1024 samples are 534.059 ms).
       {"elementary/aac-lc.aac",
-       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "534"}}},
+       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "534"}, {"OverallBitRate", "31667"}}},
         {Kind::Audio, With(kAacMono, {{"Channels", "2"},
                                       {"ChannelLayout", "FL FR"},
                                       {"SamplingRate", "44100"},
                                       {"BitRate", "31667"},
                                       {"Duration", "534"}})}}},
       {"elementary/aac-mono.aac",
-       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "557"}}}, {Kind::Audio, kAacMono}}},
+       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "557"}, {"OverallBitRate", "26500"}}},
+        {Kind::Audio, kAacMono}}},
       // Behind an ID3v2 tag: still ADTS, with the tag's title.
       {"elementary/id3-adts.aac",
-       {{Kind::General, {{"Format", "ADTS"}, {"Duration", "557"}, {"Title", "Radio Hour"}}},
+       {{Kind::General,
+         {{"Format", "ADTS"},
+          {"Duration", "557"},
+          {"Title", "Radio Hour"},
+          {"OverallBitRate", "27175"}}},
         {Kind::Audio, kAacMono}}},
       {"elementary/stereo.ac3",
-       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "512"}}}, {Kind::Audio, kAc3Stereo}}},
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "512"}, {"OverallBitRate", "96000"}}},
+        {Kind::Audio, kAc3Stereo}}},
       {"elementary/surround.ac3",
-       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "416"}}},
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "416"}, {"OverallBitRate", "384000"}}},
         {Kind::Audio, With(kAc3Stereo, {{"Channels", "6"},
                                         {"ChannelLayout", "FL FR FC LFE SL SR"},
                                         {"BitRate", "384000"},
                                         {"Duration", "416"}})}}},
       {"elementary/stereo.eac3",
-       {{Kind::General, {{"Format", "E-AC-3"}, {"Duration", "512"}}},
+       {{Kind::General, {{"Format", "E-AC-3"}, {"Duration", "512"}, {"OverallBitRate", "96000"}}},
         {Kind::Audio, With(kAc3Stereo, {{"Format", "E-AC-3"}})}}},
       {"elementary/stereo.dts",
-       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}}, {Kind::Audio, kDtsStereo}}},
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}, {"OverallBitRate", "768000"}}},
+        {Kind::Audio, kDtsStereo}}},
       // The same stream in 16-bit little-endian words.
       {"elementary/stereo-16le.dts",
-       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}}}, {Kind::Audio, kDtsStereo}}},
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "309"}, {"OverallBitRate", "768000"}}},
+        {Kind::Audio, kDtsStereo}}},
       // A DTS audio CD's stream, 14 bits in each 16-bit word, either byte order: six frames of 512
       // samples are 69.7 ms (ffprobe: 76.8 ms, the bytes at the header's rate, as if each word
       // carried 16 bits).
       {"elementary/cd-14be.dts",
-       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}}}, {Kind::Audio, kDtsCd}}},
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}, {"OverallBitRate", "1411200"}}},
+        {Kind::Audio, kDtsCd}}},
       {"elementary/cd-14le.dts",
-       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}}}, {Kind::Audio, kDtsCd}}},
+       {{Kind::General, {{"Format", "DTS"}, {"Duration", "70"}, {"OverallBitRate", "1411200"}}},
+        {Kind::Audio, kDtsCd}}},
       // Cut in its sixth frame: a constant rate gives the time of the bytes there are.
       {"elementary/bad-cut.ac3",
-       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "168"}}},
+       {{Kind::General, {{"Format", "AC-3"}, {"Duration", "168"}, {"OverallBitRate", "96000"}}},
         {Kind::Audio, With(kAc3Stereo, {{"Duration", "168"}})}}},
       // One well-formed frame, then a broken sync word: too little to take the file for a
       // stream (ffprobe resynchronises and reads on).
@@ -261,10 +270,8 @@ TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
       EXPECT_EQ(FieldOf(tagged, Kind::General, 0, name), FieldOf(plain, Kind::General, 0, name))
           << fixture << " " << name;
     ASSERT_EQ(tagged.Count(Kind::Audio), 1u) << fixture;
-    for (const FieldInfo& field : CatalogueSection(Kind::Audio).fields)
-      EXPECT_EQ(FieldOf(tagged, Kind::Audio, 0, field.name),
-                FieldOf(plain, Kind::Audio, 0, field.name))
-          << fixture << " " << field.name;
+    SCOPED_TRACE(fixture);
+    ExpectSameStream(tagged, plain, Kind::Audio);
   }
   const std::string mp3 = tag + ReadFixture("audio/cbr-noxing.mp3");
   MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(mp3.data()), mp3.size()));
@@ -297,10 +304,7 @@ TEST(RawStream, FindsTheStreamBehindATagLargerThanTheHead) {
   EXPECT_EQ(FieldOf(tagged, Kind::General, 0, "Duration"),
             FieldOf(plain, Kind::General, 0, "Duration"));
   ASSERT_EQ(tagged.Count(Kind::Audio), 1u);
-  for (const FieldInfo& field : CatalogueSection(Kind::Audio).fields)
-    EXPECT_EQ(FieldOf(tagged, Kind::Audio, 0, field.name),
-              FieldOf(plain, Kind::Audio, 0, field.name))
-        << field.name;
+  ExpectSameStream(tagged, plain, Kind::Audio);
   EXPECT_FALSE(FieldOf(tagged, Kind::Audio, 0, "SamplingRate").empty());
 }
 

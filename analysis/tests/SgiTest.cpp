@@ -1,7 +1,7 @@
 // SGI: ImageMagick's RLE RGB file; cross-checked with ffprobe (sgi, 8x6, rgb24).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -2,7 +2,7 @@
 // 8x6, bgr24 and bgra).
 #include <gtest/gtest.h>
 
-#include "ProImageGolden.h"
+#include "ContainerGolden.h"
 
 namespace vxa::test {
 namespace {

@@ -194,6 +194,10 @@ inline constexpr CatalogueEntry kImageFields[] = {
     {"Author", "Author or artist"},
     {"Description", "Description of the image"},
     {"Copyright", "Copyright notice"},
+    {"Keywords", "Keywords or subjects, several joined with \" / \" (XMP dc:subject, IPTC)"},
+    {"City", "City shown or where the picture was taken (XMP, IPTC)"},
+    {"Country", "Country shown or where the picture was taken (XMP, IPTC)"},
+    {"Rating", "Rating the picture was given, -1 (rejected) to 5 stars (XMP)"},
 };
 
 // Menus are the programs of a transport stream; chapter lists are the Chapters section.

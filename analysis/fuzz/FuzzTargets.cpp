@@ -21,6 +21,9 @@
 #include "formats/FormatParser.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
+#include "metadata/Iptc.h"
+#include "metadata/PhotoTags.h"
+#include "metadata/Xmp.h"
 
 namespace vxa::fuzz {
 namespace {
@@ -54,6 +57,34 @@ void FuzzExifAndIcc(std::string_view, Bytes input) {
   const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
   if (found != input.end()) ReadExif(input.subspan(found - input.begin()), image, general);
   ReadIccDescription(input);
+}
+
+// The input from the first `marker` it holds, or nothing.
+Bytes From(Bytes input, std::string_view marker) {
+  const auto found = std::search(input.begin(), input.end(), marker.begin(), marker.end());
+  return found == input.end() ? Bytes() : input.subspan(found - input.begin());
+}
+
+// What a packet's tags make of an image's fields, as a parser reports them after EXIF.
+void ReportBoth(const PhotoTags& first, const PhotoTags& second) {
+  StreamFields image, general;
+  ReportPhotoTags(first, second, image, general);
+}
+
+// The XMP reader on the input and from its first packet header or x:xmpmeta element (so the
+// image fixtures that hold XMP seed it).
+void FuzzXmp(std::string_view, Bytes input) {
+  const PhotoTags whole = ReadXmp(input);
+  ReportBoth(whole, ReadXmp(From(input, "<?xpacket")));
+  ReportBoth(ReadXmp(From(input, "<x:xmpmeta")), whole);
+}
+
+// The IPTC-IIM reader on the input, from its first record-2 dataset, and in the first list of
+// Photoshop resources it holds (APP13, PSD).
+void FuzzIptc(std::string_view, Bytes input) {
+  const PhotoTags whole = ReadIptc(input);
+  ReportBoth(whole, ReadIptc(From(input, "\x1C\x02")));
+  ReportBoth(ReadIptc(FindPhotoshopResource(From(input, "8BIM"), 0x0404)), whole);
 }
 
 void Video(bool (*read)(Bytes, VideoParameters&), Bytes data) {
@@ -144,7 +175,10 @@ const std::vector<std::string_view>& CodecUnits() {
 
 const std::vector<Target>& AllTargets() {
   static const std::vector<Target> targets = [] {
-    std::vector<Target> all = {{"Analysis", FuzzAnalysis, ""}, {"Exif", FuzzExifAndIcc, ""}};
+    std::vector<Target> all = {{"Analysis", FuzzAnalysis, ""},
+                               {"Exif", FuzzExifAndIcc, ""},
+                               {"Xmp", FuzzXmp, ""},
+                               {"Iptc", FuzzIptc, ""}};
     for (const FormatParser* format : AllFormats())
       all.push_back({Identifier(format->name), FuzzFormat, std::string(format->name)});
     for (std::string_view unit : CodecUnits())

@@ -21,7 +21,8 @@ struct Target {
 
 // "Analysis" (the whole analysis, format dispatch included), one target per format of
 // AllFormats() (its name made an identifier: "MPEG-4" is "MPEG_4"), "Exif" (the EXIF and ICC
-// profile readers) and "Codec_<unit>" for each codec unit of CodecUnits().
+// profile readers), "Xmp" and "Iptc" (the XMP and IPTC-IIM readers) and "Codec_<unit>" for each
+// codec unit of CodecUnits().
 const std::vector<Target>& AllTargets();
 
 // The codec units of analysis/codecs, by the names the fuzz programs use.

@@ -20,6 +20,7 @@
 
 #include "core/Source.h"
 #include "formats/Analyser.h"
+#include "metadata/Xmp.h"
 
 namespace {
 
@@ -203,6 +204,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// The XMP reader over a packet of `size` bytes of elements, attributes and references: its time
+// grows with the bytes read up to kMaxXmpPacketSize and no further.
+void ReadXmpPacket(benchmark::State& state, std::size_t size) {
+  std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+      "xmlns:dc='http://purl.org/dc/elements/1.1/'>";
+  while (packet.size() < size) packet += "<dc:x a:b='1' c:d='&amp;'>text &#65;</dc:x>\n";
+  const vxa::Bytes bytes(reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+  for (auto _ : state) benchmark::DoNotOptimize(vxa::ReadXmp(bytes));
+  state.counters["packet_size"] = static_cast<double>(packet.size());
+}
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path folder = fs::temp_directory_path() / ("vx-bench-" + std::to_string(getpid()));
@@ -230,6 +244,11 @@ int main(int argc, char** argv) {
           ->Repetitions(7)
           ->ReportAggregatesOnly(true);
   }
+
+  for (const auto& [name, size] : {std::pair{"XmpPacket/64KiB", std::size_t{64} << 10},
+                                   std::pair{"XmpPacket/1MiB", std::size_t{1} << 20},
+                                   std::pair{"XmpPacket/10MB", std::size_t{10000000}}})
+    benchmark::RegisterBenchmark(name, ReadXmpPacket, size)->Unit(benchmark::kMicrosecond);
 
   SummaryReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,5 +1,6 @@
 // JPEG: walks the marker segments from the start of the file to the frame header (SOFn), reading
-// the JFIF density (APP0), the Exif block (APP1) and the ICC profile's chunks (APP2) on the way.
+// the JFIF density (APP0), the Exif block and the XMP packet (APP1), the ICC profile's chunks
+// (APP2) and Photoshop's IPTC record (APP13) on the way.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa {
 
@@ -19,12 +21,15 @@ constexpr std::uint8_t kMarkerPrefix = 0xFF;
 constexpr std::uint8_t kStartOfImage = 0xD8;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kJfif = 0xE0;   // APP0
-constexpr std::uint8_t kExif = 0xE1;   // APP1
-constexpr std::uint8_t kIcc = 0xE2;    // APP2
-constexpr std::uint8_t kAdobe = 0xEE;  // APP14
+constexpr std::uint8_t kJfif = 0xE0;       // APP0
+constexpr std::uint8_t kExif = 0xE1;       // APP1
+constexpr std::uint8_t kIcc = 0xE2;        // APP2
+constexpr std::uint8_t kPhotoshop = 0xED;  // APP13
+constexpr std::uint8_t kAdobe = 0xEE;      // APP14
 constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
 constexpr std::string_view kIccPrefix{"ICC_PROFILE\0", 12};
+constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
+constexpr std::string_view kPhotoshopPrefix{"Photoshop 3.0\0", 14};
 // After the prefix, an ICC chunk gives its sequence number (from 1) and the number of chunks.
 constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
 // The description is all that is read of a profile, and it lies near its start: a profile is
@@ -146,21 +151,31 @@ struct Markers {
   std::uint64_t exifOffset = 0;  // of the TIFF header, in the file; 0 when there is no Exif block
   std::size_t exifLength = 0;
   std::vector<IccChunk> iccChunks;
+  // The body of the first XMP segment and of the first Photoshop segment; length 0 when absent.
+  std::uint64_t xmpOffset = 0, photoshopOffset = 0;
+  std::size_t xmpLength = 0, photoshopLength = 0;
 };
 
 // Reads what an application segment holds for the report.
 void ReadApplicationSegment(Source& source, std::uint8_t marker, std::uint64_t bodyOffset,
                             std::size_t bodyLength, Markers& markers) {
   const std::vector<std::uint8_t> start =
-      source.Read(bodyOffset, std::min(bodyLength, kIccChunkHeader));
+      source.Read(bodyOffset, std::min(bodyLength, kXmpPrefix.size()));
   if (marker == kJfif && !markers.density) {
     markers.density = ReadJfifDensity(start);
   } else if (marker == kExif && markers.exifOffset == 0 && HasAt(start, 0, kExifPrefix)) {
     markers.exifOffset = bodyOffset + kExifPrefix.size();
     markers.exifLength = bodyLength - kExifPrefix.size();
-  } else if (marker == kIcc && HasAt(start, 0, kIccPrefix) && start.size() == kIccChunkHeader) {
+  } else if (marker == kExif && markers.xmpLength == 0 && HasAt(start, 0, kXmpPrefix)) {
+    markers.xmpOffset = bodyOffset + kXmpPrefix.size();
+    markers.xmpLength = bodyLength - kXmpPrefix.size();
+  } else if (marker == kIcc && HasAt(start, 0, kIccPrefix) && start.size() >= kIccChunkHeader) {
     markers.iccChunks.push_back({start[kIccPrefix.size()], start[kIccPrefix.size() + 1],
                                  bodyOffset + kIccChunkHeader, bodyLength - kIccChunkHeader});
+  } else if (marker == kPhotoshop && markers.photoshopLength == 0 &&
+             HasAt(start, 0, kPhotoshopPrefix)) {
+    markers.photoshopOffset = bodyOffset + kPhotoshopPrefix.size();
+    markers.photoshopLength = bodyLength - kPhotoshopPrefix.size();
   }
 }
 
@@ -219,7 +234,7 @@ Markers WalkMarkers(Source& source) {
     }
     const std::uint16_t length = reader.U16BE();
     if (reader.Failed() || length < 2) break;
-    if (marker == kJfif || marker == kExif || marker == kIcc)
+    if (marker == kJfif || marker == kExif || marker == kIcc || marker == kPhotoshop)
       ReadApplicationSegment(source, marker, offset + 4, length - 2u, markers);
     if (IsStartOfFrame(marker) || marker == kAdobe) {
       const std::vector<std::uint8_t> body = source.Read(offset + 4, length - 2u);
@@ -270,7 +285,8 @@ const char* ChromaSubsamplingName(const Frame& frame) {
   return nullptr;
 }
 
-// JFIF's density first; the Exif block's resolution, when it gives one, takes its place.
+// JFIF's density first; the Exif block's resolution, when it gives one, takes its place. XMP and
+// IPTC fill what EXIF leaves.
 void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
                     StreamFields& general) {
   if (markers.density && (markers.density->units == 1 || markers.density->units == 2)) {
@@ -281,6 +297,11 @@ void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
     ReadExif(source, markers.exifOffset, markers.exifLength, image, general);
   const std::vector<std::uint8_t> profile = AssembleIccProfile(source, markers.iccChunks);
   if (!profile.empty()) SetIccProfile(image, ReadIccDescription(profile));
+  PhotoMetadata photo;
+  if (markers.xmpLength != 0) photo.AddXmp(source, markers.xmpOffset, markers.xmpLength);
+  if (markers.photoshopLength != 0)
+    photo.AddPhotoshopResources(source.Read(markers.photoshopOffset, markers.photoshopLength));
+  photo.Report(image, general);
 }
 
 void Analyse(Source& source, MediaReport& report) {

@@ -1,8 +1,8 @@
 // JPEG 2000: the JP2, JPX and JPH files of boxes (the signature box, ftyp, the jp2h header box
 // with ihdr, colr and res, the jp2c codestream box), and bare J2K/J2C codestreams. The image's
 // size, components and depth come from ihdr, else from the codestream's SIZ; its progression and
-// wavelet from COD. Boxes are walked by their headers; of the codestream only the main header's
-// start is read.
+// wavelet from COD; EXIF, XMP and IPTC from their boxes. Boxes are walked by their headers; of the
+// codestream only the main header's start is read.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa {
 
@@ -33,6 +34,12 @@ constexpr std::size_t kMaxCodestreamHeadSize = 64u << 10;
 constexpr std::uint64_t kMaxExifSize = 64u << 10;
 // The UUID of the box that holds EXIF ("JpgTiffExif->JP2").
 constexpr std::string_view kExifUuid{"JpgTiffExif->JP2", 16};
+// The UUID of the box that holds IPTC-IIM datasets, 33C7A4D2-B81D-4723-A0BA-F1A3E097AD38.
+constexpr std::string_view kIptcUuid{
+    "\x33\xC7\xA4\xD2\xB8\x1D\x47\x23\xA0\xBA\xF1\xA3\xE0\x97\xAD\x38", 16};
+// The UUID of the box that holds an XMP packet, BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
+constexpr std::string_view kXmpUuid{
+    "\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16};
 
 struct Box {
   std::uint32_t type = 0;
@@ -176,8 +183,13 @@ void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
   image.SetAll(fromCodestream, StreamFields::Merge::KeepExisting);
 }
 
-void ReadExifBox(Source& source, const Box& box, MediaReport& report, StreamFields& image) {
+void ReadUuidBox(Source& source, const Box& box, MediaReport& report, StreamFields& image,
+                 PhotoMetadata& photo) {
   const std::vector<std::uint8_t> start = ReadBox(source, box, 16 + 6);
+  if (HasAt(start, 0, kXmpUuid) && box.length > 16)
+    photo.AddXmp(source, box.payload + 16, box.length - 16);
+  if (HasAt(start, 0, kIptcUuid) && box.length > 16)
+    photo.AddIptc(source, box.payload + 16, box.length - 16);
   if (!HasAt(start, 0, kExifUuid)) return;
   const std::uint64_t skip = HasAt(start, 16, std::string_view("Exif\0\0", 6)) ? 22 : 16;
   if (box.length <= skip) return;
@@ -203,6 +215,7 @@ void AnalyseBoxes(Source& source, MediaReport& report) {
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "JPEG 2000");
   bool codestreamRead = false;
+  PhotoMetadata photo;
   WalkBoxes(source, 0, source.Size(), kMaxTopLevelBoxes, [&](const Box& box) {
     if (box.type == Type("ftyp")) {
       const std::vector<std::uint8_t> bytes = ReadBox(source, box, 4);
@@ -218,10 +231,13 @@ void AnalyseBoxes(Source& source, MediaReport& report) {
       codestreamRead = true;
       ReadCodestream(source, box.payload, box.length, image);
     } else if (box.type == Type("uuid")) {
-      ReadExifBox(source, box, report, image);
+      ReadUuidBox(source, box, report, image, photo);
+    } else if (box.type == Type("xml ")) {
+      photo.AddXmp(source, box.payload, box.length);
     }
-    // XMP ('xml ' boxes, and the uuid be7acfcb...) is left to the XMP reader.
   });
+  // After the walk, as the EXIF box may come after them: XMP and IPTC fill what EXIF leaves.
+  photo.Report(image, report.General());
 }
 
 void AnalyseCodestream(Source& source, MediaReport& report) {

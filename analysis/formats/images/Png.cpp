@@ -1,5 +1,6 @@
 // PNG (and animated PNG): the IHDR header, then the chunks for transparency (tRNS), animation
-// (acTL), resolution (pHYs), the ICC profile (iCCP), EXIF (eXIf) and text (tEXt, zTXt, iTXt).
+// (acTL), resolution (pHYs), the ICC profile (iCCP), EXIF (eXIf), text (tEXt, zTXt, iTXt), XMP
+// (iTXt "XML:com.adobe.xmp") and IPTC (the "Raw profile type iptc" text).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
+#include "metadata/Xmp.h"
 
 namespace vxa {
 
@@ -109,7 +112,8 @@ struct Extras {
 };
 
 // The metadata chunks, gathered over the walk and reported once at its end: EXIF first, then the
-// text chunks for what EXIF does not give, then pHYs, the format's own resolution, over EXIF's.
+// text chunks for what EXIF does not give, then XMP for what neither gives, then pHYs, the format's
+// own resolution, over EXIF's.
 struct Metadata {
   StreamFields text;      // fields from the text chunks, the first of each kept
   StreamFields physical;  // ResolutionX and ResolutionY from pHYs
@@ -117,6 +121,7 @@ struct Metadata {
   std::uint32_t exifLength = 0;
   bool exifFound = false;
   std::vector<std::uint8_t> rawProfileExif;  // from a "Raw profile type exif" text chunk
+  PhotoMetadata photo;                       // the XMP packet of an iTXt chunk, IPTC's raw profile
 };
 
 // The text keywords that give fields, and the field each fills.
@@ -140,6 +145,11 @@ bool SplitKeyword(Bytes data, std::string_view& keyword, Bytes& rest) {
   rest = data.subspan(length + 1);
   return true;
 }
+
+// The keyword of the iTXt chunk that holds an XMP packet.
+constexpr std::string_view kXmpKeyword{"XML:com.adobe.xmp\0", 18};
+// The keyword of the text chunk that holds IPTC as a raw profile.
+constexpr std::string_view kIptcKeyword{"Raw profile type iptc\0", 22};
 
 bool IsRawExifProfile(std::string_view keyword) {
   return keyword == "Raw profile type exif" || keyword == "Raw profile type APP1";
@@ -215,15 +225,32 @@ void ReadCompressedText(Bytes data, StreamFields& image, std::vector<std::uint8_
   SetTextOnce(image, field, Latin1ToUtf8(text.bytes));
 }
 
+// The IPTC raw profile of a tEXt or zTXt chunk (ImageMagick's and exiftool's way of keeping
+// IPTC in PNG): Photoshop's resource list, or the datasets themselves.
+void ReadIptcProfile(Bytes data, bool compressed, PhotoMetadata& photo) {
+  std::string_view keyword;
+  Bytes rest;
+  if (!SplitKeyword(data, keyword, rest)) return;
+  if (compressed && (rest.empty() || rest[0] != 0)) return;
+  const std::vector<std::uint8_t> profile = DecodeRawProfile(
+      compressed ? Bytes(InflateCapped(rest.subspan(1), kMaxRawProfileText).bytes) : rest);
+  if (HasAt(profile, 0, "8BIM"))
+    photo.AddPhotoshopResources(profile);
+  else
+    photo.AddIptc(profile);
+}
+
 // iTXt: keyword, zero, compression flag and method, language, zero, translated keyword, zero,
 // UTF-8 text (compressed when the flag is 1).
-void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif) {
+void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif,
+                           PhotoMetadata& photo) {
   std::string_view keyword;
   Bytes rest;
   if (!SplitKeyword(data, keyword, rest) || rest.size() < 2) return;
   const bool rawProfile = IsRawExifProfile(keyword);
+  const bool xmp = keyword == kXmpKeyword.substr(0, kXmpKeyword.size() - 1);
   const FieldName field = TextField(keyword);
-  if (field.empty() && !rawProfile) return;
+  if (field.empty() && !rawProfile && !xmp) return;
   const bool compressed = rest[0] == 1;
   if (compressed && rest[1] != 0) return;
   rest = rest.subspan(2);
@@ -231,6 +258,13 @@ void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uin
     const auto end = std::find(rest.begin(), rest.end(), 0);
     if (end == rest.end()) return;
     rest = rest.subspan(static_cast<std::size_t>(end - rest.begin()) + 1);
+  }
+  if (xmp) {
+    if (compressed)
+      photo.AddXmp(InflateCapped(rest, kMaxXmpPacketSize).bytes);
+    else
+      photo.AddXmp(rest);
+    return;
   }
   if (rawProfile) {
     if (rawExif.empty())
@@ -288,6 +322,7 @@ void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& imag
   if (const std::string* software = image.Find("Software");
       software && !general.Has("WritingApplication"))
     general.Set("WritingApplication", *software);
+  metadata.photo.Report(image, general);
   image.SetAll(metadata.physical, StreamFields::Merge::Replace);
 }
 
@@ -328,12 +363,19 @@ Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
       metadata.exifLength = length;
     } else if (type == "iCCP" && !image.Has("ICCProfile")) {
       ReadIccProfileChunk(payload(kMaxCompressedBytes), image);
+    } else if ((type == "tEXt" || type == "zTXt") &&
+               HasAt(payload(kIptcKeyword.size()), 0, kIptcKeyword)) {
+      ReadIptcProfile(payload(kMaxCompressedBytes), type == "zTXt", metadata.photo);
     } else if (type == "tEXt") {
       ReadText(payload(kMaxRawProfileText), metadata.text, metadata.rawProfileExif);
     } else if (type == "zTXt") {
       ReadCompressedText(payload(kMaxCompressedBytes), metadata.text, metadata.rawProfileExif);
     } else if (type == "iTXt") {
-      ReadInternationalText(payload(kMaxCompressedBytes), metadata.text, metadata.rawProfileExif);
+      // An XMP packet is read whole up to its own cap, larger than other texts'.
+      const bool xmp = HasAt(payload(kXmpKeyword.size()), 0, kXmpKeyword);
+      ReadInternationalText(
+          payload(xmp ? kXmpKeyword.size() + 4 + kMaxXmpPacketSize : kMaxCompressedBytes),
+          metadata.text, metadata.rawProfileExif, metadata.photo);
     }
     offset += kChunkHeaderSize + std::uint64_t{length} + kChunkCrcSize;
   }

@@ -14,6 +14,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa {
 
@@ -218,7 +219,7 @@ void Analyse(Source& source, MediaReport& report) {
 
   const std::optional<Sections> sections = FindSections(source);
   if (!sections) return;
-  // IPTC (0x0404) and XMP (0x0424) are left to their readers, through FindPsdResource.
+  PhotoMetadata photo;
   WalkResources(
       source, *sections, [&](std::uint16_t id, std::uint64_t offset, std::uint64_t length) {
         const PsdResource resource{offset, length};
@@ -228,9 +229,15 @@ void Analyse(Source& source, MediaReport& report) {
           SetIccProfile(image, ReadIccDescription(source, offset, length));
         } else if (id == kPsdExifResource) {
           ReadExif(source, offset, std::min(length, kMaxExifSize), image, report.General());
+        } else if (id == kPsdXmpResource) {
+          photo.AddXmp(source, offset, length);
+        } else if (id == kPsdIptcResource) {
+          photo.AddIptc(source, offset, length);
         }
         return false;
       });
+  // After the walk, as EXIF may come after them: XMP and IPTC fill what EXIF leaves.
+  photo.Report(image, report.General());
 
   if (sections->layers >= source.Size()) return;
   const Layers layers = ReadLayers(source, *header, sections->layers);

@@ -1,6 +1,7 @@
 // TIFF and BigTIFF: the first image file directory (IFD), in either byte order: size, samples,
 // compression and photometric interpretation; then its metadata (camera, dates, GPS, ICC profile,
-// resolution), read as EXIF is everywhere.
+// resolution), read as EXIF is everywhere, and the XMP and IPTC blocks for what EXIF does not give.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +145,9 @@ void Analyse(Source& source, MediaReport& report) {
   // EXIF is read from a classic TIFF structure; BigTIFF's 64-bit one carries it in the same tags,
   // which the EXIF reader does not walk.
   if (!header->bigTiff) ReadExif(source, 0, source.Size(), image, report.General());
+  const tiff::Reader ifdReader(source, *header);
+  if (const std::optional<tiff::Directory> ifd0 = ifdReader.ReadDirectory(header->firstDirectory))
+    tiff::ReportXmpAndIptc(source, *ifd0, image, report.General());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Signature.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa::tiff {
 
@@ -164,6 +165,20 @@ std::string Reader::Text(const Entry& entry, std::size_t cap) const {
   std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+std::uint64_t DataSize(const Entry& entry) {
+  return std::uint64_t{entry.count} * TypeSize(entry.type);
+}
+
+void ReportXmpAndIptc(Source& source, const Directory& directory, StreamFields& image,
+                      StreamFields& general) {
+  PhotoMetadata photo;
+  if (const Entry* xmp = directory.Find(kXmp))
+    photo.AddXmp(source, xmp->valueOffset, DataSize(*xmp));
+  if (const Entry* iptc = directory.Find(kIptc))
+    photo.AddIptc(source, iptc->valueOffset, DataSize(*iptc));
+  photo.Report(image, general);
 }
 
 std::string CompressionName(std::uint32_t compression) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ByteReader.h"
+#include "core/MediaReport.h"
 #include "core/Source.h"
 
 namespace vxa::tiff {
@@ -36,6 +37,8 @@ enum Tag : std::uint16_t {
   kExtraSamples = 338,
   kJpegOffset = 513,
   kJpegLength = 514,
+  kXmp = 700,
+  kIptc = 33723,
   kExifIfd = 34665,
   kDngVersion = 50706,
 };
@@ -95,6 +98,14 @@ class Reader {
   bool bigTiff_;
   std::uint64_t base_;
 };
+
+// The bytes an entry's values take.
+std::uint64_t DataSize(const Entry& entry);
+
+// The XMP packet (tag 700) and IPTC record (tag 33723) of a directory, as Image and General
+// fields where EXIF, read before, left them empty.
+void ReportXmpAndIptc(Source& source, const Directory& directory, StreamFields& image,
+                      StreamFields& general);
 
 // The name of a TIFF Compression value, the raw formats' own ones included.
 std::string CompressionName(std::uint32_t compression);

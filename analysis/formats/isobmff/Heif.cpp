@@ -24,6 +24,8 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
+#include "metadata/Xmp.h"
 
 namespace vxa {
 
@@ -476,6 +478,17 @@ std::vector<std::uint8_t> ReadExifBlock(Source& source, const ItemBoxes& boxes) 
   return {};
 }
 
+// The XMP packet of the primary image: a mime item of type application/rdf+xml describing it.
+std::vector<std::uint8_t> ReadXmpPacket(Source& source, const ItemBoxes& boxes) {
+  for (const Item& item : boxes.items) {
+    if (item.type != Type("mime") || item.contentType != "application/rdf+xml" ||
+        (boxes.hasPrimary && item.describes != 0 && item.describes != boxes.primary))
+      continue;
+    return ReadItemData(source, boxes, item, kMaxXmpPacketSize);
+  }
+  return {};
+}
+
 void Analyse(Source& source, MediaReport& report) {
   // Brands, and the tracks of an image sequence, as for any ISO base media file.
   AnalyseIsoMedia(source, report);
@@ -487,7 +500,12 @@ void Analyse(Source& source, MediaReport& report) {
   for (const Item* image : ShownImages(boxes)) {
     StreamFields& fields = report.Add(Kind::Image);
     // The camera, time and place of the primary image, the first stream.
-    if (primary && !exif.empty()) ReadExif(exif, fields, report.General());
+    if (primary) {
+      if (!exif.empty()) ReadExif(exif, fields, report.General());
+      PhotoMetadata photo;
+      photo.AddXmp(ReadXmpPacket(source, boxes));
+      photo.Report(fields, report.General());
+    }
     primary = false;
     ReportImage(DescribeImage(source, boxes, *image), fields);
   }

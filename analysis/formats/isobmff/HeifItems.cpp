@@ -33,6 +33,15 @@ void ReadItemInfoEntry(ByteReader box, std::vector<Item>& items) {
   // Versions 0 and 1 carry names and content types only, no item type.
   if (full.version >= 2) item.type = box.U32BE();
   item.hidden = (full.flags & 1) != 0;
+  if (full.version >= 2 && item.type == Type("mime")) {
+    // The item's name, then its content type, each ended by a zero.
+    const Bytes rest = box.Rest();
+    const auto nameEnd = std::find(rest.begin(), rest.end(), 0);
+    if (nameEnd != rest.end()) {
+      const auto typeEnd = std::find(nameEnd + 1, rest.end(), 0);
+      item.contentType.assign(nameEnd + 1, typeEnd);
+    }
+  }
   if (!box.Failed() && items.size() < kMaxItems) items.push_back(item);
 }
 

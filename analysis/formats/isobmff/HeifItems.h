@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ByteReader.h"
@@ -29,8 +30,9 @@ struct Extent {
 
 struct Item {
   std::uint32_t id = 0;
-  std::uint32_t type = 0;  // hvc1, av01, grid, Exif, mime, ...; 0 when infe gives none
-  bool hidden = false;     // infe flag 1: not meant to be shown on its own
+  std::uint32_t type = 0;   // hvc1, av01, grid, Exif, mime, ...; 0 when infe gives none
+  std::string contentType;  // of a mime item ("application/rdf+xml" for XMP)
+  bool hidden = false;      // infe flag 1: not meant to be shown on its own
   bool located = false;
   std::uint8_t constructionMethod = 0;
   std::vector<Extent> extents;

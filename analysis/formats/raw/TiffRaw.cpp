@@ -300,6 +300,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   if (rawImage.compression > 0)
     raw.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(rawImage.compression)));
   ReadExif(source, 0, source.Size(), raw, report.General());
+  tiff::ReportXmpAndIptc(source, ifd0, raw, report.General());
   if (header->magic == kPanasonicMagic && !raw.Has("ISO"))
     if (const tiff::Entry* iso = ifd0.Find(kPanasonicIso))
       if (const std::optional<std::int64_t> value = reader.Integer(*iso); value && *value > 0)

@@ -1,6 +1,6 @@
 // WebP: the RIFF chunks of a simple lossy (VP8) or lossless (VP8L) image, or of an extended one
-// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame, EXIF and ICCP chunks),
-// and the tags of a LIST INFO chunk.
+// (VP8X: canvas size, alpha and animation flags, one ANMF chunk per frame, EXIF, XMP and ICCP
+// chunks), and the tags of a LIST INFO chunk.
 #include <algorithm>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa {
 
@@ -75,6 +76,8 @@ struct Image {
   std::uint64_t iccOffset = 0;
   std::uint32_t iccLength = 0;
   RiffInfo info;
+  std::uint64_t xmpOffset = 0;
+  std::uint32_t xmpLength = 0;
 };
 
 void ReadExtendedHeader(Bytes payload, Image& image) {
@@ -121,6 +124,9 @@ Image WalkChunks(Source& source) {
         } else if (chunk.id == "EXIF" && image.exifLength == 0) {
           image.exifOffset = chunk.body;
           image.exifLength = length;
+        } else if (chunk.id == "XMP " && image.xmpLength == 0) {
+          image.xmpOffset = chunk.body;
+          image.xmpLength = length;
         } else if (chunk.id == "ICCP" && image.iccLength == 0) {
           image.iccOffset = chunk.body;
           image.iccLength = length;
@@ -135,16 +141,21 @@ Image WalkChunks(Source& source) {
   return image;
 }
 
-// The EXIF payload is a TIFF structure; some writers keep JPEG's "Exif\0\0" before it.
+// The EXIF payload is a TIFF structure; some writers keep JPEG's "Exif\0\0" before it. XMP fills
+// what EXIF leaves.
 void ReportMetadata(Source& source, const Image& image, StreamFields& fields,
                     StreamFields& general) {
   if (image.iccLength != 0)
     SetIccProfile(fields, ReadIccDescription(source, image.iccOffset, image.iccLength));
-  if (image.exifLength == 0) return;
-  const std::vector<std::uint8_t> start = source.Read(image.exifOffset, 6);
-  const std::size_t prefix = HasAt(start, 0, std::string_view("Exif\0\0", 6)) ? 6 : 0;
-  if (image.exifLength >= prefix)
-    ReadExif(source, image.exifOffset + prefix, image.exifLength - prefix, fields, general);
+  if (image.exifLength != 0) {
+    const std::vector<std::uint8_t> start = source.Read(image.exifOffset, 6);
+    const std::size_t prefix = HasAt(start, 0, std::string_view("Exif\0\0", 6)) ? 6 : 0;
+    if (image.exifLength >= prefix)
+      ReadExif(source, image.exifOffset + prefix, image.exifLength - prefix, fields, general);
+  }
+  PhotoMetadata photo;
+  if (image.xmpLength != 0) photo.AddXmp(source, image.xmpOffset, image.xmpLength);
+  photo.Report(fields, general);
 }
 
 void Analyse(Source& source, MediaReport& report) {

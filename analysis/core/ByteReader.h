@@ -34,6 +34,8 @@ class ByteReader {
   std::uint64_t U64LE() { return Unsigned(8, false); }
   // Big-endian unsigned integer of 1 to 8 bytes.
   std::uint64_t UBE(std::size_t width) { return Unsigned(width, true); }
+  // Unsigned integer of 1 to 8 bytes in the byte order that the data declares (TIFF, MRC, MIE).
+  std::uint64_t U(std::size_t width, bool bigEndian) { return Unsigned(width, bigEndian); }
 
   // The next `count` bytes, or an empty span (and failure) when fewer remain.
   Bytes Take(std::size_t count) {

@@ -24,14 +24,6 @@ namespace vxa {
 
 namespace {
 
-// An unsigned integer of `width` bytes in the byte order given.
-std::uint64_t Ordered(ByteReader& reader, std::size_t width, bool bigEndian) {
-  if (bigEndian) return reader.UBE(width);
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{reader.U8()} << (8 * i);
-  return value;
-}
-
 constexpr std::size_t kSignatureSize = 8;  // '~', 0x10 or 0x18, 4, any length, "0MIE"
 // A file's metadata is some hundreds of elements; this bounds a walk through endless empty ones.
 constexpr int kMaxElements = 65536;
@@ -129,7 +121,7 @@ class Walker {
     if (rest.size() < tagLength + extended) return std::nullopt;
     ByteReader reader(rest);
     const std::string tag(reader.Text(tagLength));
-    const std::uint64_t length = extended == 0 ? code : Ordered(reader, extended, bigEndian);
+    const std::uint64_t length = extended == 0 ? code : reader.U(extended, bigEndian);
     const std::uint64_t data = at + 4 + tagLength + extended;
     if (tagLength == 0) {  // a group's terminator
       if (groups_.size() <= floor_) return std::nullopt;
@@ -206,8 +198,7 @@ class Walker {
     const std::vector<std::uint8_t> bytes = source_.Read(data, 2 * size);
     ByteReader reader(bytes);
     const bool bigEndian = groups_.back().bigEndian;
-    std::vector<std::uint64_t> values{Ordered(reader, size, bigEndian),
-                                      Ordered(reader, size, bigEndian)};
+    std::vector<std::uint64_t> values{reader.U(size, bigEndian), reader.U(size, bigEndian)};
     if (reader.Failed()) return {};
     return values;
   }

@@ -12,14 +12,6 @@ namespace vxa {
 
 namespace {
 
-// An unsigned integer of `width` bytes in the byte order given.
-std::uint64_t Ordered(ByteReader& reader, std::size_t width, bool bigEndian) {
-  if (bigEndian) return reader.UBE(width);
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{reader.U8()} << (8 * i);
-  return value;
-}
-
 constexpr std::size_t kMapOffset = 208;
 constexpr std::size_t kStampOffset = 212;
 constexpr std::size_t kSignatureSize = kStampOffset + 4;
@@ -70,7 +62,7 @@ std::optional<bool> BigEndianByStamp(Bytes head) {
 
 std::uint32_t Word(Bytes head, std::size_t offset, bool bigEndian) {
   ByteReader reader(head.subspan(offset, 4));
-  return static_cast<std::uint32_t>(Ordered(reader, 4, bigEndian));
+  return static_cast<std::uint32_t>(reader.U(4, bigEndian));
 }
 
 Match Recognise(Bytes head) {

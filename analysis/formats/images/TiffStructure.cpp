@@ -9,14 +9,6 @@ namespace vxa::tiff {
 
 namespace {
 
-// An unsigned integer of `width` bytes in the byte order given.
-std::uint64_t Ordered(ByteReader& reader, std::size_t width, bool bigEndian) {
-  if (bigEndian) return reader.UBE(width);
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{reader.U8()} << (8 * i);
-  return value;
-}
-
 constexpr std::size_t kEntrySize = 12;
 constexpr std::size_t kBigEntrySize = 20;  // tag, type, 64-bit count, 8-byte value field
 // Real directories hold a few dozen entries (a DNG's IFD0 under a hundred); the count field allows
@@ -90,7 +82,7 @@ std::optional<Directory> Reader::ReadDirectory(std::uint64_t offset) const {
   if (offset > UINT64_MAX - base_ - countSize) return std::nullopt;
   const std::vector<std::uint8_t> countBytes = source_.Read(base_ + offset, countSize);
   ByteReader countReader(countBytes);
-  const std::uint64_t declared = Ordered(countReader, countSize, bigEndian_);
+  const std::uint64_t declared = countReader.U(countSize, bigEndian_);
   if (countReader.Failed()) return std::nullopt;
   const std::size_t count =
       static_cast<std::size_t>(std::min<std::uint64_t>(declared, kMaxEntries));
@@ -101,20 +93,20 @@ std::optional<Directory> Reader::ReadDirectory(std::uint64_t offset) const {
   directory.offset = offset;
   for (std::size_t i = 0; i < count && reader.Remaining() >= entrySize; ++i) {
     Entry entry;
-    entry.tag = static_cast<std::uint16_t>(Ordered(reader, 2, bigEndian_));
-    entry.type = static_cast<std::uint16_t>(Ordered(reader, 2, bigEndian_));
+    entry.tag = static_cast<std::uint16_t>(reader.U(2, bigEndian_));
+    entry.type = static_cast<std::uint16_t>(reader.U(2, bigEndian_));
     // Counts past 32 bits are past any file this reads: kept at the largest a count holds.
     entry.count = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(Ordered(reader, fieldSize, bigEndian_), UINT32_MAX));
+        std::min<std::uint64_t>(reader.U(fieldSize, bigEndian_), UINT32_MAX));
     const std::uint64_t size = std::uint64_t{entry.count} * TypeSize(entry.type);
-    const std::uint64_t field = Ordered(reader, fieldSize, bigEndian_);
+    const std::uint64_t field = reader.U(fieldSize, bigEndian_);
     entry.valueOffset =
         size <= fieldSize ? first + i * entrySize + (entrySize - fieldSize) : base_ + field;
     directory.entries.push_back(entry);
   }
   directory.complete = directory.entries.size() == declared;
   if (directory.complete && reader.Remaining() >= fieldSize)
-    directory.next = Ordered(reader, fieldSize, bigEndian_);
+    directory.next = reader.U(fieldSize, bigEndian_);
   return directory;
 }
 

@@ -1,5 +1,5 @@
 // Paint Shop Pro images: no Debian tool writes them; the files are built from the published layout
-// (the "PSP File Format Specification": the 32-byte signature, the version, "~BK\0" blocks, the
+// (Jasc's PSP file format document: the 32-byte signature, the version, "~BK\0" blocks, the
 // General Image Attributes block). A copy of the first
 // written to disk reads with `exiftool -n` as PSP, FileVersion 10 0, 8x8, ImageResolution 200,
 // Compression 2, BitsPerSample 24.

@@ -1,5 +1,5 @@
-// Paint Shop Pro images (PSP File Format Specification): a 32-byte signature, the file's major and
-// minor version, then blocks ("~BK\0", a block ID, lengths). The General Image Attributes block
+// Paint Shop Pro images (Jasc's published PSP file format): a 32-byte signature, the file's major
+// and minor version, then blocks ("~BK\0", a block ID, lengths). The General Image Attributes block
 // (ID 0) gives the size, resolution, compression, bit depth and layer count. (The EXIF that the
 // Extended Data block may hold counts its offsets from its first directory, not from its TIFF
 // header, so it is not read as EXIF.) Little-endian throughout.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "ContainerGolden.h"
 #include "formats/modules/ModulePlayback.h"
@@ -136,9 +137,12 @@ TEST(ModulePlayback, EndsAtTheListsEndOrWhereTheSongLoops) {
                                                   {2, &breaksPastItsRows},
                                                   {3, &breaksToRowTwo},
                                                   {4, &jumpsPastTheList}};
-  const auto find = [&](int number) -> const PatternTiming* {
+  std::map<int, int> reads;
+  const auto find = [&](int number) -> std::optional<PatternTiming> {
+    ++reads[number];
     const auto found = patterns.find(number);
-    return found == patterns.end() ? nullptr : found->second;
+    if (found == patterns.end()) return std::nullopt;
+    return *found->second;
   };
   const struct {
     std::vector<int> orders;
@@ -156,9 +160,14 @@ TEST(ModulePlayback, EndsAtTheListsEndOrWhereTheSongLoops) {
       {{7}, 64 * 0.12},  // a pattern the file lacks: 64 empty rows
       {{}, 0},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    reads.clear();
     EXPECT_NEAR(modules::PlaySeconds(c.orders, find, 6, 125), c.seconds, 1e-9)
         << testing::PrintToString(c.orders);
+    // A pattern played again, as in a loop, is not read again.
+    for (const auto& [number, count] : reads)
+      EXPECT_EQ(count, 1) << "pattern " << number << " of " << testing::PrintToString(c.orders);
+  }
 }
 
 TEST(ModulePlayback, SpeedTempoAndDelaysChangeTheRowsTime) {
@@ -167,7 +176,7 @@ TEST(ModulePlayback, SpeedTempoAndDelaysChangeTheRowsTime) {
   rows[1].tempo = 250;  // 0.03 s
   rows[2].delayRows = 2;
   EXPECT_NEAR(modules::PlaySeconds(
-                  {0}, [&](int) { return &rows; }, 6, 125),
+                  {0}, [&](int) { return std::optional(rows); }, 6, 125),
               0.06 + 0.03 + 3 * 0.03, 1e-9);
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,20 +137,14 @@ void Analyse(Source& source, MediaReport& report) {
   }
   const std::vector<int> orders = modules::MarkedOrders(orderBytes);
 
-  std::map<int, modules::PatternTiming> patterns;
-  const auto pattern = [&](int number) -> const modules::PatternTiming* {
+  const auto pattern = [&](int number) -> std::optional<modules::PatternTiming> {
     // An offset of 0 is an empty pattern of 64 rows.
     if (number >= static_cast<int>(patternOffsets.size()) || patternOffsets[number] == 0)
-      return nullptr;
-    auto found = patterns.find(number);
-    if (found == patterns.end()) {
-      // The pattern's header gives its packed length: only that much is read.
-      const std::vector<std::uint8_t> head = source.Read(patternOffsets[number], 2);
-      const std::size_t length = head.size() == 2 ? head[0] | (head[1] << 8) : 0;
-      found = patterns.emplace(number, ReadPattern(source.Read(patternOffsets[number], 8 + length)))
-                  .first;
-    }
-    return &found->second;
+      return std::nullopt;
+    // The pattern's header gives its packed length: only that much is read.
+    const std::vector<std::uint8_t> head = source.Read(patternOffsets[number], 2);
+    const std::size_t length = head.size() == 2 ? head[0] | (head[1] << 8) : 0;
+    return ReadPattern(source.Read(patternOffsets[number], 8 + length));
   };
   summary.seconds =
       modules::PlaySeconds(orders, pattern, speed != 0 ? speed : 6, tempo >= 32 ? tempo : 125);

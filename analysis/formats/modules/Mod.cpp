@@ -3,7 +3,6 @@
 // channels (at 1080; the 15-sample form has none), then patterns of 64 rows of 4-byte cells.
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,16 +167,9 @@ void Analyse(Source& source, MediaReport& report) {
   std::vector<int> orders;
   for (std::size_t i = 0; i < std::min<std::size_t>(length, kOrderCount); ++i)
     orders.push_back(orderBytes[i] & 0x7F);
-  std::map<int, modules::PatternTiming> patterns;
-  const auto pattern = [&](int number) -> const modules::PatternTiming* {
-    auto found = patterns.find(number);
-    if (found == patterns.end()) {
-      const std::uint64_t offset = patternsStart + static_cast<std::uint64_t>(number) * patternSize;
-      found =
-          patterns.emplace(number, ReadPattern(source.Read(offset, patternSize), layout.channels))
-              .first;
-    }
-    return &found->second;
+  const auto pattern = [&](int number) -> std::optional<modules::PatternTiming> {
+    const std::uint64_t offset = patternsStart + static_cast<std::uint64_t>(number) * patternSize;
+    return ReadPattern(source.Read(offset, patternSize), layout.channels);
   };
   summary.seconds = modules::PlaySeconds(orders, pattern, kDefaultSpeed, kDefaultTempo);
   modules::ReportModule(summary, source.Size(), report);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <map>
 
 namespace vxa::modules {
 
@@ -15,7 +16,14 @@ constexpr std::size_t kEmptyPatternRows = 64;
 }  // namespace
 
 double PlaySeconds(const std::vector<int>& orders,
-                   const std::function<const PatternTiming*(int)>& pattern, int speed, int tempo) {
+                   const std::function<std::optional<PatternTiming>(int)>& readPattern, int speed,
+                   int tempo) {
+  std::map<int, std::optional<PatternTiming>> patterns;
+  const auto pattern = [&](int number) -> const PatternTiming* {
+    auto found = patterns.find(number);
+    if (found == patterns.end()) found = patterns.emplace(number, readPattern(number)).first;
+    return found->second ? &*found->second : nullptr;
+  };
   // One bit for each row of each order played: every step plays a new row or ends the song, so
   // the walk ends after at most orders x 256 rows.
   std::vector<std::bitset<kMaxRows>> played(orders.size());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/ByteReader.h"
@@ -31,9 +32,10 @@ inline constexpr int kOrderEnd = -1;   // the end of the song
 std::vector<int> MarkedOrders(Bytes orderBytes);
 
 // Seconds the song plays from the start of `orders`, at `speed` ticks a row and `tempo` beats a
-// minute (a tick lasts 2.5 / tempo seconds). `pattern` gives a pattern's rows, or null for a
-// pattern the file does not hold (played as 64 empty rows).
+// minute (a tick lasts 2.5 / tempo seconds). `readPattern` reads a pattern's rows, or gives nothing
+// for a pattern the file does not hold (played as 64 empty rows); each pattern is read once.
 double PlaySeconds(const std::vector<int>& orders,
-                   const std::function<const PatternTiming*(int)>& pattern, int speed, int tempo);
+                   const std::function<std::optional<PatternTiming>(int)>& readPattern, int speed,
+                   int tempo);
 
 }  // namespace vxa::modules

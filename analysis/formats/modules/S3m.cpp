@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,22 +118,14 @@ void Analyse(Source& source, MediaReport& report) {
   }
   const std::vector<int> orders = modules::MarkedOrders(orderBytes);
 
-  std::map<int, modules::PatternTiming> patterns;
-  const auto pattern = [&](int number) -> const modules::PatternTiming* {
+  const auto pattern = [&](int number) -> std::optional<modules::PatternTiming> {
     // A pattern past the table, or with no pointer, is empty.
     if (number >= static_cast<int>(patternOffsets.size()) || patternOffsets[number] == 0)
-      return nullptr;
-    auto found = patterns.find(number);
-    if (found == patterns.end()) {
-      // The packed length (its own two bytes included) is read first: only that much follows.
-      const std::vector<std::uint8_t> head = source.Read(patternOffsets[number], 2);
-      const std::size_t length = head.size() == 2 ? head[0] | (head[1] << 8) : 0;
-      found = patterns
-                  .emplace(number, ReadPattern(source.Read(patternOffsets[number],
-                                                           std::min(length, kMaxPatternBytes))))
-                  .first;
-    }
-    return &found->second;
+      return std::nullopt;
+    // The packed length (its own two bytes included) is read first: only that much follows.
+    const std::vector<std::uint8_t> head = source.Read(patternOffsets[number], 2);
+    const std::size_t length = head.size() == 2 ? head[0] | (head[1] << 8) : 0;
+    return ReadPattern(source.Read(patternOffsets[number], std::min(length, kMaxPatternBytes)));
   };
   summary.seconds =
       modules::PlaySeconds(orders, pattern, speed != 0 ? speed : 6, tempo >= 32 ? tempo : 125);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,20 +156,12 @@ void Analyse(Source& source, MediaReport& report) {
 
   std::vector<int> orders(orderBytes.begin(),
                           orderBytes.begin() + std::min<std::size_t>(songLength, kOrderTableSize));
-  std::map<int, modules::PatternTiming> patterns;
   const unsigned cellChannels = std::min<unsigned>(channels, kMaxChannels);
-  const auto pattern = [&](int number) -> const modules::PatternTiming* {
-    if (number >= static_cast<int>(places.size())) return nullptr;
-    auto found = patterns.find(number);
-    if (found == patterns.end()) {
-      const PatternPlace& place = places[number];
-      // A pattern of no packed bytes is its rows, empty.
-      found = patterns
-                  .emplace(number, ReadPattern(source.Read(place.offset, place.size), place.rows,
-                                               cellChannels))
-                  .first;
-    }
-    return &found->second;
+  const auto pattern = [&](int number) -> std::optional<modules::PatternTiming> {
+    if (number >= static_cast<int>(places.size())) return std::nullopt;
+    const PatternPlace& place = places[number];
+    // A pattern of no packed bytes is its rows, empty.
+    return ReadPattern(source.Read(place.offset, place.size), place.rows, cellChannels);
   };
   summary.seconds =
       modules::PlaySeconds(orders, pattern, speed != 0 ? speed : 6, tempo != 0 ? tempo : 125);

@@ -81,13 +81,10 @@ void Apply(const tiff::Reader& reader, const tiff::Entry& entry, Directory& dire
 }
 
 // The entries that the file holds of the first directory; nothing when it holds none.
-std::optional<Directory> ReadFirstDirectory(Source& source, const tiff::Header& header) {
-  const tiff::Reader reader(source, header);
-  const std::optional<tiff::Directory> entries = reader.ReadDirectory(header.firstDirectory);
-  if (!entries || entries->entries.empty()) return std::nullopt;
+Directory ImageDirectory(const tiff::Reader& reader, const tiff::Directory& entries) {
   Directory directory;
-  for (const tiff::Entry& entry : entries->entries) Apply(reader, entry, directory);
-  directory.complete = entries->complete;
+  for (const tiff::Entry& entry : entries.entries) Apply(reader, entry, directory);
+  directory.complete = entries.complete;
   return directory;
 }
 
@@ -123,9 +120,10 @@ void Analyse(Source& source, MediaReport& report) {
   const std::optional<tiff::Header> header = tiff::ReadHeader(source.Prefix(tiff::kBigHeaderSize));
   if (!header) return;
   if (header->bigTiff) report.General().Set("FormatProfile", "BigTIFF");
-  std::optional<Directory> read = ReadFirstDirectory(source, *header);
-  if (!read) return;
-  Directory& directory = *read;
+  const tiff::Reader reader(source, *header);
+  const std::optional<tiff::Directory> ifd0 = reader.ReadDirectory(header->firstDirectory);
+  if (!ifd0 || ifd0->entries.empty()) return;
+  Directory directory = ImageDirectory(reader, *ifd0);
   // The defaults of absent tags hold only for a directory read whole: a truncated one may have
   // lost the tag.
   if (directory.complete) {
@@ -145,9 +143,7 @@ void Analyse(Source& source, MediaReport& report) {
   // EXIF is read from a classic TIFF structure; BigTIFF's 64-bit one carries it in the same tags,
   // which the EXIF reader does not walk.
   if (!header->bigTiff) ReadExif(source, 0, source.Size(), image, report.General());
-  const tiff::Reader ifdReader(source, *header);
-  if (const std::optional<tiff::Directory> ifd0 = ifdReader.ReadDirectory(header->firstDirectory))
-    tiff::ReportXmpAndIptc(source, *ifd0, image, report.General());
+  tiff::ReportXmpAndIptc(source, *ifd0, image, report.General());
 }
 
 }  // namespace

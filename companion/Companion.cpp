@@ -151,11 +151,7 @@ class Output {
       Write(outcome.output);
       ++written_;
     }
-    if (outcome.error.empty()) {
-      ++reported_;
-    } else {
-      Problem(outcome.error);
-    }
+    if (!outcome.error.empty()) Problem(outcome.error);
   }
 
   void End() {
@@ -183,7 +179,6 @@ class Output {
   OutputForm form_;
   Progress& progress_;
   std::size_t done_ = 0;
-  std::size_t reported_ = 0;
   std::size_t written_ = 0;
   bool failed_ = false;
 };

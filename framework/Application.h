@@ -49,7 +49,6 @@ class TApplication {
 
   const std::string& Title() const { return title_; }
   HINSTANCE Instance() const { return instance_; }
-  TForm* MainForm() const { return mainForm_; }
 
   friend TApplication& Application();
 

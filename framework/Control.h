@@ -42,7 +42,6 @@ class TControl : public TComponent {
 
   HWND Handle() const { return handle_; }
   HFONT Font() const { return font_; }
-  int TabOrder() const { return description_.tabOrder; }
 
  protected:
   virtual const char* WindowClass() const = 0;

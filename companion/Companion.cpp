@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "EightBitText.h"
 #include "FileReport.h"
 #include "OrderedWork.h"
 #include "Progress.h"
@@ -97,13 +98,8 @@ std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 1u, '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
-    text.pop_back();  // the terminating zero
-    arguments.push_back(std::move(text));
-  }
+  for (int i = 1; i < count; ++i)
+    arguments.push_back(EightBitFromWide(wide[i], EightBitEncoding::Utf8));
   LocalFree(wide);
   return arguments;
 }

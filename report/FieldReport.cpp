@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AnsiText.h"
+#include "EightBitText.h"
 #include "TextFunctions.h"
 #include "VantrelixDll.h"
 
@@ -24,6 +24,11 @@ void RequireCalledEntries() {
   require(reinterpret_cast<const void*>(VantrelixA_Get), "VantrelixA_Get");
 }
 
+// The zero-terminated text, or an empty one for null.
+std::u16string_view WideText(const char16_t* text) {
+  return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
 // One run: its working list, analysis object and widest line.
 class ReportRun {
  public:
@@ -32,7 +37,7 @@ class ReportRun {
   void Run(const std::string& path) {
     static constexpr char16_t kCatalogueOption[] = u"Info_Parameters";
     lines_.emplace_back();  // the empty first item makes the first non-blank line a header
-    SplitText(lines_, WideToAnsi(Vantrelix_Option(0, kCatalogueOption, u"")), '\n');
+    SplitText(lines_, EightBitFromWide(WideText(Vantrelix_Option(0, kCatalogueOption, u""))), '\n');
     handle_ = Vantrelix_New();
     opened_ = VantrelixA_Open(handle_, path.c_str()) != 0;
     for (const std::string& item : lines_) ReportItem(item);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "Catalogue.h"
 #include "FieldReport.h"
 #include "TextFunctions.h"
 #include "VantrelixDll.h"
@@ -65,31 +66,12 @@ class Analysis {
   AnalysisHandle handle_;
 };
 
-// The library's catalogue: section names and the field names of each.
-std::vector<std::pair<std::string, std::vector<std::string>>> CatalogueSections() {
-  std::vector<std::string> lines;
-  SplitText(lines, Text(VantrelixA_Option(0, "Info_Parameters", "")), '\n');
-  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
-  bool expectSection = true;
-  for (const std::string& line : lines) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty()) {
-      expectSection = true;
-    } else if (expectSection) {
-      expectSection = false;
-      sections.emplace_back(std::string(trimmed), std::vector<std::string>());
-    } else {
-      sections.back().second.emplace_back(Trim(std::string_view(line).substr(0, line.find(':'))));
-    }
-  }
-  return sections;
-}
-
 }  // namespace
 
 bool ResolveFields(const std::vector<std::string>& items, std::vector<ChosenField>& fields,
                    std::string& error) {
-  const auto sections = CatalogueSections();
+  const std::vector<CatalogueSection> sections =
+      ParseCatalogue(Text(VantrelixA_Option(0, "Info_Parameters", "")));
   for (const std::string& item : items) {
     const std::size_t colon = item.find(':');
     if (colon == std::string::npos) {
@@ -99,16 +81,16 @@ bool ResolveFields(const std::vector<std::string>& items, std::vector<ChosenFiel
     const std::string section = item.substr(0, colon);
     const std::string name = item.substr(colon + 1);
     const auto found = std::find_if(sections.begin(), sections.end(),
-                                    [&](const auto& s) { return s.first == section; });
+                                    [&](const auto& s) { return s.name == section; });
     if (found == sections.end()) {
       error = "'" + item + "': the library has no section " + section;
       return false;
     }
-    if (std::find(found->second.begin(), found->second.end(), name) == found->second.end()) {
+    if (std::find(found->fields.begin(), found->fields.end(), name) == found->fields.end()) {
       error = "'" + item + "': the library's " + section + " section has no field " + name;
       return false;
     }
-    fields.push_back({item, StreamKindFromName("Stream_" + section), name});
+    fields.push_back({item, found->kind, name});
   }
   return true;
 }

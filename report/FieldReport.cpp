@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Catalogue.h"
 #include "EightBitText.h"
 #include "TextFunctions.h"
 #include "VantrelixDll.h"
@@ -29,18 +30,18 @@ std::u16string_view WideText(const char16_t* text) {
   return text != nullptr ? std::u16string_view(text) : std::u16string_view();
 }
 
-// One run: its working list, analysis object and widest line.
+// One run: its analysis object and widest line.
 class ReportRun {
  public:
   explicit ReportRun(ReportSink& sink) : sink_(sink) {}
 
   void Run(const std::string& path) {
     static constexpr char16_t kCatalogueOption[] = u"Info_Parameters";
-    lines_.emplace_back();  // the empty first item makes the first non-blank line a header
-    SplitText(lines_, EightBitFromWide(WideText(Vantrelix_Option(0, kCatalogueOption, u""))), '\n');
+    const std::vector<CatalogueSection> sections =
+        ParseCatalogue(EightBitFromWide(WideText(Vantrelix_Option(0, kCatalogueOption, u""))));
     handle_ = Vantrelix_New();
     opened_ = VantrelixA_Open(handle_, path.c_str()) != 0;
-    for (const std::string& item : lines_) ReportItem(item);
+    for (const CatalogueSection& section : sections) ReportSection(section);
   }
 
   // Sets the extent, then closes the analysis object (handle 0 when it was never made). The close
@@ -58,24 +59,13 @@ class ReportRun {
   bool Opened() const { return opened_; }
 
  private:
-  void ReportItem(const std::string& item) {
-    const std::string_view trimmed = Trim(item);
-    if (trimmed.empty()) {
-      expectSection_ = true;
-    } else if (expectSection_) {
-      expectSection_ = false;
-      const std::string section(trimmed);
-      currentKind_ = StreamKindFromName("Stream_" + section);
-      Add("-----" + section + "-----");
-    } else {
-      ReportField(item);
-    }
+  void ReportSection(const CatalogueSection& section) {
+    Add("-----" + section.name + "-----");
+    for (const std::string& name : section.fields) ReportField(section.kind, name);
   }
 
-  void ReportField(const std::string& item) {
-    const std::string name(Trim(std::string_view(item).substr(0, item.find(':'))));
-    const char* value =
-        VantrelixA_Get(handle_, currentKind_, 0, name.c_str(), kVxInfoText, kVxInfoName);
+  void ReportField(std::int32_t kind, const std::string& name) {
+    const char* value = VantrelixA_Get(handle_, kind, 0, name.c_str(), kVxInfoText, kVxInfoName);
     const std::string_view text = value != nullptr ? value : "";
     // The line is built in one allocation: reports run to thousands of lines.
     std::string line;
@@ -93,11 +83,8 @@ class ReportRun {
   }
 
   ReportSink& sink_;
-  std::vector<std::string> lines_;
   AnalysisHandle handle_ = 0;
   bool opened_ = false;
-  bool expectSection_ = false;
-  std::int32_t currentKind_ = -1;  // the stream kind of the current section's name
   int widest_ = 0;
 };
 

@@ -8,7 +8,6 @@
 
 #include "Catalogue.h"
 #include "FieldReport.h"
-#include "TextFunctions.h"
 #include "VantrelixDll.h"
 #include "Walk.h"
 
@@ -26,29 +25,23 @@ std::string ErrorText(int error) { return std::generic_category().message(error)
 
 std::string Text(const char* value) { return value == nullptr ? std::string() : value; }
 
-// The window's report lines, kept for the output; notes whether General has a format.
+// Whether the library recognised a format in the file its analysis object opened.
+bool HasFormat(AnalysisHandle handle) {
+  return !Text(VantrelixA_Get(handle, Stream_General, 0, "Format", kVxInfoText, kVxInfoName))
+              .empty();
+}
+
+// The window's report lines, kept for the output.
 class CollectingSink final : public ReportSink {
  public:
-  void AddLine(const std::string& line) override {
-    if (line.rfind("-----", 0) == 0) {
-      inGeneral_ = line == "-----General-----";
-    } else if (inGeneral_ && line.rfind(formatPrefix_, 0) == 0 &&
-               line.size() > formatPrefix_.size()) {
-      hasFormat_ = true;
-    }
-    text_.append(line).push_back('\n');
-  }
+  void AddLine(const std::string& line) override { text_.append(line).push_back('\n'); }
   int MeasureWidth(const std::string& text) override { return static_cast<int>(text.size()); }
   void SetHorizontalExtent(int) override {}
 
   std::string& Text() { return text_; }
-  bool HasFormat() const { return hasFormat_; }
 
  private:
   std::string text_;
-  std::string formatPrefix_ = PadName("Format") + ": ";
-  bool inGeneral_ = false;
-  bool hasFormat_ = false;
 };
 
 // An analysis object for one report, deleted when the report is done.
@@ -128,13 +121,14 @@ FileOutcome FileReporter::Report(const std::string& path) const {
 
 FileOutcome FileReporter::WindowReport(const std::string& path) const {
   CollectingSink sink;
+  bool hasFormat = false;
   try {
-    BuildFieldReport(path, sink);
+    BuildFieldReport(path, sink, [&](AnalysisHandle handle) { hasFormat = HasFormat(handle); });
   } catch (const std::exception& error) {
     // The lines made stay, as the window keeps them.
     return {std::move(sink.Text()), path + ": " + error.what()};
   }
-  if (!sink.HasFormat()) return {{}, path + ": " + kNoFormat};
+  if (!hasFormat) return {{}, path + ": " + kNoFormat};
   return {std::move(sink.Text()), {}};
 }
 
@@ -147,8 +141,7 @@ FileOutcome FileReporter::LibraryReport(const std::string& path) const {
     VantrelixA_Option(handle, "Output_Fields", fieldList_.c_str());
   if (VantrelixA_Open(handle, path.c_str()) == 0)
     return {{}, path + ": the library cannot open it"};
-  if (Text(VantrelixA_Get(handle, Stream_General, 0, "Format", kVxInfoText, kVxInfoName)).empty())
-    return {{}, path + ": " + kNoFormat};
+  if (!HasFormat(handle)) return {{}, path + ": " + kNoFormat};
 
   FileOutcome outcome;
   if (form_ == OutputForm::Csv) {

@@ -35,13 +35,14 @@ class ReportRun {
  public:
   explicit ReportRun(ReportSink& sink) : sink_(sink) {}
 
-  void Run(const std::string& path) {
+  void Run(const std::string& path, const std::function<void(AnalysisHandle)>& whileOpen) {
     static constexpr char16_t kCatalogueOption[] = u"Info_Parameters";
     const std::vector<CatalogueSection> sections =
         ParseCatalogue(EightBitFromWide(WideText(Vantrelix_Option(0, kCatalogueOption, u""))));
     handle_ = Vantrelix_New();
     opened_ = VantrelixA_Open(handle_, path.c_str()) != 0;
     for (const CatalogueSection& section : sections) ReportSection(section);
+    if (opened_ && whileOpen) whileOpen(handle_);
   }
 
   // Sets the extent, then closes the analysis object (handle 0 when it was never made). The close
@@ -90,11 +91,12 @@ class ReportRun {
 
 }  // namespace
 
-void BuildFieldReport(const std::string& path, ReportSink& sink) {
+void BuildFieldReport(const std::string& path, ReportSink& sink,
+                      const std::function<void(AnalysisHandle)>& whileOpen) {
   RequireCalledEntries();
   ReportRun run(sink);
   try {
-    run.Run(path);
+    run.Run(path, whileOpen);
   } catch (...) {
     run.Finish();
     throw;

@@ -2,7 +2,10 @@
 // value for one file, handed line by line to a receiver.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "VantrelixApi.h"
 
 // Receiver of the report's lines. Any of its operations may throw; the report then cleans up
 // and lets the error through.
@@ -22,5 +25,8 @@ class ReportSink {
 // the value. Every line handed to the sink is measured, and the extent is the widest of them.
 // Throws, before any call to the library, when an entry the report calls is missing, and after the
 // clean-up, every line made, when the library answered 0 to the opening: `Vantrelix.dll could not
-// open "PATH"`.
-void BuildFieldReport(const std::string& path, ReportSink& sink);
+// open "PATH"`. When the file was opened, `whileOpen` (if given) is called after the last line with
+// the analysis object, so that a caller can ask it more before it is closed; an error it throws
+// goes through after the clean-up, as the sink's do.
+void BuildFieldReport(const std::string& path, ReportSink& sink,
+                      const std::function<void(AnalysisHandle)>& whileOpen = {});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -343,6 +344,35 @@ TEST_F(FieldReportTest, CatalogueCharactersTheCodePageLacksBecomeItsDefaultChara
   ASSERT_EQ(latin.size(), 2u);
   EXPECT_EQ(latin[1].substr(0, 4), "Caf\xE9");
 #endif
+}
+
+TEST_F(FieldReportTest, WhileOpenIsAskedAfterTheLastLineOnlyOfAnOpenedFile) {
+  fake.catalogue = u"General\nFormat : f";
+  const auto note = [](AnalysisHandle handle) {
+    events.push_back("WhileOpen " + std::to_string(handle));
+  };
+  BuildFieldReport("f", sink, note);
+  EXPECT_EQ(events, (std::vector<std::string>{"Option 0 Info_Parameters []", "New", "Open 23063 f",
+                                              "Line", "Get 23063 0 0 [Format] 1 0", "Line",
+                                              "WhileOpen 23063", "Extent " + std::to_string(7 * 51),
+                                              "Close 23063"}));
+
+  events.clear();
+  fake.openAnswer = 0;
+  EXPECT_THROW(BuildFieldReport("f", sink, note), std::runtime_error);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "WhileOpen 23063"), 0);
+  EXPECT_EQ(events.back(), "Close 23063");
+
+  // Its error goes through after the clean-up.
+  events.clear();
+  fake.openAnswer = 1;
+  try {
+    BuildFieldReport("f", sink, [](AnalysisHandle) { throw std::runtime_error("asked too much"); });
+    FAIL() << "the error must reach the caller";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "asked too much");
+  }
+  EXPECT_EQ(events.back(), "Close 23063");
 }
 
 }  // namespace

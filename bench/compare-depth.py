@@ -92,9 +92,15 @@ RULES = {
     "id3-unsync": "ffprobe reads the text frames of a whole-tag unsynchronised ID3v2.3 tag "
                   "without undoing the unsynchronisation (values cut short): its tags of such a "
                   "file are not compared",
-    "image-as-video": "a picture ffprobe reads as a one-stream video (AVIF through its MP4 "
-                      "reader) is our Image: its chroma, depth and colour are held against our "
-                      "Image fields, and no other video or general fact is taken from it",
+    "dv-audio-depth": "ffprobe expands DV's 32 kHz audio, 12-bit non-linear or 16-bit, to 16-bit "
+                      "samples: its bit depth of such a stream is not compared",
+    "image-as-video": "a picture ffprobe reads as a video (AVIF through its MP4 reader, a raw "
+                      "file's preview) is our Image: its chroma, depth and colour are held "
+                      "against our image of the same size (none: not compared), and no other "
+                      "video or general fact is taken from it",
+    "follows-duration": "an overall bit rate is the file's size over its duration: where ours "
+                        "differs from ffprobe's only as the two durations do, the line says so "
+                        "(it still counts as differing: look at the duration first)",
     "lame-method": "LAME's method (exiftool's MPEG:LameMethod) 1 and 8 are CBR; ABR and the VBR "
                    "methods vary the bit rate frame by frame: variable",
 }
@@ -298,13 +304,23 @@ def compare_flash(ours, theirs, printed=None):
     return words(ours) in accepted, None
 
 
+def compare_zoom(ours, theirs):
+    if number(theirs) == 0:  # EXIF: digital zoom was not used
+        return number(ours) == 0 or words(ours) in ("notused", "none", "off"), None
+    return compare_number(ours, theirs)
+
+
 def compare_bias(ours, theirs):
+    if close(number(ours), number(theirs), 0.01):
+        return True, None
     return close(number(ours), number(theirs), 0.01, 0.05), "ev"
 
 
 def compare_subject_distance(ours, theirs):
     if str(theirs).lower() in ("inf", "infinity", "4294967295"):
         return str(ours).lower().startswith("inf"), None
+    if number(theirs) == 0:  # EXIF: the distance is unknown
+        return number(ours) == 0 or words(ours) == "unknown", None
     return close(number(ours), number(theirs), 0.01), None
 
 
@@ -461,7 +477,7 @@ PHOTO_SETTINGS = [
     ("WhiteBalance", "WhiteBalance", None),
     ("LightSource", "LightSource", None),
     ("SceneCaptureType", "SceneCaptureType", None),
-    ("DigitalZoomRatio", "DigitalZoomRatio", compare_number),
+    ("DigitalZoomRatio", "DigitalZoomRatio", compare_zoom),
     ("SubjectDistance", "SubjectDistance", compare_subject_distance),
     ("Contrast", "Contrast", None),
     ("Saturation", "Saturation", None),
@@ -487,6 +503,7 @@ PHOTO_EQUIPMENT = [
 # The video facts our Image section has fields for (a picture ffprobe reads as a video).
 IMAGE_FIELDS_OF_VIDEO = ("ChromaSubsampling", "BitDepth", "ColorPrimaries", "TransferCharacteristics",
                          "MatrixCoefficients", "ColorRange")
+EQUIPMENT_KINDS = {kind for kind, _, _ in PHOTO_EQUIPMENT}
 KIND_ORDER = (
     [("Image", n) for n, _, _ in PHOTO_SETTINGS] + [("Image", n) for n, _, _ in PHOTO_EQUIPMENT] +
     [("Image", n) for n in IMAGE_FIELDS_OF_VIDEO] +
@@ -503,12 +520,13 @@ OUR_FIELDS = {("General", "Encoder"): ["Encoder", "WritingApplication", "Writing
 
 class Fact:
     __slots__ = ("section", "kind", "file", "stream", "peer", "tag", "value", "printed", "other",
-                 "ours", "verdict", "rule")
+                 "ours", "verdict", "rule", "unrecognised")
 
     def __init__(self, section, kind, stream, peer, tag, value, printed=None, other=None):
         self.section, self.kind, self.stream = section, kind, stream
         self.peer, self.tag, self.value, self.printed, self.other = peer, tag, value, printed, other
         self.file = self.ours = self.verdict = self.rule = None
+        self.unrecognised = False
 
 
 def tag(tags, name):
@@ -572,7 +590,9 @@ def ffprobe_facts(ff, skipped, unsynchronised=False):
                 if given(layout) and not re.match(r"^\d+ channels", layout):
                     add("ChannelLayout", "channel_layout", layout)
                 depth = s.get("bits_per_raw_sample") or s.get("bits_per_sample")
-                if depth and str(depth) != "0":
+                if depth and name == "dv" and number(s.get("sample_rate")) == 32000:
+                    skipped["dv-audio-depth"] += 1
+                elif depth and str(depth) != "0":
                     f = Fact(section, "BitDepth", index, "ffprobe",
                              "bits_per_raw_sample" if s.get("bits_per_raw_sample") else "bits_per_sample",
                              1 if dsd else depth)
@@ -644,17 +664,21 @@ def exiftool_photo_facts(ex, printed):
     return facts
 
 
+# Beyond these, exiftool has read a header that is not one (a looping or damaged file).
+PLAUSIBLE = {"SamplingRate": 50_000_000, "Channels": 64, "BitDepth": 64, "Duration": 7 * 86400}
+
+
 def exiftool_fallback_facts(ex, printed, lone_audio):
     """The general and audio facts exiftool gives, for a file ffprobe reads no stream of."""
     facts = []
     key, value = ("Composite:Duration", ex["Composite:Duration"]) if given(ex.get("Composite:Duration")) \
         else media_tag(ex, ["Duration"])
     # Printed as a number alone, exiftool could not scale it (Matroska without a time scale).
-    as_time = key and re.search(r"s$|:", str(printed.get(key, "")))
-    if key and number(value) and as_time:
+    as_time = key and re.search(r"\d\s*s\b|\d:\d", str(printed.get(key, "")))
+    if key and number(value) and as_time and number(value) <= PLAUSIBLE["Duration"]:
         fact = Fact("General", "Duration", 0, "exiftool", key, value, printed=printed.get(key))
         if key == "ASF:Duration" and number(ex.get("ASF:Preroll")):
-            fact.value = str(number(value) - number(ex["ASF:Preroll"]) / 1000)
+            fact.value = f"{number(value) - number(ex['ASF:Preroll']) / 1000:.3f}"
             fact.rule = "asf-preroll"
         facts.append(fact)
     for kind, names in (("Title", ["Title"]), ("Performer", ["Artist"]), ("Album", ["Album"])):
@@ -667,7 +691,7 @@ def exiftool_fallback_facts(ex, printed, lone_audio):
                             ("Channels", ["NumChannels", "Channels", "AudioChannels", "ChannelCount"]),
                             ("BitDepth", ["BitsPerSample", "AudioBitsPerSample", "SampleSize"])):
             key, value = media_tag(printed, names)
-            if key and re.fullmatch(r"\d+", str(value)):
+            if key and re.fullmatch(r"\d+", str(value)) and 0 < int(value) <= PLAUSIBLE[kind]:
                 facts.append(Fact("Audio", kind, 0, "exiftool", key, value))
         key, value = media_tag(ex, ["LameMethod"])
         if key:
@@ -759,6 +783,9 @@ def judge(fact, ours_value, catalogue):
         agrees, rule = compare(ours_value, fact.value, fact.printed)
     else:
         agrees, rule = compare(ours_value, fact.value)
+        # Equipment texts: exiftool's printed reading ("Rev0104" as 1.04) is as good a value.
+        if not agrees and fact.printed is not None and kind in EQUIPMENT_KINDS:
+            agrees, rule = compare(ours_value, fact.printed)
     fact.verdict = "agree" if agrees else "differ"
     fact.rule = fact.rule or rule
     return fact, True
@@ -777,6 +804,27 @@ def our_value(report, section, kind, stream):
     return "\n".join(values) if values else None
 
 
+
+
+def same_picture(ff, report):
+    """Our image of the size of ffprobe's first video stream (a raw file's preview is another
+    picture than its main image), or None."""
+    videos = [s for s in ff.get("streams", []) if s.get("codec_type") == "video"]
+    if not videos:
+        return None
+    size = [str(videos[0].get("width")), str(videos[0].get("height"))]
+    for image in our_streams(report, "Image"):
+        if [image.get("Width"), image.get("Height")] == size:
+            return image
+    return None
+
+
+def follows_duration(fact, ff, report):
+    """An overall bit rate that differs from ffprobe's only as the two durations do."""
+    theirs = number(ff.get("format", {}).get("duration"))
+    ours = number(report.get("General", {}).get("Duration"))
+    if theirs and ours and close(number(fact.ours), number(fact.value) * theirs * 1000 / ours, 0.01, 1):
+        fact.rule = "follows-duration"
 
 
 def unsynchronised_id3(path):
@@ -806,7 +854,9 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
             lone = len([x for x in ff["streams"] if x.get("codec_type") == "audio"]) <= 1 and \
                 ff.get("format", {}).get("format_name") != "libopenmpt"
             for fact in exiftool_fallback_facts(ex, printed, lone):
-                fact.peer = "exiftool-beside"
+                # ffprobe gives no bit rate mode: exiftool (LAME's method) is its peer.
+                if fact.kind != "BitRateMode":
+                    fact.peer = "exiftool-beside"
                 facts.append(fact)
     for fact in facts:
         key = (fact.section, fact.kind, fact.stream)
@@ -820,11 +870,14 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
     # A picture that ffprobe reads as a video: its facts go to our Image fields.
     as_image = not our_streams(report, "Video") and not our_streams(report, "Audio") and \
         bool(our_streams(report, "Image")) and any(f.section == "Video" for f in chosen.values())
+    picture = None
     if as_image:
         skipped["image-as-video"] += 1
+        picture = same_picture(ff, report)
         kept = {}
         for key, fact in chosen.items():
-            if fact.section == "Video" and fact.kind in IMAGE_FIELDS_OF_VIDEO:
+            if fact.section == "Video" and fact.kind in IMAGE_FIELDS_OF_VIDEO and fact.stream == 0 \
+                    and picture is not None:
                 fact.rule = "image-as-video"
                 fact.section = "Image"
                 kept[key] = fact
@@ -834,9 +887,15 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
     judged = []
     for key, fact in chosen.items():
         fact.file = path
-        if fact.peer == "exiftool" and fact.section != "Image":
+        if fact.peer == "exiftool" and fact.section != "Image" and fact.kind != "BitRateMode":
             fact.rule = fact.rule or "fallback"
-        if fact.section in maps:
+        fact.unrecognised = not report.get("General", {}).get("Format")
+        if fact.rule == "image-as-video":
+            value = our_value(report, "Image", fact.kind, picture)
+        elif fact.peer == "exiftool" and fact.section == "Audio":
+            streams = our_streams(report, "Audio")
+            value = our_value(report, "Audio", fact.kind, streams[0]) if streams else None
+        elif fact.section in maps:
             stream = maps[fact.section].get(fact.stream)
             if stream is None:
                 value = None
@@ -848,6 +907,8 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
         else:
             value = our_value(report, fact.section, fact.kind, None)
         fact, _ = judge(fact, value, catalogue)
+        if fact.section == "General" and fact.kind == "OverallBitRate" and fact.verdict == "differ":
+            follows_duration(fact, ff, report)
         if fact.other is not None and fact.verdict == "differ":
             other_agrees, _ = COMPARERS[(fact.section, fact.kind)](value, fact.other.value) \
                 if COMPARERS[(fact.section, fact.kind)] is not compare_flash else (False, None)
@@ -1015,6 +1076,8 @@ def fact_line(fact, root):
     if fact.other is not None:
         peer += f" [exiftool {fact.other.tag} {shown(fact.other.value)}]"
     rule = f"  <{fact.rule}>" if fact.rule else ""
+    if fact.unrecognised:
+        rule += "  (the file is not recognised)"
     return f"  {fact.verdict.upper():7} {fact.section} {fact.kind}{stream}: {name}: {peer}; ours {shown(fact.ours)}{rule}"
 
 
@@ -1043,8 +1106,9 @@ def print_set(name, root, facts, catalogue, verbose, skipped):
     if passed:
         print(f"passed over by rule (streams or files): {passed}")
     if verbose:
+        # The differences and misses, and the agreements that a rule made.
         for fact in facts:
-            if fact.verdict != "agree":
+            if fact.verdict != "agree" or fact.rule:
                 print(fact_line(fact, root))
     print()
     return rows, totals, share
@@ -1088,7 +1152,7 @@ def main():
             printed = run_exiftool(pool, files, False, cache)
         facts = []
         skipped = {key: 0 for key in ("stills", "image-as-video", "module", "module-tracker",
-                                      "dv-video-rate", "id3-unsync")}
+                                      "dv-video-rate", "dv-audio-depth", "id3-unsync")}
         for path in files:
             facts += file_facts(path, reports.get(path, {}), probes.get(path), numeric.get(path),
                                 printed.get(path, {}), catalogue, skipped)
@@ -1098,14 +1162,17 @@ def main():
             for fact in facts:
                 if fact.verdict == "missing" and not catalogue[(fact.section, fact.kind)]:
                     rows[(fact.section, fact.kind)]["not_in_catalogue"] += 1
+            total = {key: sum(row[key] for row in rows.values())
+                     for key in ("given", "agree", "differ", "missing", "not_in_catalogue")}
             output["sets"].append({
-                "set": root, "files": len(files), "passed_over": skipped,
+                "set": root, "files": len(files), "passed_over": skipped, "total": total,
+                "agree_percent": round(100.0 * total["agree"] / total["given"], 1) if total["given"] else 0.0,
                 "kinds": [dict(section=s, kind=k, in_catalogue=catalogue[(s, k)], **row)
                           for (s, k), row in rows.items() if row["given"]],
                 "facts": [{"file": os.path.relpath(f.file, base), "section": f.section,
                            "kind": f.kind, "stream": f.stream + 1, "peer": f.peer, "tag": f.tag,
                            "value": f.value, "printed": f.printed, "ours": f.ours,
-                           "verdict": f.verdict, "rule": f.rule,
+                           "verdict": f.verdict, "rule": f.rule, "recognised": not f.unrecognised,
                            "other": None if f.other is None else {"tag": f.other.tag, "value": f.other.value}}
                           for f in facts]})
         else:

@@ -98,6 +98,9 @@ RULES = {
                       "file's preview) is our Image: its chroma, depth and colour are held "
                       "against our image of the same size (none: not compared), and no other "
                       "video or general fact is taken from it",
+    "heif-nclx": "an AVIF or HEIF picture's colour is its nclx colour property, which ffprobe "
+                 "does not read (it gives the coded stream's): where the file has one, "
+                 "ffprobe's colour facts of the picture are not compared",
     "follows-duration": "an overall bit rate is the file's size over its duration: where ours "
                         "differs from ffprobe's only as the two durations do, the line says so "
                         "(it still counts as differing: look at the duration first)",
@@ -503,6 +506,7 @@ PHOTO_EQUIPMENT = [
 # The video facts our Image section has fields for (a picture ffprobe reads as a video).
 IMAGE_FIELDS_OF_VIDEO = ("ChromaSubsampling", "BitDepth", "ColorPrimaries", "TransferCharacteristics",
                          "MatrixCoefficients", "ColorRange")
+COLOUR_KINDS = {"ColorPrimaries", "TransferCharacteristics", "MatrixCoefficients", "ColorRange"}
 EQUIPMENT_KINDS = {kind for kind, _, _ in PHOTO_EQUIPMENT}
 KIND_ORDER = (
     [("Image", n) for n, _, _ in PHOTO_SETTINGS] + [("Image", n) for n, _, _ in PHOTO_EQUIPMENT] +
@@ -874,8 +878,13 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
     if as_image:
         skipped["image-as-video"] += 1
         picture = same_picture(ff, report)
+        # HEIF's colour property (nclx) describes the picture; ffprobe reads the coded stream's.
+        nclx = str((ex or {}).get("QuickTime:ColorProfiles", "")) == "nclx"
         kept = {}
         for key, fact in chosen.items():
+            if nclx and fact.section == "Video" and fact.kind in COLOUR_KINDS:
+                skipped["heif-nclx"] += 1
+                continue
             if fact.section == "Video" and fact.kind in IMAGE_FIELDS_OF_VIDEO and fact.stream == 0 \
                     and picture is not None:
                 fact.rule = "image-as-video"
@@ -1115,7 +1124,7 @@ def print_set(name, root, facts, catalogue, verbose, skipped):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+    parser = argparse.ArgumentParser(usage=argparse.SUPPRESS, description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("paths", nargs="*")
     parser.add_argument("--build", default=os.environ.get("VX_BENCH_BUILD_DIR",
@@ -1152,7 +1161,7 @@ def main():
             printed = run_exiftool(pool, files, False, cache)
         facts = []
         skipped = {key: 0 for key in ("stills", "image-as-video", "module", "module-tracker",
-                                      "dv-video-rate", "dv-audio-depth", "id3-unsync")}
+                                      "heif-nclx", "dv-video-rate", "dv-audio-depth", "id3-unsync")}
         for path in files:
             facts += file_facts(path, reports.get(path, {}), probes.get(path), numeric.get(path),
                                 printed.get(path, {}), catalogue, skipped)

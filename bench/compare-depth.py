@@ -101,6 +101,9 @@ RULES = {
     "heif-nclx": "an AVIF or HEIF picture's colour is its nclx colour property, which ffprobe "
                  "does not read (it gives the coded stream's): where the file has one, "
                  "ffprobe's colour facts of the picture are not compared",
+    "ogg-comments": "ffprobe lists an Ogg file's comments (its tags) on the stream they come "
+                    "with: the first stream's title, artist, album and encoder are held against "
+                    "our General fields, and no stream title is taken from them",
     "follows-duration": "an overall bit rate is the file's size over its duration: where ours "
                         "differs from ffprobe's only as the two durations do, the line says so "
                         "(it still counts as differing: look at the duration first)",
@@ -559,9 +562,14 @@ def ffprobe_facts(ff, skipped, unsynchronised=False):
         facts.append(Fact("General", "OverallBitRate", 0, "ffprobe", "format.bit_rate", fmt["bit_rate"]))
     if given(fmt.get("duration")) and number(fmt["duration"]):
         facts.append(Fact("General", "Duration", 0, "ffprobe", "format.duration", fmt["duration"]))
+    general_tags, rule = fmt.get("tags"), None
+    ogg_comments = name == "ogg" and not general_tags
+    if ogg_comments:
+        general_tags = next((s.get("tags") for s in streams if s.get("tags")), None)
+        rule = "ogg-comments"
     for key, kind in (("encoder", "Encoder"), ("title", "Title"), ("artist", "Performer"),
                       ("album", "Album")):
-        value = tag(fmt.get("tags"), key)
+        value = tag(general_tags, key)
         if not given(value):
             continue
         if key == "encoder" and module:
@@ -569,12 +577,14 @@ def ffprobe_facts(ff, skipped, unsynchronised=False):
         elif key != "encoder" and unsynchronised:
             skipped["id3-unsync"] += 1
         else:
-            facts.append(Fact("General", kind, 0, "ffprobe", f"format.tags.{key}", value))
+            fact = Fact("General", kind, 0, "ffprobe", f"{'stream' if rule else 'format'}.tags.{key}", value)
+            fact.rule = rule
+            facts.append(fact)
     for kind_type, section in (("audio", "Audio"), ("video", "Video")):
         for index, s in enumerate(x for x in streams if x.get("codec_type") == kind_type):
             add = lambda kind, key, value, i=index, sec=section: facts.append(
                 Fact(sec, kind, i, "ffprobe", key, value))
-            if given(tag(s.get("tags"), "title")):
+            if given(tag(s.get("tags"), "title")) and not ogg_comments:
                 add("Title", "tags.title", tag(s.get("tags"), "title"))
             if section == "Audio":
                 if module:

@@ -436,7 +436,6 @@ def compare_encoder(ours, theirs):
 
 
 def pixel_chroma(pix_fmt):
-    m = re.match(r"^(?:yuvj?a?|nv|p0|p2|p4|y2)(4[0-4][0-4]|1[0-9])?", pix_fmt)
     if pix_fmt.startswith(("yuyv422", "uyvy422", "yvyu422", "y210", "v210")):
         return "4:2:2"
     if pix_fmt.startswith(("nv12", "nv21", "p010", "p016", "p012")):
@@ -467,7 +466,8 @@ def pixel_depth(pix_fmt):
     return None
 
 
-def p_depth(pix_fmt):
+def semi_planar_depth(pix_fmt):
+    """p010, p210, p416...: the last digits name the depth."""
     m = re.match(r"^p[024]1(\d)", pix_fmt)
     return {0: 10, 2: 12, 6: 16}.get(int(m.group(1))) if m else None
 
@@ -618,7 +618,7 @@ def ffprobe_facts(ff, skipped, unsynchronised=False):
             else:
                 pix = s.get("pix_fmt") or ""
                 chroma = pixel_chroma(pix) if pix else None
-                depth = (p_depth(pix) or pixel_depth(pix)) if pix else None
+                depth = (semi_planar_depth(pix) or pixel_depth(pix)) if pix else None
                 if chroma:
                     f = Fact(section, "ChromaSubsampling", index, "ffprobe", "pix_fmt", chroma, printed=pix)
                     facts.append(f)
@@ -787,7 +787,6 @@ def judge(fact, ours_value, catalogue):
     fact.ours = ours_value
     if not catalogue.get((section, kind), True):
         fact.verdict = "missing"
-        fact.rule = fact.rule or None
         return fact, False
     if ours_value is None:
         fact.verdict = "missing"
@@ -855,8 +854,8 @@ def file_facts(path, report, ff, ex, printed, catalogue, skipped):
     """Every fact of one file, judged."""
     ff = ff or {}
     chosen = {}
-    maps = {("Audio"): stream_map(ff, report, "audio", "Audio"),
-            ("Video"): stream_map(ff, report, "video", "Video")}
+    maps = {"Audio": stream_map(ff, report, "audio", "Audio"),
+            "Video": stream_map(ff, report, "video", "Video")}
     facts = ffprobe_facts(ff, skipped, unsynchronised_id3(path))
     if ex:
         facts += exiftool_photo_facts(ex, printed)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, optimised and without sanitizers, and runs them; they print their figures
-# and are not tests. Usage: scripts/bench.sh [report|analysis|ffprobe|exiftool|window]...
+# and are not tests. Usage: scripts/bench.sh [report|analysis|ffprobe|exiftool|depth|collection|window]...
 # (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe exiftool collection window)
+[ ${#parts[@]} -gt 0 ] || parts=(report analysis ffprobe exiftool depth collection window)
 
 echo "== Checking the Debian packages the benchmarks need"
 scripts/install-deps.sh
@@ -34,6 +34,11 @@ for part in "${parts[@]}"; do
       echo "== Companion against exiftool on images with metadata: whole process, bytes read"
       bench/compare-exiftool.sh
       ;;
+    depth)
+      echo "== Depth: the further facts ffprobe and exiftool give that our reports show"
+      cmake --build build/bench -j2 --target vantrelix-fields Vantrelix
+      bench/compare-depth.py --build build/bench
+      ;;
     collection)
       echo "== Companion against exiftool and ffprobe on a tree of 10,000 files, -j 1, 2 and all"
       bench/collection.sh
@@ -45,6 +50,6 @@ for part in "${parts[@]}"; do
       echo "== Running it under wine64 on a virtual display"
       tests/window/run-benchmark.sh build/win64
       ;;
-    *) echo "unknown benchmark '$part': report, analysis, ffprobe, exiftool, collection or window" >&2; exit 2 ;;
+    *) echo "unknown benchmark '$part': report, analysis, ffprobe, exiftool, depth, collection or window" >&2; exit 2 ;;
   esac
 done

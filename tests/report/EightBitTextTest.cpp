@@ -22,7 +22,10 @@ TEST(EightBitFromWide, UnicodeToUtf8LosesNothingButLoneSurrogates) {
       {"empty", u"", ""},
       {"Latin, Greek and CJK", u"Caf\u00E9 \u03B1\u4E2D", "Caf\xC3\xA9 \xCE\xB1\xE4\xB8\xAD"},
       {"a pair of surrogates is one character", u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {"a lone high surrogate keeps the character after it", u"\xD800" u"A", lone + "A"},
+      {"a lone high surrogate keeps the character after it",
+       u"\xD800"
+       u"A",
+       lone + "A"},
       {"a lone low surrogate", u"A\xDC00", "A" + lone},
   };
   for (const auto& c : cases)

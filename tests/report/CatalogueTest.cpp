@@ -41,7 +41,8 @@ TEST(ParseCatalogue, GivesSectionsWithTheirKindsAndFieldNames) {
        {"Other -1:A", "Video: x -1:B"}},
       {"nothing but blank lines", "\n\r\n \n", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Described(ParseCatalogue(c.catalogue)), c.sections) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(Described(ParseCatalogue(c.catalogue)), c.sections) << c.what;
 }
 
 }  // namespace

@@ -352,10 +352,10 @@ TEST_F(FieldReportTest, WhileOpenIsAskedAfterTheLastLineOnlyOfAnOpenedFile) {
     events.push_back("WhileOpen " + std::to_string(handle));
   };
   BuildFieldReport("f", sink, note);
-  EXPECT_EQ(events, (std::vector<std::string>{"Option 0 Info_Parameters []", "New", "Open 23063 f",
-                                              "Line", "Get 23063 0 0 [Format] 1 0", "Line",
-                                              "WhileOpen 23063", "Extent " + std::to_string(7 * 51),
-                                              "Close 23063"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Option 0 Info_Parameters []", "New", "Open 23063 f", "Line",
+                                      "Get 23063 0 0 [Format] 1 0", "Line", "WhileOpen 23063",
+                                      "Extent " + std::to_string(7 * 51), "Close 23063"}));
 
   events.clear();
   fake.openAnswer = 0;

@@ -34,9 +34,12 @@ std::string EightBitFromWide(std::u16string_view text, EightBitEncoding to) {
 std::string EightBitFromWide(std::wstring_view text, EightBitEncoding to) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
-  const UINT codePage = to == EightBitEncoding::Utf8 ? CP_UTF8 : CP_ACP;
+  const UINT codePage = to == EightBitEncoding::Utf8         ? CP_UTF8
+                        : to == EightBitEncoding::ThreadAnsi ? CP_THREAD_ACP
+                                                             : CP_ACP;
   // UTF-8 lacks nothing, and takes no flag. No default character given: the code page's own.
-  const DWORD flags = codePage == CP_UTF8 || GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const DWORD flags =
+      codePage == CP_UTF8 || (codePage == CP_ACP && GetACP() == CP_UTF8) ? 0 : WC_NO_BEST_FIT_CHARS;
   const int size =
       WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};

@@ -11,6 +11,9 @@ enum class EightBitEncoding {
   // manifest declares it (Windows 10 1903 and later), else the system's. The programs' 8-bit
   // texts are in it, and so are those of the library's 8-bit entries.
   Ansi,
+  // The ANSI code page of the calling thread's locale: what the library's catalogue is read in.
+  // It is the process's wherever the thread's locale is the system's.
+  ThreadAnsi,
   // UTF-8 whatever the code page: what the console companion writes.
   Utf8,
 };

@@ -37,8 +37,8 @@ class ReportRun {
 
   void Run(const std::string& path, const std::function<void(AnalysisHandle)>& whileOpen) {
     static constexpr char16_t kCatalogueOption[] = u"Info_Parameters";
-    const std::vector<CatalogueSection> sections =
-        ParseCatalogue(EightBitFromWide(WideText(Vantrelix_Option(0, kCatalogueOption, u""))));
+    const std::vector<CatalogueSection> sections = ParseCatalogue(EightBitFromWide(
+        WideText(Vantrelix_Option(0, kCatalogueOption, u"")), EightBitEncoding::ThreadAnsi));
     handle_ = Vantrelix_New();
     opened_ = VantrelixA_Open(handle_, path.c_str()) != 0;
     for (const CatalogueSection& section : sections) ReportSection(section);

@@ -1,4 +1,4 @@
-#include "formats/raw/EmbeddedJpeg.h"
+#include "metadata/EmbeddedJpeg.h"
 
 #include <algorithm>
 #include <vector>

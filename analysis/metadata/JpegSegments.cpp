@@ -25,7 +25,8 @@ class Span {
   Span(Source& source, std::uint64_t end) : source_(source), end_(end) {}
   std::vector<std::uint8_t> Read(std::uint64_t offset, std::size_t size) const {
     if (offset >= end_) return {};
-    return source_.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - offset)));
+    return source_.Read(offset,
+                        static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - offset)));
   }
   std::uint64_t End() const { return end_; }
 

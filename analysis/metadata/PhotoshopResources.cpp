@@ -16,8 +16,8 @@ constexpr std::size_t kMinHeaderSize = 4 + 2 + 2 + 4;
 constexpr std::size_t kMaxHeaderSize = 4 + 2 + 256 + 4;
 
 bool IsSignature(std::string_view signature) {
-  return signature == "8BIM" || signature == "MeSa" || signature == "PHUT" ||
-         signature == "AgHg" || signature == "DCSR";
+  return signature == "8BIM" || signature == "MeSa" || signature == "PHUT" || signature == "AgHg" ||
+         signature == "DCSR";
 }
 
 }  // namespace
@@ -25,9 +25,8 @@ bool IsSignature(std::string_view signature) {
 void WalkPhotoshopResources(Source& source, std::uint64_t start, std::uint64_t end,
                             const std::function<bool(const PhotoshopResource&)>& found) {
   std::uint64_t offset = start;
-  for (int count = 0; count < kMaxPhotoshopResources && offset <= end &&
-                      end - offset >= kMinHeaderSize;
-       ++count) {
+  for (int count = 0;
+       count < kMaxPhotoshopResources && offset <= end && end - offset >= kMinHeaderSize; ++count) {
     const std::vector<std::uint8_t> bytes = source.Read(
         offset, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaderSize, end - offset)));
     ByteReader reader(bytes);

@@ -15,6 +15,9 @@ scripts/install-deps.sh
 step "Checking the format of every C++ source (clang-format)"
 scripts/format.sh --check
 
+step "Checking that no folder of analysis/ includes a folder that includes it back"
+scripts/check-include-cycles.py
+
 # The 32-bit Windows programs cannot run here: their check is the release build that ships,
 # compiled and linked with every warning an error.
 # One compile job per core (VX_BUILD_JOBS sets another number).

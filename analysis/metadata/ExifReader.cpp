@@ -1,9 +1,6 @@
 #include "metadata/ExifReader.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,62 +11,17 @@
 #include "metadata/CaptureFields.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/TiffStructure.h"
 
 namespace vxa {
 
 namespace {
 
-constexpr std::size_t kTiffHeaderSize = 8;
-constexpr std::size_t kEntrySize = 12;
 // IFD0 and its Exif, GPS and Interoperability directories are all the walk visits; a block that
 // points to more, or back to one already read, is hostile.
 constexpr std::size_t kMaxDirectories = 4;
-// Real directories hold well under 200 entries; the count field allows 65535.
-constexpr std::size_t kMaxEntriesPerDirectory = 1024;
-// Names, dates and descriptions are a line or a paragraph; longer values are cut here.
-constexpr std::size_t kMaxTextBytes = 4096;
 
 enum class Directory { Ifd0, Exif, Gps, Interoperability };
-
-enum Type : std::uint16_t {
-  kByte = 1,
-  kAscii = 2,
-  kShort = 3,
-  kLong = 4,
-  kRational = 5,
-  kSByte = 6,
-  kUndefined = 7,
-  kSShort = 8,
-  kSLong = 9,
-  kSRational = 10,
-  kFloat = 11,
-  kDouble = 12,
-  kIfd = 13,
-};
-
-std::size_t TypeSize(std::uint16_t type) {
-  switch (type) {
-    case kByte:
-    case kAscii:
-    case kSByte:
-    case kUndefined:
-      return 1;
-    case kShort:
-    case kSShort:
-      return 2;
-    case kLong:
-    case kSLong:
-    case kFloat:
-    case kIfd:
-      return 4;
-    case kRational:
-    case kSRational:
-    case kDouble:
-      return 8;
-    default:
-      return 0;
-  }
-}
 
 // Tags, by the directory they belong to.
 enum Ifd0Tag : std::uint16_t {
@@ -116,14 +68,6 @@ enum GpsTag : std::uint16_t {
 };
 constexpr std::uint16_t kInteroperabilityIndex = 1;
 
-struct Entry {
-  std::uint16_t tag = 0;
-  std::uint16_t type = 0;
-  std::uint32_t count = 0;
-  std::uint64_t dataOffset = 0;  // from the start of the block: inline, or where the entry points
-  std::uint64_t dataSize = 0;
-};
-
 // The raw values the fields are made of, gathered over the walk and mapped once at its end: a
 // reference and its value (GPS, resolution and its unit) may come in any order.
 struct Gathered {
@@ -138,187 +82,28 @@ struct Gathered {
   std::string iccDescription;
 };
 
-// The TIFF block: its span of the source and its byte order.
-class Block {
- public:
-  Block(Source& source, std::uint64_t start, std::uint64_t length)
-      : source_(source), start_(start), length_(length) {}
-
-  bool ReadHeader(std::uint32_t& firstDirectory) {
-    if (length_ < kTiffHeaderSize) return false;
-    const std::vector<std::uint8_t> header = source_.Read(start_, kTiffHeaderSize);
-    // Besides TIFF's own header, the variants of camera raw files: Panasonic's "IIU\0",
-    // Olympus' "IIRO", "IIRS" and "MMOR".
-    if (HasAt(header, 0, std::string_view("II*\0", 4)) ||
-        HasAt(header, 0, std::string_view("IIU\0", 4)) || HasAt(header, 0, "IIRO") ||
-        HasAt(header, 0, "IIRS"))
-      bigEndian_ = false;
-    else if (HasAt(header, 0, std::string_view("MM\0*", 4)) || HasAt(header, 0, "MMOR"))
-      bigEndian_ = true;
-    else
-      return false;
-    ByteReader reader(header);
-    reader.Skip(4);
-    firstDirectory = U32(reader);
-    return !reader.Failed();
-  }
-
-  // The `size` bytes at `offset` of the block; fewer when they do not all lie inside it.
-  std::vector<std::uint8_t> Read(std::uint64_t offset, std::uint64_t size) const {
-    if (offset >= length_) return {};
-    size = std::min(size, length_ - offset);
-    return source_.Read(start_ + offset, static_cast<std::size_t>(size));
-  }
-  bool Contains(const Entry& entry) const {
-    return entry.dataOffset <= length_ && length_ - entry.dataOffset >= entry.dataSize;
-  }
-  // The whole of an entry's data (up to `cap` bytes), or empty when it does not lie inside the
-  // block.
-  std::vector<std::uint8_t> Data(const Entry& entry, std::uint64_t cap) const {
-    if (!Contains(entry)) return {};
-    return Read(entry.dataOffset, std::min(entry.dataSize, cap));
-  }
-
-  std::uint16_t U16(ByteReader& reader) const {
-    return bigEndian_ ? reader.U16BE() : reader.U16LE();
-  }
-  std::uint32_t U32(ByteReader& reader) const {
-    return bigEndian_ ? reader.U32BE() : reader.U32LE();
-  }
-  bool BigEndian() const { return bigEndian_; }
-  Source& Underlying() const { return source_; }
-  std::uint64_t Start() const { return start_; }
-
- private:
-  Source& source_;
-  std::uint64_t start_;
-  std::uint64_t length_;
-  bool bigEndian_ = false;
-};
-
-// ASCII text up to its first zero, trailing spaces removed; UTF-8 is kept, other bytes are read
-// as ISO 8859-1.
-std::string Text(const Block& block, const Entry& entry) {
-  if (entry.type != kAscii && entry.type != kUndefined && entry.type != kByte) return {};
-  const std::vector<std::uint8_t> bytes = block.Data(entry, kMaxTextBytes);
-  std::string text = CleanUtf8(bytes);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // Windows' XP tags: UTF-16LE in a BYTE array, whatever the block's byte order.
-std::string WindowsText(const Block& block, const Entry& entry) {
-  if (entry.type != kByte && entry.type != kUndefined) return {};
-  return Utf16BytesToUtf8(block.Data(entry, kMaxTextBytes), false);
+std::string WindowsText(const tiff::Reader& block, const tiff::Entry& entry) {
+  if (entry.type != tiff::kByte && entry.type != tiff::kUndefined) return {};
+  return Utf16BytesToUtf8(block.Values(entry, tiff::kMaxTextBytes), false);
 }
 
-// The number at `index` of a numeric entry; nothing for other types, a zero denominator or a
-// value outside the block.
-std::optional<double> Number(const Block& block, const Entry& entry, std::uint32_t index = 0) {
-  const std::size_t size = TypeSize(entry.type);
-  if (size == 0 || entry.type == kAscii || entry.type == kUndefined || index >= entry.count)
-    return std::nullopt;
-  if (entry.dataOffset > UINT64_MAX - std::uint64_t{index} * size) return std::nullopt;
-  Entry one = entry;
-  one.dataOffset = entry.dataOffset + std::uint64_t{index} * size;
-  one.dataSize = size;
-  const std::vector<std::uint8_t> bytes = block.Data(one, size);
-  if (bytes.size() != size) return std::nullopt;
-  ByteReader reader(bytes);
-  switch (entry.type) {
-    case kByte:
-      return reader.U8();
-    case kSByte:
-      return static_cast<std::int8_t>(reader.U8());
-    case kShort:
-      return block.U16(reader);
-    case kSShort:
-      return static_cast<std::int16_t>(block.U16(reader));
-    case kLong:
-    case kIfd:
-      return block.U32(reader);
-    case kSLong:
-      return static_cast<std::int32_t>(block.U32(reader));
-    case kRational:
-    case kSRational: {
-      const std::uint32_t numerator = block.U32(reader);
-      const std::uint32_t denominator = block.U32(reader);
-      if (denominator == 0) return std::nullopt;
-      if (entry.type == kRational) return double(numerator) / double(denominator);
-      return double(static_cast<std::int32_t>(numerator)) /
-             double(static_cast<std::int32_t>(denominator));
-    }
-    case kFloat: {
-      const std::uint32_t bits = block.U32(reader);
-      float value;
-      std::memcpy(&value, &bits, sizeof value);
-      return value;
-    }
-    case kDouble: {
-      const std::uint64_t high = block.U32(reader);
-      const std::uint64_t low = block.U32(reader);
-      const std::uint64_t bits = block.BigEndian() ? (high << 32 | low) : (low << 32 | high);
-      double value;
-      std::memcpy(&value, &bits, sizeof value);
-      return value;
-    }
-    default:
-      return std::nullopt;
-  }
-}
-
-bool IsInteger(std::uint16_t type) {
-  return type == kByte || type == kShort || type == kLong || type == kSByte || type == kSShort ||
-         type == kSLong || type == kIfd;
-}
-
-std::vector<double> Numbers(const Block& block, const Entry& entry, std::uint32_t most) {
-  std::vector<double> values;
-  for (std::uint32_t i = 0; i < entry.count && i < most; ++i) {
-    const std::optional<double> value = Number(block, entry, i);
-    if (!value) break;
-    values.push_back(*value);
-  }
-  return values;
-}
-
+// Gathers the values of a directory's entries, and then of the sub-directories it points to.
 class Walker {
  public:
-  Walker(Block& block, Gathered& values) : block_(block), values_(values) {}
+  Walker(const tiff::Reader& block, Gathered& values)
+      : block_(block), walk_(block, kMaxDirectories), values_(values) {}
 
   // Reads the directory at `offset` and, through the pointers it holds, its sub-directories.
   void Visit(std::uint64_t offset, Directory directory) {
-    if (visited_.size() >= kMaxDirectories) return;
-    for (const std::uint64_t seen : visited_)
-      if (seen == offset) return;  // a pointer back to a directory already read
-    visited_.push_back(offset);
-
-    const std::vector<std::uint8_t> countBytes = block_.Read(offset, 2);
-    ByteReader countReader(countBytes);
-    const std::size_t declared = block_.U16(countReader);
-    if (countReader.Failed()) return;
-    const std::size_t count = std::min(declared, kMaxEntriesPerDirectory);
-    const std::vector<std::uint8_t> bytes = block_.Read(offset + 2, count * kEntrySize);
-    ByteReader reader(bytes);
+    const std::optional<tiff::Directory> read = walk_.Visit(offset);
+    if (!read) return;
     std::vector<std::pair<std::uint64_t, Directory>> subDirectories;
-    for (std::size_t i = 0; i < count && reader.Remaining() >= kEntrySize; ++i) {
-      Entry entry;
-      entry.tag = block_.U16(reader);
-      entry.type = block_.U16(reader);
-      entry.count = block_.U32(reader);
-      entry.dataSize = std::uint64_t{entry.count} * TypeSize(entry.type);
-      const std::uint64_t field = offset + 2 + i * kEntrySize + 8;
-      if (entry.dataSize <= 4) {
-        entry.dataOffset = field;
-        reader.Skip(4);
-      } else {
-        entry.dataOffset = block_.U32(reader);
-      }
+    for (const tiff::Entry& entry : read->entries) {
       if (const std::optional<Directory> sub = SubDirectory(directory, entry.tag)) {
-        // Writers store the offset in any integer type, signed ones too; a negative or
-        // fractional one points nowhere.
-        const std::optional<double> pointer =
-            IsInteger(entry.type) ? Number(block_, entry) : std::nullopt;
+        // Writers store the offset in any integer type, signed ones too; a negative one points
+        // nowhere.
+        const std::optional<std::int64_t> pointer = block_.Integer(entry);
         if (pointer && *pointer > 0)
           subDirectories.emplace_back(static_cast<std::uint64_t>(*pointer), *sub);
         continue;
@@ -337,7 +122,7 @@ class Walker {
     return std::nullopt;
   }
 
-  void Gather(Directory directory, const Entry& entry) {
+  void Gather(Directory directory, const tiff::Entry& entry) {
     Gathered& v = values_;
     switch (directory) {
       case Directory::Ifd0:
@@ -347,45 +132,45 @@ class Walker {
       case Directory::Gps:
         return GatherGps(entry, v);
       case Directory::Interoperability:
-        if (entry.tag == kInteroperabilityIndex) v.interoperabilityIndex = Text(block_, entry);
+        if (entry.tag == kInteroperabilityIndex) v.interoperabilityIndex = block_.Text(entry);
         return;
     }
   }
 
-  void GatherIfd0(const Entry& entry, Gathered& v) {
+  void GatherIfd0(const tiff::Entry& entry, Gathered& v) {
     switch (entry.tag) {
       case kImageDescription:
-        v.description = Text(block_, entry);
+        v.description = block_.Text(entry);
         break;
       case kMake:
-        v.make = Text(block_, entry);
+        v.make = block_.Text(entry);
         break;
       case kModel:
-        v.model = Text(block_, entry);
+        v.model = block_.Text(entry);
         break;
       case kOrientation:
-        v.orientation = Number(block_, entry);
+        v.orientation = block_.Number(entry);
         break;
       case kXResolution:
-        v.xResolution = Number(block_, entry);
+        v.xResolution = block_.Number(entry);
         break;
       case kYResolution:
-        v.yResolution = Number(block_, entry);
+        v.yResolution = block_.Number(entry);
         break;
       case kResolutionUnit:
-        v.resolutionUnit = Number(block_, entry);
+        v.resolutionUnit = block_.Number(entry);
         break;
       case kSoftware:
-        v.software = Text(block_, entry);
+        v.software = block_.Text(entry);
         break;
       case kDateTime:
-        v.dateTime = Text(block_, entry);
+        v.dateTime = block_.Text(entry);
         break;
       case kArtist:
-        v.artist = Text(block_, entry);
+        v.artist = block_.Text(entry);
         break;
       case kCopyright:
-        v.copyright = Text(block_, entry);
+        v.copyright = block_.Text(entry);
         break;
       case kXpTitle:
         v.xpTitle = WindowsText(block_, entry);
@@ -395,8 +180,8 @@ class Walker {
         break;
       case kIccProfile:
         if (block_.Contains(entry))
-          v.iccDescription = ReadIccDescription(block_.Underlying(),
-                                                block_.Start() + entry.dataOffset, entry.dataSize);
+          v.iccDescription =
+              ReadIccDescription(block_.Underlying(), entry.valueOffset, tiff::DataSize(entry));
         break;
       default:
         // Some cameras and editors write Exif tags into IFD0 (their numbers are not IFD0's);
@@ -406,79 +191,79 @@ class Walker {
     }
   }
 
-  void GatherExif(const Entry& entry, Gathered& v) {
+  void GatherExif(const tiff::Entry& entry, Gathered& v) {
     switch (entry.tag) {
       case kExposureTime:
-        v.exposure = Number(block_, entry);
+        v.exposure = block_.Number(entry);
         break;
       case kFNumber:
-        v.fNumber = Number(block_, entry);
+        v.fNumber = block_.Number(entry);
         break;
       case kIso:
-        v.iso = Number(block_, entry);
+        v.iso = block_.Number(entry);
         break;
       case kDateTimeOriginal:
-        v.dateOriginal = Text(block_, entry);
+        v.dateOriginal = block_.Text(entry);
         break;
       case kDateTimeDigitized:
-        v.dateDigitized = Text(block_, entry);
+        v.dateDigitized = block_.Text(entry);
         break;
       case kOffsetTime:
-        v.offsetTime = Text(block_, entry);
+        v.offsetTime = block_.Text(entry);
         break;
       case kOffsetTimeOriginal:
-        v.offsetOriginal = Text(block_, entry);
+        v.offsetOriginal = block_.Text(entry);
         break;
       case kOffsetTimeDigitized:
-        v.offsetDigitized = Text(block_, entry);
+        v.offsetDigitized = block_.Text(entry);
         break;
       case kFlash:
-        v.flash = Number(block_, entry);
+        v.flash = block_.Number(entry);
         break;
       case kFocalLength:
-        v.focal = Number(block_, entry);
+        v.focal = block_.Number(entry);
         break;
       case kColorSpace:
-        v.colorSpace = Number(block_, entry);
+        v.colorSpace = block_.Number(entry);
         break;
       case kFocalLength35mm:
-        v.focal35 = Number(block_, entry);
+        v.focal35 = block_.Number(entry);
         break;
       case kLensModel:
-        v.lens = Text(block_, entry);
+        v.lens = block_.Text(entry);
         break;
       default:
         break;
     }
   }
 
-  void GatherGps(const Entry& entry, Gathered& v) {
+  void GatherGps(const tiff::Entry& entry, Gathered& v) {
     switch (entry.tag) {
       case kLatitudeRef:
-        v.latitudeRef = Text(block_, entry);
+        v.latitudeRef = block_.Text(entry);
         break;
       case kLatitude:
-        v.latitude = Numbers(block_, entry, 3);
+        v.latitude = block_.Numbers(entry, 3);
         break;
       case kLongitudeRef:
-        v.longitudeRef = Text(block_, entry);
+        v.longitudeRef = block_.Text(entry);
         break;
       case kLongitude:
-        v.longitude = Numbers(block_, entry, 3);
+        v.longitude = block_.Numbers(entry, 3);
         break;
       case kAltitudeRef:
-        v.altitudeRef = Number(block_, entry);
+        v.altitudeRef = block_.Number(entry);
         break;
       case kAltitude:
-        v.altitude = Number(block_, entry);
+        v.altitude = block_.Number(entry);
         break;
       default:
         break;
     }
   }
 
-  Block& block_;
-  std::vector<std::uint64_t> visited_;
+  const tiff::Reader& block_;
+  tiff::DirectoryWalk walk_;
   Gathered& values_;
 };
 
@@ -639,14 +424,14 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFie
   Gathered values;
   bool any = false;
   for (const ExifBlock& each : blocks) {
-    Block block(source, each.start, each.length);
-    std::uint32_t firstDirectory = 0;
-    if (!block.ReadHeader(firstDirectory)) continue;
+    const std::optional<tiff::Structure> block =
+        tiff::OpenStructure(source, each.start, each.length);
+    if (!block) continue;
     any = true;
     const Directory first = each.first == ExifDirectory::Exif  ? Directory::Exif
                             : each.first == ExifDirectory::Gps ? Directory::Gps
                                                                : Directory::Ifd0;
-    Walker(block, values).Visit(firstDirectory, first);
+    Walker(block->reader, values).Visit(block->header.firstDirectory, first);
   }
   if (any) Report(values, image, general);
   return any;

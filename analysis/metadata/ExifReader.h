@@ -1,7 +1,8 @@
 // EXIF: the TIFF-structured metadata of cameras and phones (IFD0 with its Exif, GPS and
 // Interoperability sub-directories), read into Image fields wherever it is stored: a JPEG APP1
 // segment, a TIFF file's own directories, a PNG eXIf chunk, a WebP EXIF chunk, a HEIF or JPEG XL
-// Exif item. Both byte orders; the walk is bounded and ends at a directory seen before.
+// Exif item. Read through the one TIFF structure reader (metadata/TiffStructure.h): both byte
+// orders, BigTIFF too; each directory once, inside the block's bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +14,13 @@
 
 namespace vxa {
 
-// Reads the TIFF structure (byte-order mark, 42, offset of IFD0) that starts at `start` of `source`
-// and spans `length` bytes; the offsets inside it count from `start`, and values outside the span
-// are not read. Sets the Image fields it finds (CameraMake, DateTaken, GPSLatitude, ...) in
-// `image`, and the camera, times and place in `general` (RecordingDevice, EncodedDate from the
-// time taken, TaggedDate from the time last changed, WritingApplication, Location) as recordings
-// give them; a malformed block gives the fields read before the fault. False when there is no
-// TIFF header at `start`.
+// Reads the TIFF structure (byte-order mark, magic number, offset of IFD0) that starts at `start`
+// of `source` and spans `length` bytes; the offsets inside it count from `start`, and values
+// outside the span are not read. Sets the Image fields it finds (CameraMake, DateTaken,
+// GPSLatitude, ...) in `image`, and the camera, times and place in `general` (RecordingDevice,
+// EncodedDate from the time taken, TaggedDate from the time last changed, WritingApplication,
+// Location) as recordings give them; a malformed block gives the fields read before the fault.
+// False when there is no TIFF header at `start`.
 bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
               StreamFields& general);
 

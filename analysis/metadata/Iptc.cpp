@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/Signature.h"
+#include "core/Source.h"
 #include "core/TextCodec.h"
 #include "metadata/AudioTags.h"
+#include "metadata/PhotoshopResources.h"
 
 namespace vxa {
 
@@ -20,8 +22,6 @@ constexpr std::size_t kMaxLengthBytes = 4;
 constexpr std::size_t kMaxValueBytes = 4096;
 // Repeated datasets (keywords, by-lines) joined.
 constexpr std::size_t kMaxRepeats = 256;
-// Photoshop's resource list: the resources are few dozen in real files.
-constexpr int kMaxResources = 1024;
 
 constexpr std::uint8_t kEnvelopeRecord = 1;
 constexpr std::uint8_t kApplicationRecord = 2;
@@ -142,19 +142,17 @@ PhotoTags ReadIptc(Bytes datasets) {
 }
 
 Bytes FindPhotoshopResource(Bytes resources, std::uint16_t id) {
-  ByteReader reader(resources);
-  for (int count = 0; count < kMaxResources && reader.Remaining() >= 12; ++count) {
-    if (reader.Text(4) != "8BIM") return {};
-    const std::uint16_t found = reader.U16BE();
-    const std::uint8_t nameLength = reader.U8();
-    reader.Skip(nameLength | 1u);  // the name, padded so that with its length byte it is even
-    const std::uint32_t length = reader.U32BE();
-    if (reader.Failed() || length > reader.Remaining()) return {};
-    const Bytes data = reader.Take(length);
-    if (found == id) return data;
-    if (length % 2 != 0) reader.Skip(1);
-  }
-  return {};
+  MemorySource source(resources);
+  Bytes data;
+  WalkPhotoshopResources(source, 0, resources.size(), [&](const PhotoshopResource& found) {
+    if (found.id != id) return false;
+    // A block that runs past the list is not read: its data is cut.
+    if (found.whole)
+      data = resources.subspan(static_cast<std::size_t>(found.offset),
+                               static_cast<std::size_t>(found.length));
+    return true;
+  });
+  return data;
 }
 
 }  // namespace vxa

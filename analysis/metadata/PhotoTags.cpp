@@ -8,6 +8,7 @@
 #include "metadata/CaptureFields.h"
 #include "metadata/ImageMetadata.h"
 #include "metadata/Iptc.h"
+#include "metadata/PhotoshopResources.h"
 #include "metadata/Xmp.h"
 
 namespace vxa {
@@ -112,8 +113,7 @@ void PhotoMetadata::AddIptc(Source& source, std::uint64_t offset, std::uint64_t 
 }
 
 void PhotoMetadata::AddPhotoshopResources(Bytes resources) {
-  constexpr std::uint16_t kIptcResource = 0x0404;
-  const Bytes iptc = FindPhotoshopResource(resources, kIptcResource);
+  const Bytes iptc = FindPhotoshopResource(resources, kPhotoshopIptcResource);
   if (!iptc.empty()) AddIptc(iptc);
 }
 

@@ -5,6 +5,7 @@
 
 #include "BuiltBytes.h"
 #include "ImageGolden.h"
+#include "metadata/ExifReader.h"
 
 namespace vxa::test {
 namespace {
@@ -69,6 +70,56 @@ TEST(BigTiff, ReadsLong8ValuesAndRefusesAnotherOffsetSize) {
   const MediaReport cut = AnalyseBytes(counted.data);
   EXPECT_EQ(FieldOf(cut, Kind::Image, 0, "Width"), "70000");
   EXPECT_EQ(FieldOf(cut, Kind::Image, 0, "Alpha"), "");
+}
+
+// The same EXIF block in both structures, big-endian: IFD0 with Make (pointed to), Orientation
+// (inline) and the Exif pointer (LONG; BigTIFF's IFD8), the Exif directory with ISO (inline) and
+// FNumber, a RATIONAL that BigTIFF's 8-byte value field holds inline where TIFF's points to it.
+Bytes8 ExifStructure(bool big) {
+  const int countSize = big ? 8 : 2, entryCount = big ? 8 : 4, field = big ? 8 : 4;
+  const std::uint64_t entrySize = 4 + entryCount + field;
+  const std::uint64_t ifd0 = big ? 16 : 8;
+  const std::uint64_t exif = ifd0 + countSize + 3 * entrySize + field;
+  const std::uint64_t make = exif + countSize + 2 * entrySize + field;
+  const std::string_view makeText{"Maker Camera\0", 13};
+  const std::uint64_t fNumber = make + makeText.size() + 1;
+  Bytes8 block;
+  if (big)
+    block.Text("MM").Be(43, 2).Be(8, 2).Be(0, 2).Be(ifd0, 8);
+  else
+    block.Text("MM").Be(42, 2).Be(ifd0, 4);
+  const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint64_t count) -> Bytes8& {
+    return block.Be(tag, 2).Be(type, 2).Be(count, entryCount);
+  };
+  block.Be(3, countSize);
+  entry(0x010F, 2, makeText.size()).Be(make, field);  // Make
+  entry(0x0112, 3, 1).Be(6, 2).Zeros(field - 2);      // Orientation: rotated 90 degrees
+  entry(0x8769, big ? 18 : 4, 1).Be(exif, field);     // the Exif directory
+  block.Be(0, field);
+  block.Be(2, countSize);
+  entry(0x829D, 5, 1);  // FNumber 28/10
+  if (big)
+    block.Be(28, 4).Be(10, 4);
+  else
+    block.Be(fNumber, 4);
+  entry(0x8827, 3, 1).Be(400, 2).Zeros(field - 2);  // ISO
+  block.Be(0, field);
+  block.Text(makeText).Zeros(1);
+  if (!big) block.Be(28, 4).Be(10, 4);
+  return block;
+}
+
+TEST(BigTiff, ExifReadsAsFromAClassicTiff) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "BigTIFF" : "TIFF");
+    MediaReport report;
+    StreamFields& image = report.Add(Kind::Image);
+    ASSERT_TRUE(ReadExif(ExifStructure(big).data, image, report.General()));
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "CameraMake"), "Maker Camera");
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Orientation"), "Rotate 90 CW");
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "FNumber"), "2.8");
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "ISO"), "400");
+  }
 }
 
 }  // namespace

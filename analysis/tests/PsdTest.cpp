@@ -73,15 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Psd, PsdFixture, testing::ValuesIn(kPsdFiles), GoldenNa
 TEST(PsdResources, AreFoundWhereTheFileKeepsThem) {
   const std::string bytes = ReadFixture("images/pro-exif.psd");
   MemorySource source(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  const std::optional<PsdResource> exif = FindPsdResource(source, kPsdExifResource);
+  const std::optional<PsdResource> exif = FindPsdResource(source, kPhotoshopExifResource);
   ASSERT_TRUE(exif.has_value());
   ASSERT_LE(exif->offset + 4, bytes.size());
   const std::string start = bytes.substr(static_cast<std::size_t>(exif->offset), 4);
   EXPECT_TRUE(start == std::string("MM\0*", 4) || start == std::string("II*\0", 4)) << start;
-  const std::optional<PsdResource> resolution = FindPsdResource(source, kPsdResolutionResource);
+  const std::optional<PsdResource> resolution =
+      FindPsdResource(source, kPhotoshopResolutionResource);
   ASSERT_TRUE(resolution.has_value());
   EXPECT_EQ(resolution->length, 16u);
-  EXPECT_FALSE(FindPsdResource(source, kPsdIptcResource).has_value());
+  EXPECT_FALSE(FindPsdResource(source, kPhotoshopIptcResource).has_value());
 
   // A resource that claims more than its section holds is cut at the section's end.
   const std::string bad = ReadFixture("images/pro-bad-resource.psd");
@@ -98,7 +99,7 @@ TEST(PsdResources, AreFoundWhereTheFileKeepsThem) {
   const std::optional<PsdResource> cut = FindPsdResource(badSource, id);
   ASSERT_TRUE(cut.has_value());
   EXPECT_EQ(cut->offset + cut->length, first + u32(first - 4));
-  EXPECT_FALSE(FindPsdResource(badSource, kPsdXmpResource).has_value());
+  EXPECT_FALSE(FindPsdResource(badSource, kPhotoshopXmpResource).has_value());
 }
 
 }  // namespace

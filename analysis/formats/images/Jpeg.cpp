@@ -11,22 +11,14 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/JpegSegments.h"
 #include "metadata/PhotoTags.h"
 
 namespace vxa {
 
 namespace {
 
-constexpr std::uint8_t kMarkerPrefix = 0xFF;
-constexpr std::uint8_t kStartOfImage = 0xD8;
-constexpr std::uint8_t kEndOfImage = 0xD9;
-constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kJfif = 0xE0;       // APP0
-constexpr std::uint8_t kExif = 0xE1;       // APP1
-constexpr std::uint8_t kIcc = 0xE2;        // APP2
-constexpr std::uint8_t kPhotoshop = 0xED;  // APP13
-constexpr std::uint8_t kAdobe = 0xEE;      // APP14
-constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
+using jpeg::kApp0, jpeg::kApp1, jpeg::kApp2, jpeg::kApp13, jpeg::kApp14;
 constexpr std::string_view kIccPrefix{"ICC_PROFILE\0", 12};
 constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
 constexpr std::string_view kPhotoshopPrefix{"Photoshop 3.0\0", 14};
@@ -35,26 +27,11 @@ constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
 // The description is all that is read of a profile, and it lies near its start: a profile is
 // put together up to this size (real ones are a few KB, large printer profiles some hundreds).
 constexpr std::size_t kMaxIccProfileSize = 256u << 10;
-// Segments before the frame header are few; fill bytes count too. Bounds a hostile walk.
-constexpr int kMaxMarkers = 4096;
-// Editors leave junk bytes between segments now and then; readers skip them to the next marker.
-// A gap longer than this is no junk but the end of the segments.
-constexpr std::size_t kMaxJunkBytes = 64u << 10;
 // The frame header holds at most 255 components; real files have 1, 3 or 4.
 constexpr std::size_t kMaxComponents = 4;
 
 Match Recognise(Bytes head) {
   return HasAt(head, 0, "\xFF\xD8\xFF") ? Match::Certain : Match::None;
-}
-
-// SOF0..SOF15 start a frame, except DHT (C4), JPG (C8) and DAC (CC).
-bool IsStartOfFrame(std::uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Markers that stand alone, without a length: TEM, RSTn, SOI.
-bool IsStandalone(std::uint8_t marker) {
-  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kStartOfImage;
 }
 
 const char* ProfileName(std::uint8_t sof) {
@@ -161,18 +138,18 @@ void ReadApplicationSegment(Source& source, std::uint8_t marker, std::uint64_t b
                             std::size_t bodyLength, Markers& markers) {
   const std::vector<std::uint8_t> start =
       source.Read(bodyOffset, std::min(bodyLength, kXmpPrefix.size()));
-  if (marker == kJfif && !markers.density) {
+  if (marker == kApp0 && !markers.density) {
     markers.density = ReadJfifDensity(start);
-  } else if (marker == kExif && markers.exifOffset == 0 && HasAt(start, 0, kExifPrefix)) {
-    markers.exifOffset = bodyOffset + kExifPrefix.size();
-    markers.exifLength = bodyLength - kExifPrefix.size();
-  } else if (marker == kExif && markers.xmpLength == 0 && HasAt(start, 0, kXmpPrefix)) {
+  } else if (marker == kApp1 && markers.exifOffset == 0 && HasAt(start, 0, jpeg::kExifPrefix)) {
+    markers.exifOffset = bodyOffset + jpeg::kExifPrefix.size();
+    markers.exifLength = bodyLength - jpeg::kExifPrefix.size();
+  } else if (marker == kApp1 && markers.xmpLength == 0 && HasAt(start, 0, kXmpPrefix)) {
     markers.xmpOffset = bodyOffset + kXmpPrefix.size();
     markers.xmpLength = bodyLength - kXmpPrefix.size();
-  } else if (marker == kIcc && HasAt(start, 0, kIccPrefix) && start.size() >= kIccChunkHeader) {
+  } else if (marker == kApp2 && HasAt(start, 0, kIccPrefix) && start.size() >= kIccChunkHeader) {
     markers.iccChunks.push_back({start[kIccPrefix.size()], start[kIccPrefix.size() + 1],
                                  bodyOffset + kIccChunkHeader, bodyLength - kIccChunkHeader});
-  } else if (marker == kPhotoshop && markers.photoshopLength == 0 &&
+  } else if (marker == kApp13 && markers.photoshopLength == 0 &&
              HasAt(start, 0, kPhotoshopPrefix)) {
     markers.photoshopOffset = bodyOffset + kPhotoshopPrefix.size();
     markers.photoshopLength = bodyLength - kPhotoshopPrefix.size();
@@ -199,54 +176,19 @@ std::vector<std::uint8_t> AssembleIccProfile(Source& source, std::vector<IccChun
   return profile;
 }
 
-// Where the next marker starts at or after `offset`, past junk bytes, or nothing within
-// kMaxJunkBytes.
-std::optional<std::uint64_t> NextMarker(Source& source, std::uint64_t offset) {
-  const std::vector<std::uint8_t> bytes = source.Read(offset, kMaxJunkBytes + 1);
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-    if (bytes[i] == kMarkerPrefix && bytes[i + 1] != 0 && bytes[i + 1] != kMarkerPrefix)
-      return offset + i;
-  return std::nullopt;
-}
-
 Markers WalkMarkers(Source& source) {
   Markers markers;
-  std::uint64_t offset = 2;  // after SOI
-  for (int count = 0; count < kMaxMarkers && offset < source.Size(); ++count) {
-    std::vector<std::uint8_t> bytes = source.Read(offset, 4);
-    if (!bytes.empty() && bytes[0] != kMarkerPrefix) {
-      const auto next = NextMarker(source, offset);
-      if (!next) break;
-      offset = *next;
-      bytes = source.Read(offset, 4);
-    }
-    ByteReader reader(bytes);
-    if (reader.U8() != kMarkerPrefix) break;
-    const std::uint8_t marker = reader.U8();
-    if (reader.Failed() || marker == kEndOfImage || marker == kStartOfScan) break;
-    if (marker == kMarkerPrefix) {  // a fill byte before the marker
-      offset += 1;
-      continue;
-    }
-    if (IsStandalone(marker)) {
-      offset += 2;
-      continue;
-    }
-    const std::uint16_t length = reader.U16BE();
-    if (reader.Failed() || length < 2) break;
-    if (marker == kJfif || marker == kExif || marker == kIcc || marker == kPhotoshop)
-      ReadApplicationSegment(source, marker, offset + 4, length - 2u, markers);
-    if (IsStartOfFrame(marker) || marker == kAdobe) {
-      const std::vector<std::uint8_t> body = source.Read(offset + 4, length - 2u);
-      if (marker == kAdobe) {
-        markers.adobeTransform = ReadAdobeTransform(body);
-      } else {
-        markers.found = ReadFrame(marker, body, markers.frame);
-        break;  // the frame header is all the walk looks for
-      }
-    }
-    offset += 2 + std::uint64_t{length};
-  }
+  jpeg::WalkSegments(source, 0, source.Size(), [&](const jpeg::Segment& segment) {
+    const std::uint8_t marker = segment.marker;
+    const std::size_t length = segment.length;
+    if (marker == kApp0 || marker == kApp1 || marker == kApp2 || marker == kApp13)
+      ReadApplicationSegment(source, marker, segment.data, length, markers);
+    if (marker == kApp14)
+      markers.adobeTransform = ReadAdobeTransform(source.Read(segment.data, length));
+    if (!jpeg::IsStartOfFrame(marker)) return true;
+    markers.found = ReadFrame(marker, source.Read(segment.data, length), markers.frame);
+    return false;  // the frame header is all the walk looks for
+  });
   return markers;
 }
 

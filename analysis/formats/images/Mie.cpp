@@ -17,7 +17,7 @@
 #include "core/Inflate.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
-#include "formats/raw/EmbeddedJpeg.h"
+#include "metadata/EmbeddedJpeg.h"
 #include "metadata/ExifReader.h"
 
 namespace vxa {

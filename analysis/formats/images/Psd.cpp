@@ -21,11 +21,6 @@ namespace vxa {
 namespace {
 
 constexpr std::size_t kHeaderSize = 26;
-// A resource block's header: signature, identifier, a Pascal name of up to 255 bytes padded to an
-// even length, and the data's length.
-constexpr std::size_t kMaxResourceHeaderSize = 4 + 2 + 256 + 4;
-// Photoshop writes a few dozen resources; this bounds a section of endless tiny blocks.
-constexpr int kMaxResources = 1024;
 // The resolution resource: two 16.16 resolutions, each with its unit and a display unit.
 constexpr std::size_t kResolutionSize = 16;
 // Largest EXIF resource read: what a JPEG's APP1 segment can hold, as cameras write the same block.
@@ -129,28 +124,6 @@ std::optional<Sections> FindSections(Source& source) {
   return sections;
 }
 
-// Calls `found(id, offset, length)` for each resource block, in order, until it returns true.
-template <typename Found>
-void WalkResources(Source& source, const Sections& sections, Found found) {
-  std::uint64_t offset = sections.resources;
-  for (int count = 0; count < kMaxResources && offset + 12 <= sections.resourcesEnd; ++count) {
-    const std::vector<std::uint8_t> bytes = source.Read(offset, kMaxResourceHeaderSize);
-    ByteReader reader(bytes);
-    reader.Skip(4);  // "8BIM", or another application's signature
-    const std::uint16_t id = reader.U16BE();
-    const std::uint8_t nameLength = reader.U8();
-    reader.Skip(nameLength + (nameLength % 2 == 0 ? 1 : 0));  // name and length byte, even
-    const std::uint64_t length = reader.U32BE();
-    if (reader.Failed()) return;
-    const std::uint64_t data = offset + reader.Position();
-    if (data > sections.resourcesEnd) return;
-    const std::uint64_t room = sections.resourcesEnd - data;
-    if (found(id, data, std::min(length, room))) return;
-    if (length >= room) return;  // the block runs to or past the end of the section
-    offset = data + length + (length % 2);
-  }
-}
-
 void ReadResolution(Source& source, const PsdResource& resource, StreamFields& image) {
   if (resource.length < kResolutionSize) return;
   const std::vector<std::uint8_t> bytes = source.Read(resource.offset, kResolutionSize);
@@ -220,18 +193,20 @@ void Analyse(Source& source, MediaReport& report) {
   const std::optional<Sections> sections = FindSections(source);
   if (!sections) return;
   PhotoMetadata photo;
-  WalkResources(
-      source, *sections, [&](std::uint16_t id, std::uint64_t offset, std::uint64_t length) {
+  WalkPhotoshopResources(
+      source, sections->resources, sections->resourcesEnd, [&](const PhotoshopResource& found) {
+        const std::uint16_t id = found.id;
+        const std::uint64_t offset = found.offset, length = found.length;
         const PsdResource resource{offset, length};
-        if (id == kPsdResolutionResource) {
+        if (id == kPhotoshopResolutionResource) {
           ReadResolution(source, resource, image);
-        } else if (id == kPsdIccResource) {
+        } else if (id == kPhotoshopIccResource) {
           SetIccProfile(image, ReadIccDescription(source, offset, length));
-        } else if (id == kPsdExifResource) {
+        } else if (id == kPhotoshopExifResource) {
           ReadExif(source, offset, std::min(length, kMaxExifSize), image, report.General());
-        } else if (id == kPsdXmpResource) {
+        } else if (id == kPhotoshopXmpResource) {
           photo.AddXmp(source, offset, length);
-        } else if (id == kPsdIptcResource) {
+        } else if (id == kPhotoshopIptcResource) {
           photo.AddIptc(source, offset, length);
         }
         return false;
@@ -262,11 +237,11 @@ std::optional<PsdResource> FindPsdResource(Source& source, std::uint16_t id) {
   const std::optional<Sections> sections = FindSections(source);
   if (!sections) return std::nullopt;
   std::optional<PsdResource> resource;
-  WalkResources(source, *sections,
-                [&](std::uint16_t found, std::uint64_t offset, std::uint64_t length) {
-                  if (found == id) resource = PsdResource{offset, length};
-                  return resource.has_value();
-                });
+  WalkPhotoshopResources(source, sections->resources, sections->resourcesEnd,
+                         [&](const PhotoshopResource& found) {
+                           if (found.id == id) resource = PsdResource{found.offset, found.length};
+                           return resource.has_value();
+                         });
   return resource;
 }
 

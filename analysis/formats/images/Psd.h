@@ -1,20 +1,15 @@
 // Photoshop documents (PSD, and PSB, the large-document variant): where their image resources lie,
-// for readers of the metadata that Photoshop keeps there (IPTC-IIM in 0x0404, XMP in 0x0424).
+// for readers of the metadata that Photoshop keeps there (IPTC-IIM in 0x0404, XMP in 0x0424;
+// the identifiers in metadata/PhotoshopResources.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "core/Source.h"
+#include "metadata/PhotoshopResources.h"
 
 namespace vxa {
-
-// Photoshop's resource identifiers of the metadata it keeps.
-inline constexpr std::uint16_t kPsdResolutionResource = 0x03ED;
-inline constexpr std::uint16_t kPsdIptcResource = 0x0404;
-inline constexpr std::uint16_t kPsdIccResource = 0x040F;
-inline constexpr std::uint16_t kPsdExifResource = 0x0422;
-inline constexpr std::uint16_t kPsdXmpResource = 0x0424;
 
 // Where one resource's data lies in the file; `length` is cut at the end of the resource
 // section and of the file.

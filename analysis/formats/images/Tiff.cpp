@@ -8,21 +8,17 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
-#include "formats/images/TiffStructure.h"
 #include "formats/raw/TiffRaw.h"
 #include "metadata/ExifReader.h"
+#include "metadata/TiffStructure.h"
 
 namespace vxa {
 
 namespace {
 
+// TIFF's header, BigTIFF's, or a camera maker's variant of it.
 Match Recognise(Bytes head) {
-  const bool classic = HasAt(head, 0, "II*") ||
-                       (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
-  // BigTIFF: "II+\0" or "MM\0+", then the offsets' size, 8.
-  const bool big = (HasAt(head, 0, std::string_view("II+\0\x08\0", 6)) ||
-                    HasAt(head, 0, std::string_view("MM\0+\0\x08", 6)));
-  return classic || big || IsCameraRawTiffSignature(head) ? Match::Certain : Match::None;
+  return tiff::HasHeaderSignature(head) ? Match::Certain : Match::None;
 }
 
 // What the directory says; 0 (photometric: -1) for what it does not say or what cannot be read.
@@ -140,8 +136,8 @@ void Analyse(Source& source, MediaReport& report) {
     image.Set("Components", std::to_string(directory.samplesPerPixel));
   if (const char* colorType = ColorTypeName(directory)) image.Set("ColorType", colorType);
   if (directory.complete) image.Set("Alpha", directory.alpha ? "Yes" : "No");
-  // EXIF is read from a classic TIFF structure; BigTIFF's 64-bit one carries it in the same tags,
-  // which the EXIF reader does not walk.
+  // BigTIFF's 64-bit structure carries EXIF in the same tags, and the EXIF reader reads it; its
+  // fields are left out of BigTIFF's report for now (ImageMagick's files would gain Orientation).
   if (!header->bigTiff) ReadExif(source, 0, source.Size(), image, report.General());
   tiff::ReportXmpAndIptc(source, *ifd0, image, report.General());
 }

@@ -10,8 +10,8 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
-#include "formats/images/TiffStructure.h"
 #include "metadata/ExifReader.h"
+#include "metadata/TiffStructure.h"
 
 namespace vxa {
 
@@ -126,11 +126,11 @@ std::optional<Picture> SizeAt(Source& source, const Box& box, std::uint64_t offs
 
 // IFD0's image size in the CMT1 block, as the camera states the raw image's.
 std::optional<Picture> Ifd0Size(Source& source, const Box& cmt1) {
-  const std::optional<tiff::Header> header =
-      tiff::ReadHeader(source.Read(cmt1.content, tiff::kHeaderSize));
-  if (!header) return std::nullopt;
-  const tiff::Reader reader(source, header->bigEndian, cmt1.content);
-  const std::optional<tiff::Directory> ifd0 = reader.ReadDirectory(header->firstDirectory);
+  const std::optional<tiff::Structure> block =
+      tiff::OpenStructure(source, cmt1.content, cmt1.end - cmt1.content);
+  if (!block) return std::nullopt;
+  const tiff::Reader& reader = block->reader;
+  const std::optional<tiff::Directory> ifd0 = reader.ReadDirectory(block->header.firstDirectory);
   if (!ifd0) return std::nullopt;
   const tiff::Entry* width = ifd0->Find(tiff::kImageWidth);
   const tiff::Entry* height = ifd0->Find(tiff::kImageLength);

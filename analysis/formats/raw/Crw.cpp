@@ -7,7 +7,7 @@
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/raw/CameraFacts.h"
-#include "formats/raw/EmbeddedJpeg.h"
+#include "metadata/EmbeddedJpeg.h"
 
 namespace vxa {
 

@@ -6,7 +6,7 @@
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/raw/CameraFacts.h"
-#include "formats/raw/EmbeddedJpeg.h"
+#include "metadata/EmbeddedJpeg.h"
 #include "metadata/ExifReader.h"
 
 namespace vxa {

@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "core/Signature.h"
-#include "formats/images/TiffStructure.h"
-#include "formats/raw/EmbeddedJpeg.h"
+#include "metadata/EmbeddedJpeg.h"
 #include "metadata/ExifReader.h"
+#include "metadata/TiffStructure.h"
 
 namespace vxa {
 
 namespace {
-
-// IFD0's chain holds up to four directories (CR2: preview, thumbnail, RGB, raw), a few more in
-// some files; longer chains are hostile.
-constexpr int kMaxChain = 16;
-// SubIFDs hold the raw image and a preview or two (DNG up to a handful); their own SubIFDs are
-// rarer still.
-constexpr std::uint32_t kMaxSubIfdsPerDirectory = 16;
-constexpr int kMaxSubIfdDepth = 2;
-// Every directory read, whatever points to it: a structure that points to more, or around in a
-// loop, is not read further.
-constexpr std::size_t kMaxDirectories = 64;
-
-// Magic numbers of the raw header variants.
-constexpr std::uint16_t kTiffMagic = 42;
-constexpr std::uint16_t kPanasonicMagic = 0x55;   // "IIU\0"
-constexpr std::uint16_t kOlympusMagic = 0x4F52;   // "IIRO", "MMOR"
-constexpr std::uint16_t kOlympusSMagic = 0x5352;  // "IIRS"
 
 // Photometric interpretations of sensor data.
 constexpr std::int64_t kColorFilterArray = 32803;
@@ -95,38 +78,23 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// What each image directory holds, and IFD0.
 class Walk {
  public:
   explicit Walk(const tiff::Reader& reader) : reader_(reader) {}
 
   void Chain(std::uint64_t first) {
-    std::uint64_t offset = first;
-    for (int index = 0; index < kMaxChain && offset != 0; ++index) {
-      const std::optional<tiff::Directory> directory = Visit(offset, index, 0);
-      if (!directory) break;
-      if (index == 0) ifd0_ = *directory;
-      offset = directory->next;
-    }
+    tiff::WalkImageDirectories(reader_, first,
+                               [&](const tiff::Directory& directory, int chainIndex) {
+                                 if (chainIndex == 0) ifd0_ = directory;
+                                 images_.push_back(Describe(directory, chainIndex));
+                               });
   }
 
   const std::vector<Image>& Images() const { return images_; }
   const tiff::Directory& Ifd0() const { return ifd0_; }
 
  private:
-  std::optional<tiff::Directory> Visit(std::uint64_t offset, int chainIndex, int depth) {
-    if (visited_.size() >= kMaxDirectories) return std::nullopt;
-    if (std::find(visited_.begin(), visited_.end(), offset) != visited_.end()) return std::nullopt;
-    visited_.push_back(offset);
-    std::optional<tiff::Directory> directory = reader_.ReadDirectory(offset);
-    if (!directory) return std::nullopt;
-    images_.push_back(Describe(*directory, chainIndex));
-    if (depth < kMaxSubIfdDepth)
-      if (const tiff::Entry* subIfds = directory->Find(tiff::kSubIfds))
-        for (const std::int64_t sub : reader_.Integers(*subIfds, kMaxSubIfdsPerDirectory))
-          if (sub > 0) Visit(static_cast<std::uint64_t>(sub), -1, depth + 1);
-    return directory;
-  }
-
   Image Describe(const tiff::Directory& directory, int chainIndex) const {
     Image image;
     image.chainIndex = chainIndex;
@@ -151,7 +119,6 @@ class Walk {
   }
 
   const tiff::Reader& reader_;
-  std::vector<std::uint64_t> visited_;
   std::vector<Image> images_;
   tiff::Directory ifd0_;
 };
@@ -162,9 +129,9 @@ std::string RawType(Bytes head, const tiff::Header& header, const std::string& m
                     const std::string& model, const tiff::Directory& ifd0,
                     const std::vector<Image>& images) {
   const std::string maker = Upper(make);
-  if (header.magic == kPanasonicMagic) return maker.starts_with("LEICA") ? "RWL" : "RW2";
-  if (header.magic == kOlympusMagic || header.magic == kOlympusSMagic) return "ORF";
-  if (header.magic != kTiffMagic) return {};
+  if (header.magic == tiff::kPanasonicMagic) return maker.starts_with("LEICA") ? "RWL" : "RW2";
+  if (header.magic == tiff::kOlympusMagic || header.magic == tiff::kOlympusSMagic) return "ORF";
+  if (header.magic != tiff::kTiffMagic) return {};
   if (HasAt(head, 8, "CR") && head.size() > 10 && head[10] == 2) return "CR2";
   if (HasAt(head, 8, "IIII") || HasAt(head, 8, "MMMM")) return "IIQ";
   if (ifd0.Find(tiff::kDngVersion) != nullptr) return "DNG";
@@ -250,11 +217,6 @@ void SetPicture(Source& source, const Image& image, StreamFields& stream) {
 
 }  // namespace
 
-bool IsCameraRawTiffSignature(Bytes head) {
-  return HasAt(head, 0, std::string_view("IIU\0", 4)) || HasAt(head, 0, "IIRO") ||
-         HasAt(head, 0, "IIRS") || HasAt(head, 0, "MMOR");
-}
-
 bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   const Bytes head = source.Prefix(16);
   const std::optional<tiff::Header> header = tiff::ReadHeader(head);
@@ -279,7 +241,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   Image rawImage = rawIndex >= 0 ? images[rawIndex] : Image{};
   std::int64_t width = rawImage.width, height = rawImage.height;
   const auto [exifWidth, exifHeight] = ExifDimensions(reader, ifd0);
-  if (header->magic == kPanasonicMagic) {
+  if (header->magic == tiff::kPanasonicMagic) {
     const auto value = [&](std::uint16_t tag) -> std::int64_t {
       const tiff::Entry* entry = ifd0.Find(tag);
       return entry ? reader.Integer(*entry).value_or(0) : 0;
@@ -292,7 +254,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     height = exifHeight;
   }
   SetSize(raw, width, height);
-  if (header->magic == kPanasonicMagic) {  // Panasonic numbers these tags its own way
+  if (header->magic == tiff::kPanasonicMagic) {  // Panasonic numbers these tags its own way
     rawImage.bitsPerSample = PanasonicValue(reader, ifd0, kPanasonicBitsPerSample);
     rawImage.compression = PanasonicValue(reader, ifd0, kPanasonicCompression);
   }
@@ -301,7 +263,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     raw.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(rawImage.compression)));
   ReadExif(source, 0, source.Size(), raw, report.General());
   tiff::ReportXmpAndIptc(source, ifd0, raw, report.General());
-  if (header->magic == kPanasonicMagic && !raw.Has("ISO"))
+  if (header->magic == tiff::kPanasonicMagic && !raw.Has("ISO"))
     if (const tiff::Entry* iso = ifd0.Find(kPanasonicIso))
       if (const std::optional<std::int64_t> value = reader.Integer(*iso); value && *value > 0)
         raw.Set("ISO", std::to_string(*value));
@@ -313,7 +275,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     if (HoldsSensorData(image)) continue;
     SetPicture(source, image, report.Add(Kind::Image));
   }
-  if (header->magic == kPanasonicMagic)
+  if (header->magic == tiff::kPanasonicMagic)
     if (const tiff::Entry* jpeg = ifd0.Find(kPanasonicJpgFromRaw)) {
       const EmbeddedJpeg embedded = ReadEmbeddedJpeg(source, jpeg->valueOffset, jpeg->count);
       StreamFields& preview = report.Add(Kind::Image);

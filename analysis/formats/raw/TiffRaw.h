@@ -9,10 +9,6 @@
 
 namespace vxa {
 
-// True for the header variants only raw files use: Panasonic's "IIU\0", Olympus' "IIRO", "IIRS"
-// and "MMOR".
-bool IsCameraRawTiffSignature(Bytes head);
-
 // Reads a TIFF-structured file as a camera raw file when it is one: the raw image first, then its
 // previews and thumbnails, each an Image stream, and the camera's metadata. False (and nothing
 // reported) for a TIFF that is not a raw file.

@@ -135,8 +135,8 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int depth,
                     MovieImage& image, std::size_t& boxes) {
   for (std::uint64_t offset = start; offset < end && boxes < kMaxMovieBoxes; ++boxes) {
-    const std::vector<std::uint8_t> headerBytes =
-        source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(16, end - offset)));
+    const std::vector<std::uint8_t> headerBytes = source.Read(
+        offset, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBoxHeaderSize, end - offset)));
     ByteReader reader(headerBytes);
     BoxHeader header;
     if (!ReadBoxHeader(reader, header)) return;
@@ -155,6 +155,8 @@ void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int 
     const std::size_t boxAt = image.bytes.size();
     image.bytes.resize(boxAt + 8);
     PutU32(image.bytes, boxAt + 4, header.type);
+    if (header.type == Type("uuid"))
+      image.bytes.insert(image.bytes.end(), header.userType.begin(), header.userType.end());
     if (IsMovieContainer(header.type)) {
       if (depth < kMaxMovieDepth)
         CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, depth + 1, image, boxes);
@@ -218,7 +220,7 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
       walk.fragmentsComplete = false;
       break;
     }
-    const std::vector<std::uint8_t> headerBytes = source.Read(offset, 16);
+    const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
     ByteReader reader(headerBytes);
     BoxHeader header;
     if (!ReadBoxHeader(reader, header)) {
@@ -291,7 +293,7 @@ std::vector<std::uint8_t> ReadFragmentIndex(Source& source, const Walk& walk) {
 void ReadLastFragment(Source& source, const Walk& walk, std::vector<Track>& ends) {
   const std::uint64_t offset = LastIndexedFragment(ReadFragmentIndex(source, walk));
   if (offset == 0 || offset >= source.Size()) return;
-  const std::vector<std::uint8_t> headerBytes = source.Read(offset, 16);
+  const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
   ByteReader reader(headerBytes);
   BoxHeader header;
   if (!ReadBoxHeader(reader, header) || header.type != Type("moof")) return;

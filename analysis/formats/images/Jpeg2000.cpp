@@ -231,10 +231,14 @@ Match RecogniseCodestream(Bytes head) {
 
 }  // namespace
 
+extern const FormatParser kIsoMediaFormat;
+
+// A file of boxes, the ISO media file its signature box makes a JPEG 2000 image.
 extern const FormatParser kJpeg2000Format{.name = "JPEG 2000",
                                           .recognise = RecogniseBoxes,
                                           .analyse = AnalyseBoxes,
-                                          .signatureSize = kSignatureBox.size()};
+                                          .signatureSize = kSignatureBox.size(),
+                                          .refines = &kIsoMediaFormat};
 
 extern const FormatParser kJpeg2000CodestreamFormat{.name = "JPEG 2000 codestream",
                                                     .recognise = RecogniseCodestream,

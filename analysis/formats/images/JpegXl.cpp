@@ -29,10 +29,13 @@ constexpr int kMaxBoxes = 4096;
 constexpr std::uint32_t kMaxExtraChannels = 64;
 constexpr std::uint32_t kAlphaChannel = 0;
 
-// The container's signature box is certain; the codestream's FF 0A is two bytes, confirmed by
-// its header being read.
-Match Recognise(Bytes head) {
-  if (HasAt(head, 0, kContainerSignature)) return Match::Certain;
+// The container's signature box makes an ISO media file a JPEG XL image, for certain.
+Match RecogniseContainer(Bytes head) {
+  return HasAt(head, 0, kContainerSignature) ? Match::Certain : Match::None;
+}
+
+// The bare codestream's FF 0A is two bytes, confirmed by its header being read.
+Match RecogniseCodestream(Bytes head) {
   return HasAt(head, 0, kCodestreamSignature) ? Match::Structural : Match::None;
 }
 
@@ -289,9 +292,18 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
+extern const FormatParser kIsoMediaFormat;
+
 extern const FormatParser kJpegXlFormat{.name = "JPEG XL",
-                                        .recognise = Recognise,
+                                        .recognise = RecogniseContainer,
                                         .analyse = Analyse,
-                                        .signatureSize = kContainerSignature.size()};
+                                        .signatureSize = kContainerSignature.size(),
+                                        .refines = &kIsoMediaFormat};
+
+extern const FormatParser kJpegXlCodestreamFormat{.name = "JPEG XL codestream",
+                                                  .recognise = RecogniseCodestream,
+                                                  .analyse = Analyse,
+                                                  .signatureSize = kCodestreamSignature.size(),
+                                                  .strongest = Match::Structural};
 
 }  // namespace vxa

@@ -16,6 +16,8 @@ namespace vxa {
 
 namespace {
 
+// The TIFF structure, in its classic, big and camera raw header variants: which raw file a TIFF
+// structure holds is for the raw refinement (kTiffRawFormat) to tell.
 Match Recognise(Bytes head) {
   const bool classic = HasAt(head, 0, "II*") ||
                        (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);
@@ -111,8 +113,6 @@ const char* ColorTypeName(const Directory& directory) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  // Camera raw files keep their images in a TIFF structure of their own layout.
-  if (AnalyseCameraRawTiff(source, report)) return;
   report.General().Set("Format", "TIFF");
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "TIFF");

@@ -504,7 +504,12 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kHeifFormat{
-    .name = "HEIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = kBrandsSize};
+extern const FormatParser kIsoMediaFormat;
+
+extern const FormatParser kHeifFormat{.name = "HEIF",
+                                      .recognise = Recognise,
+                                      .analyse = Analyse,
+                                      .signatureSize = kBrandsSize,
+                                      .refines = &kIsoMediaFormat};
 
 }  // namespace vxa

@@ -56,10 +56,16 @@ constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
 
-// A box type at offset 4: a structure that HEIF, a profile of it, recognises more surely.
+// A file of boxes whose first is the file type box, or whose file type box follows a signature
+// box of 12 bytes (as JPEG 2000 and JPEG XL place theirs), is certainly an ISO media file: the
+// formats that profile it (HEIF, CR3, JPEG 2000, JPEG XL) are its refinements. A movie, media
+// data or free box first is a box type at offset 4, as other data may hold by chance.
 Match Recognise(Bytes head) {
-  const bool box = HasAt(head, 4, "ftyp") || HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") ||
-                   HasAt(head, 4, "free") || HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
+  if (HasAt(head, 4, "ftyp")) return Match::Certain;
+  if (HasAt(head, 0, std::string_view("\0\0\0\x0C", 4)) && HasAt(head, 16, "ftyp"))
+    return Match::Certain;
+  const bool box = HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") || HasAt(head, 4, "free") ||
+                   HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
   return box ? Match::Structural : Match::None;
 }
 
@@ -683,10 +689,7 @@ void AnalyseIsoMedia(Source& source, MediaReport& report) {
   ReportChapters(source, movie, report);
 }
 
-extern const FormatParser kIsoMediaFormat{.name = "MPEG-4",
-                                          .recognise = Recognise,
-                                          .analyse = AnalyseIsoMedia,
-                                          .signatureSize = 8,
-                                          .strongest = Match::Structural};
+extern const FormatParser kIsoMediaFormat{
+    .name = "MPEG-4", .recognise = Recognise, .analyse = AnalyseIsoMedia, .signatureSize = 20};
 
 }  // namespace vxa

@@ -186,7 +186,12 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kCr3Format{
-    .name = "CR3", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
+extern const FormatParser kIsoMediaFormat;
+
+extern const FormatParser kCr3Format{.name = "CR3",
+                                     .recognise = Recognise,
+                                     .analyse = Analyse,
+                                     .signatureSize = 12,
+                                     .refines = &kIsoMediaFormat};
 
 }  // namespace vxa

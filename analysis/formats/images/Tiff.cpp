@@ -9,15 +9,21 @@
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/images/TiffStructure.h"
-#include "formats/raw/TiffRaw.h"
 #include "metadata/ExifReader.h"
 
 namespace vxa {
 
 namespace {
 
+// The header variants only camera raw files use: Panasonic's "IIU\0", Olympus' "IIRO", "IIRS"
+// and "MMOR".
+bool IsCameraRawTiffSignature(Bytes head) {
+  return HasAt(head, 0, std::string_view("IIU\0", 4)) || HasAt(head, 0, "IIRO") ||
+         HasAt(head, 0, "IIRS") || HasAt(head, 0, "MMOR");
+}
+
 // The TIFF structure, in its classic, big and camera raw header variants: which raw file a TIFF
-// structure holds is for the raw refinement (kTiffRawFormat) to tell.
+// structure holds is for the raw refinement (raw/TiffRaw.cpp) to tell.
 Match Recognise(Bytes head) {
   const bool classic = HasAt(head, 0, "II*") ||
                        (HasAt(head, 0, "MM") && head.size() > 3 && head[2] == 0 && head[3] == 42);

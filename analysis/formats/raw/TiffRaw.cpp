@@ -1,5 +1,7 @@
-#include "formats/raw/TiffRaw.h"
-
+// Camera raw files built on TIFF (CR2, NEF, NRW, ARW, SR2, SRF, DNG, ORF, PEF, RW2, RWL, ERF, KDC,
+// DCR, 3FR, IIQ, MOS, SRW, MEF): told from a plain TIFF by their signature, their make and the
+// layout of their directories. They are one refinement of TIFF in the registry (kTiffRawFormat):
+// one reader tells them apart.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -248,15 +250,6 @@ void SetPicture(Source& source, const Image& image, StreamFields& stream) {
   if (image.compression > 0)
     stream.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(image.compression)));
 }
-
-}  // namespace
-
-bool IsCameraRawTiffSignature(Bytes head) {
-  return HasAt(head, 0, std::string_view("IIU\0", 4)) || HasAt(head, 0, "IIRO") ||
-         HasAt(head, 0, "IIRS") || HasAt(head, 0, "MMOR");
-}
-
-namespace {
 
 // A TIFF-structured file's directories, walked, and the raw type they make: empty for a plain
 // TIFF.

@@ -15,7 +15,8 @@
 namespace vxa {
 
 // How surely a format takes the bytes it is shown. The best wins; among equals the registry's
-// order decides.
+// order decides. A refinement (below) is not ranked with the others: it is asked once its parent
+// has won.
 enum class Match : std::uint8_t {
   None,        // not this format
   Weak,        // a frame sync or text that other data holds now and then by chance
@@ -26,7 +27,8 @@ enum class Match : std::uint8_t {
 
 struct FormatParser {
   std::string_view name;
-  // How surely the bytes shown are this format's.
+  // How surely the bytes shown are this format's; null for a refinement that reads its parent's
+  // structure in the file (`recogniseFile`).
   Match (*recognise)(Bytes head);
   // Reads the headers through `source` and fills the report. Malformed data gives partial
   // values; it is never an error.
@@ -43,6 +45,14 @@ struct FormatParser {
   // The surest match `recognise` ever gives: once a file is matched as surely as no format left
   // to try could match it, the others are not shown it.
   Match strongest = Match::Certain;
+  // The format whose files this one is a kind of, told apart by what it adds to the parent's
+  // signature or structure (HEIF, CR3, JPEG 2000 and JPEG XL's container among ISO media files;
+  // the camera raw files built on TIFF); null for a format of its own. A refinement is asked only
+  // once its parent has taken the file, and takes it from the parent with any match.
+  const FormatParser* refines = nullptr;
+  // In place of `recognise`, for a refinement that reads its parent's structure from the file
+  // (a TIFF's directories, say): how surely the file is this format.
+  Match (*recogniseFile)(Source& source) = nullptr;
 };
 
 // Every format, in the registry's order.
@@ -53,12 +63,15 @@ const FormatParser* FindFormat(std::string_view name);
 // The format that takes the file most surely, or null when none does. Each format is shown its
 // signature's bytes of the head: the head is read only as far as the formats tried need, and a
 // match that no format left could beat ends the search. A format that follows leading tags is
-// shown the bytes after them, read from wherever the tags end.
+// shown the bytes after them, read from wherever the tags end. The refinements of the format
+// found are then asked, in the same way: the surest of them takes the file from its parent (and
+// its own refinements are asked in turn).
 const FormatParser* RecogniseFormat(Source& source);
 // The same for bytes that are a whole file.
 const FormatParser* RecogniseFormat(Bytes bytes);
 
-// How surely `format` takes the file, shown the bytes RecogniseFormat(Source&) shows it.
+// How surely `format` takes the file, shown the bytes RecogniseFormat(Source&) shows it; None for
+// a refinement whose parent does not take it.
 Match MatchFile(const FormatParser& format, Source& source);
 
 }  // namespace vxa

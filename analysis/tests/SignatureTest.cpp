@@ -50,8 +50,10 @@ TEST(RecogniseFormat, PicksTheParserFromTheFirstBytes) {
       {Padded("ID3\x03\0\0\0\0\0\0"s), nullptr},  // a tag alone: no MPEG frame follows it
       {Padded("\xFF\xFB\x90\x64"s), vxa::FindFormat("MPEG Audio")},
       {Padded("II*\0"s), vxa::FindFormat("TIFF")},
-      {Padded("\xFF\x0A\xFA\x7F"s), vxa::FindFormat("JPEG XL")},
-      {Padded("\0\0\0\x0CJXL \x0D\x0A\x87\x0A"s), vxa::FindFormat("JPEG XL")},
+      {Padded("\xFF\x0A\xFA\x7F"s), vxa::FindFormat("JPEG XL codestream")},
+      {Padded("\0\0\0\x0CJXL \x0D\x0A\x87\x0A\0\0\0\x14"
+              "ftypjxl "s),
+       vxa::FindFormat("JPEG XL")},
       {Padded("P5\n640 480\n255\n"s), vxa::FindFormat("PNM")},
       {Padded("P7\nWIDTH 2\n"s), vxa::FindFormat("PNM")},
       {Padded("P8\n"s), nullptr},
@@ -96,7 +98,7 @@ TEST(RecogniseFormat, DeclaredSignaturesDecideOnTheirBytesAlone) {
   for (const std::string& head : heads) {
     const vxa::Bytes whole = AsBytes(head);
     for (const vxa::FormatParser* format : vxa::AllFormats()) {
-      if (format->signatureSize == 0) continue;
+      if (format->signatureSize == 0 || format->recognise == nullptr) continue;
       const vxa::Bytes signature = whole.first(std::min(whole.size(), format->signatureSize));
       EXPECT_EQ(format->recognise(signature), format->recognise(whole))
           << format->name << " " << testing::PrintToString(head.substr(0, 16));
@@ -182,8 +184,145 @@ TEST(Recognition, FormatsBehindLeadingTagsAreRecognisedByWhatFollowsThem) {
   }
 }
 
-// Every format's recogniser on every fixture: the surest match is one format's alone, so no
-// fixture's format depends on the registry's order.
+// Every fixture, and its head cut short at the lengths where signatures end.
+std::vector<std::string> FixturesWholeAndCut() {
+  std::vector<std::string> files;
+  const std::filesystem::path root = vxa::test::FixtureFolder();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes = vxa::test::ReadFixture(entry.path().lexically_relative(root).string());
+    for (const std::size_t cut : {4, 8, 12, 16, 20, 24, 64, 512})
+      if (cut < bytes.size()) files.push_back(bytes.substr(0, cut));
+    files.push_back(std::move(bytes));
+  }
+  return files;
+}
+
+// Heads built to sit on the edges of signatures: a file type box alone or after a signature
+// box, the box types ISO media takes weakly, TIFF's header variants.
+std::vector<std::string> BuiltHeads() {
+  return {
+      "\0\0\0\x10"
+      "ftypisom"s,
+      Padded("\0\0\0\x14"
+             "ftypheic\0\0\0\0mif1"s),
+      Padded("\0\0\0\x18"
+             "ftypcrx "s),
+      Padded("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14"
+             "ftypjp2 "s),
+      Padded("\0\0\0\x0CjP  \r\n\x87\n"s),
+      Padded("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14"
+             "ftypjxl "s),
+      Padded("\0\0\0\x08"
+             "moov"s),
+      Padded("\0\0\0\x0C"
+             "wxyz\0\0\0\0\0\0\0\x10"
+             "ftyp"s),
+      Padded("IIU\0\x08\0\0\0"s),
+      Padded("IIRO\x08\0\0\0"s),
+      Padded("II*\0\x08\0\0\0"s),
+      Padded("MM\0*\0\0\0\x08"s),
+  };
+}
+
+// The format recognition picks when every format is tried, none skipped: the surest of the
+// formats of their own (the first among equals), then the surest of its refinements, level by
+// level. Recognition must pick the same while it stops early.
+const vxa::FormatParser* TryingEveryFormat(vxa::Source& source) {
+  const auto best = [&](const vxa::FormatParser* parent) {
+    const vxa::FormatParser* found = nullptr;
+    vxa::Match surest = vxa::Match::None;
+    for (const vxa::FormatParser* format : vxa::AllFormats()) {
+      if (format->refines != parent) continue;
+      const vxa::Match match = vxa::MatchFile(*format, source);
+      if (match <= surest) continue;
+      surest = match;
+      found = format;
+    }
+    return found;
+  };
+  const vxa::FormatParser* found = best(nullptr);
+  for (const vxa::FormatParser* refined = found; refined != nullptr; refined = best(found))
+    found = refined;
+  return found;
+}
+
+// A format's declared `strongest` lets recognition skip it; a match above it would be lost.
+TEST(Recognition, NoFormatMatchesMoreSurelyThanItDeclares) {
+  std::vector<std::string> files = FixturesWholeAndCut();
+  for (std::string& head : BuiltHeads()) files.push_back(std::move(head));
+  ASSERT_GT(files.size(), 1000u);
+  for (const std::string& file : files) {
+    vxa::MemorySource source(AsBytes(file));
+    for (const vxa::FormatParser* format : vxa::AllFormats())
+      EXPECT_LE(vxa::MatchFile(*format, source), format->strongest)
+          << format->name << " " << testing::PrintToString(file.substr(0, 24));
+  }
+}
+
+TEST(Recognition, StoppingEarlyPicksWhatTryingEveryFormatPicks) {
+  std::vector<std::string> files = FixturesWholeAndCut();
+  for (std::string& head : BuiltHeads()) files.push_back(std::move(head));
+  std::size_t recognised = 0;
+  for (const std::string& file : files) {
+    vxa::MemorySource source(AsBytes(file));
+    const vxa::FormatParser* expected = TryingEveryFormat(source);
+    const vxa::FormatParser* found = vxa::RecogniseFormat(source);
+    recognised += found != nullptr;
+    EXPECT_EQ(found, expected) << (found ? found->name : "none") << " for "
+                               << testing::PrintToString(file.substr(0, 24));
+  }
+  EXPECT_GT(recognised, 1000u);
+}
+
+// A refinement takes the file from its parent, which takes what no refinement does; a
+// refinement's recogniser is not asked of a file its parent does not take.
+TEST(Recognition, RefinementsTakeTheFilesOfTheirParentThatTheyRecognise) {
+  const struct {
+    std::string head;
+    const char* format;  // null: no format
+  } cases[] = {
+      {Padded("\0\0\0\x14"
+              "ftypisom\0\0\0\0isom"s),
+       "MPEG-4"},
+      {Padded("\0\0\0\x14"
+              "ftypheic\0\0\0\0mif1"s),
+       "HEIF"},
+      {Padded("\0\0\0\x18"
+              "ftypcrx \0\0\0\x01"s),
+       "CR3"},
+      {Padded("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14"
+              "ftypjp2 "s),
+       "JPEG 2000"},
+      {Padded("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14"
+              "ftypjxl "s),
+       "JPEG XL"},
+      // Another signature box before a file type box: ISO media all the same.
+      {Padded("\0\0\0\x0C"
+              "wxyz\0\0\0\0\0\0\0\x14"
+              "ftypisom"s),
+       "MPEG-4"},
+      // A JPEG 2000 signature box with no file type box after it is no ISO file.
+      {Padded("\0\0\0\x0CjP  \r\n\x87\n"s), nullptr},
+      {Padded("II*\0\x08\0\0\0"s), "TIFF"},
+      {Padded("IIU\0\x08\0\0\0"s), "TIFF camera raw"},
+  };
+  for (const auto& c : cases) {
+    vxa::MemorySource source(AsBytes(c.head));
+    const vxa::FormatParser* found = vxa::RecogniseFormat(source);
+    EXPECT_EQ(found, c.format ? vxa::FindFormat(c.format) : nullptr)
+        << (found ? found->name : "none") << " for "
+        << testing::PrintToString(c.head.substr(0, 24));
+  }
+  // HEIF's brands after a box type that is no file type box.
+  const std::string notIsoBytes = Padded("\0\0\0\x14wxyzheic"s);
+  vxa::MemorySource notIso(AsBytes(notIsoBytes));
+  EXPECT_EQ(vxa::MatchFile(*vxa::FindFormat("HEIF"), notIso), vxa::Match::None);
+}
+
+// Every format's recogniser on every fixture: the surest match is one format's alone among the
+// formats of their own, and among the refinements of the one that takes it, so no fixture's
+// format depends on the registry's order.
 TEST(Recognition, EachFixtureIsTakenMostSurelyByOneFormat) {
   const std::filesystem::path root = vxa::test::FixtureFolder();
   std::size_t recognised = 0;
@@ -192,18 +331,26 @@ TEST(Recognition, EachFixtureIsTakenMostSurelyByOneFormat) {
     const std::string name = entry.path().lexically_relative(root).string();
     const std::string bytes = vxa::test::ReadFixture(name);
     vxa::MemorySource source(AsBytes(bytes));
-    vxa::Match best = vxa::Match::None;
-    std::vector<std::string_view> takers;
-    for (const vxa::FormatParser* format : vxa::AllFormats()) {
-      const vxa::Match match = vxa::MatchFile(*format, source);
-      if (match == vxa::Match::None || match < best) continue;
-      if (match > best) takers.clear();
-      best = match;
-      takers.push_back(format->name);
+    const vxa::FormatParser* parent = nullptr;
+    for (bool refined = true; refined;) {
+      vxa::Match best = vxa::Match::None;
+      std::vector<const vxa::FormatParser*> takers;
+      for (const vxa::FormatParser* format : vxa::AllFormats()) {
+        if (format->refines != parent) continue;
+        const vxa::Match match = vxa::MatchFile(*format, source);
+        if (match == vxa::Match::None || match < best) continue;
+        if (match > best) takers.clear();
+        best = match;
+        takers.push_back(format);
+      }
+      refined = !takers.empty();
+      if (!refined) break;
+      if (parent == nullptr) ++recognised;
+      std::vector<std::string_view> names;
+      for (const vxa::FormatParser* taker : takers) names.push_back(taker->name);
+      EXPECT_EQ(takers.size(), 1u) << name << ": " << testing::PrintToString(names);
+      parent = takers.front();
     }
-    if (best == vxa::Match::None) continue;
-    ++recognised;
-    EXPECT_EQ(takers.size(), 1u) << name << ": " << testing::PrintToString(takers);
   }
   EXPECT_GT(recognised, 200u);
 }

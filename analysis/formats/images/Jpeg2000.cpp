@@ -4,6 +4,7 @@
 // wavelet from COD; EXIF, XMP and IPTC from their boxes. Boxes are walked by their headers; of the
 // codestream only the main header's start is read.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "codecs/Jpeg2000.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "formats/isobmff/IsoMediaBoxes.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
@@ -33,59 +35,29 @@ constexpr std::size_t kMaxCodestreamHeadSize = 64u << 10;
 // Largest EXIF box read: what a JPEG's APP1 segment can hold, as cameras write the same block.
 constexpr std::uint64_t kMaxExifSize = 64u << 10;
 // The UUID of the box that holds EXIF ("JpgTiffExif->JP2").
-constexpr std::string_view kExifUuid{"JpgTiffExif->JP2", 16};
+constexpr std::array<std::uint8_t, iso::kUserTypeSize> kExifUuid = {
+    'J', 'p', 'g', 'T', 'i', 'f', 'f', 'E', 'x', 'i', 'f', '-', '>', 'J', 'P', '2'};
 // The UUID of the box that holds IPTC-IIM datasets, 33C7A4D2-B81D-4723-A0BA-F1A3E097AD38.
-constexpr std::string_view kIptcUuid{
-    "\x33\xC7\xA4\xD2\xB8\x1D\x47\x23\xA0\xBA\xF1\xA3\xE0\x97\xAD\x38", 16};
+constexpr std::array<std::uint8_t, iso::kUserTypeSize> kIptcUuid = {
+    0x33, 0xC7, 0xA4, 0xD2, 0xB8, 0x1D, 0x47, 0x23, 0xA0, 0xBA, 0xF1, 0xA3, 0xE0, 0x97, 0xAD, 0x38};
 // The UUID of the box that holds an XMP packet, BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
-constexpr std::string_view kXmpUuid{
-    "\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16};
+constexpr std::array<std::uint8_t, iso::kUserTypeSize> kXmpUuid = {
+    0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8, 0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
 
-struct Box {
-  std::uint32_t type = 0;
-  std::uint64_t payload = 0;  // where its contents start
-  std::uint64_t length = 0;   // of its contents, cut at the end of its parent
-};
+using iso::FileBox;
+using iso::Type;
 
-constexpr std::uint32_t Type(const char (&name)[5]) {
-  return static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[0])) << 24 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[1])) << 16 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[2])) << 8 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[3]));
-}
-
-// Calls `found(box)` for each box from `offset` to `end`, at most `limit` of them. A length of 0
-// runs to `end`; a length of 1 is followed by a 64-bit one, which must cover the header at
-// least; a box that claims to run past `end` is cut there and ends the walk.
+// Calls `found(box)` for each box from `offset` to `end`, at most `limit` of them.
 template <typename Found>
 void WalkBoxes(Source& source, std::uint64_t offset, std::uint64_t end, int limit, Found found) {
-  for (int count = 0; count < limit && offset + 8 <= end; ++count) {
-    const std::vector<std::uint8_t> bytes = source.Read(offset, 16);
-    ByteReader reader(bytes);
-    std::uint64_t length = reader.U32BE();
-    const std::uint32_t type = reader.U32BE();
-    std::uint64_t header = 8;
-    if (length == 1) {
-      length = reader.U64BE();
-      header = 16;
-      if (reader.Failed() || length < header) return;
-    } else if (length == 0) {
-      length = end - offset;
-    } else if (length < header) {
-      return;
-    }
-    const bool cut = length > end - offset;
-    if (cut) length = end - offset;
-    if (length < header) return;
-    found(Box{type, offset + header, length - header});
-    if (cut) return;
-    offset += length;
-  }
+  iso::FileBoxWalk walk(source, offset, end);
+  FileBox box;
+  for (int count = 0; count < limit && walk.Next(box); ++count) found(box);
 }
 
-std::vector<std::uint8_t> ReadBox(Source& source, const Box& box, std::size_t limit) {
+std::vector<std::uint8_t> ReadBox(Source& source, const FileBox& box, std::size_t limit) {
   return source.Read(box.payload,
-                     static_cast<std::size_t>(std::min<std::uint64_t>(box.length, limit)));
+                     static_cast<std::size_t>(std::min<std::uint64_t>(box.PayloadSize(), limit)));
 }
 
 // ihdr: height, width, components, bits per component (255: they differ), compression type (7).
@@ -110,7 +82,7 @@ std::optional<ImageHeader> ReadImageHeader(Bytes payload) {
 }
 
 // colr: method 1 names a colour space, 2 and 3 embed an ICC profile; the first colr counts.
-void ReadColour(Source& source, const Box& box, StreamFields& image) {
+void ReadColour(Source& source, const FileBox& box, StreamFields& image) {
   const std::vector<std::uint8_t> bytes = ReadBox(source, box, 7);
   ByteReader reader(bytes);
   const std::uint8_t method = reader.U8();
@@ -124,16 +96,16 @@ void ReadColour(Source& source, const Box& box, StreamFields& image) {
       SetColorSpaceUnlessProfiled(image, name);
     }
   } else if (method == 2 || method == 3) {
-    SetIccProfile(image, ReadIccDescription(source, box.payload + 3, box.length - 3));
+    SetIccProfile(image, ReadIccDescription(source, box.payload + 3, box.PayloadSize() - 3));
   }
 }
 
 // res: resd (display) over resc (capture), each a vertical and a horizontal grid resolution in
 // pixels per metre, as numerator, denominator and a power of ten.
-void ReadResolution(Source& source, const Box& res, StreamFields& image) {
+void ReadResolution(Source& source, const FileBox& res, StreamFields& image) {
   std::optional<std::pair<double, double>> capture, display;
-  WalkBoxes(source, res.payload, res.payload + res.length, kMaxHeaderBoxes, [&](const Box& box) {
-    if (box.type != Type("resc") && box.type != Type("resd")) return;
+  WalkBoxes(source, res.payload, res.end, kMaxHeaderBoxes, [&](const FileBox& box) {
+    if (box.Type() != Type("resc") && box.Type() != Type("resd")) return;
     const std::vector<std::uint8_t> bytes = ReadBox(source, box, 10);
     ByteReader reader(bytes);
     const double vn = reader.U16BE(), vd = reader.U16BE(), hn = reader.U16BE(), hd = reader.U16BE();
@@ -142,26 +114,26 @@ void ReadResolution(Source& source, const Box& res, StreamFields& image) {
     if (reader.Failed() || vd == 0 || hd == 0) return;
     const std::pair<double, double> perMetre{hn / hd * std::pow(10.0, he),
                                              vn / vd * std::pow(10.0, ve)};
-    (box.type == Type("resd") ? display : capture) = perMetre;
+    (box.Type() == Type("resd") ? display : capture) = perMetre;
   });
   if (const auto& chosen = display ? display : capture)
     SetResolution(image, chosen->first * kMetresPerInch, chosen->second * kMetresPerInch);
 }
 
-void ReadHeaderBox(Source& source, const Box& jp2h, StreamFields& image) {
+void ReadHeaderBox(Source& source, const FileBox& jp2h, StreamFields& image) {
   bool colourRead = false;
-  WalkBoxes(source, jp2h.payload, jp2h.payload + jp2h.length, kMaxHeaderBoxes, [&](const Box& box) {
-    if (box.type == Type("ihdr")) {
+  WalkBoxes(source, jp2h.payload, jp2h.end, kMaxHeaderBoxes, [&](const FileBox& box) {
+    if (box.Type() == Type("ihdr")) {
       if (const auto header = ReadImageHeader(ReadBox(source, box, 14))) {
         image.Set("Width", std::to_string(header->width));
         image.Set("Height", std::to_string(header->height));
         image.Set("Components", std::to_string(header->components));
         if (header->bitDepth != 0) image.Set("BitDepth", std::to_string(header->bitDepth));
       }
-    } else if (box.type == Type("colr") && !colourRead) {
+    } else if (box.Type() == Type("colr") && !colourRead) {
       colourRead = true;
       ReadColour(source, box, image);
-    } else if (box.type == Type("res ")) {
+    } else if (box.Type() == Type("res ")) {
       ReadResolution(source, box, image);
     }
   });
@@ -183,17 +155,17 @@ void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
   image.SetAll(fromCodestream, StreamFields::Merge::KeepExisting);
 }
 
-void ReadUuidBox(Source& source, const Box& box, MediaReport& report, StreamFields& image,
+void ReadUuidBox(Source& source, const FileBox& box, MediaReport& report, StreamFields& image,
                  PhotoMetadata& photo) {
-  const std::vector<std::uint8_t> start = ReadBox(source, box, 16 + 6);
-  if (HasAt(start, 0, kXmpUuid) && box.length > 16)
-    photo.AddXmp(source, box.payload + 16, box.length - 16);
-  if (HasAt(start, 0, kIptcUuid) && box.length > 16)
-    photo.AddIptc(source, box.payload + 16, box.length - 16);
-  if (!HasAt(start, 0, kExifUuid)) return;
-  const std::uint64_t skip = HasAt(start, 16, std::string_view("Exif\0\0", 6)) ? 22 : 16;
-  if (box.length <= skip) return;
-  ReadExif(source, box.payload + skip, std::min(box.length - skip, kMaxExifSize), image,
+  if (box.header.IsUuid(kXmpUuid) && box.PayloadSize() > 0)
+    photo.AddXmp(source, box.payload, box.PayloadSize());
+  if (box.header.IsUuid(kIptcUuid) && box.PayloadSize() > 0)
+    photo.AddIptc(source, box.payload, box.PayloadSize());
+  if (!box.header.IsUuid(kExifUuid)) return;
+  const std::uint64_t skip =
+      HasAt(ReadBox(source, box, 6), 0, std::string_view("Exif\0\0", 6)) ? 6 : 0;
+  if (box.PayloadSize() <= skip) return;
+  ReadExif(source, box.payload + skip, std::min(box.PayloadSize() - skip, kMaxExifSize), image,
            report.General());
 }
 
@@ -216,8 +188,8 @@ void AnalyseBoxes(Source& source, MediaReport& report) {
   image.Set("Format", "JPEG 2000");
   bool codestreamRead = false;
   PhotoMetadata photo;
-  WalkBoxes(source, 0, source.Size(), kMaxTopLevelBoxes, [&](const Box& box) {
-    if (box.type == Type("ftyp")) {
+  WalkBoxes(source, 0, source.Size(), kMaxTopLevelBoxes, [&](const FileBox& box) {
+    if (box.Type() == Type("ftyp")) {
       const std::vector<std::uint8_t> bytes = ReadBox(source, box, 4);
       const std::uint32_t brand = ByteReader(bytes).U32BE();
       if (bytes.size() == 4) {
@@ -225,15 +197,15 @@ void AnalyseBoxes(Source& source, MediaReport& report) {
         if (const char* profile = BrandProfile(brand))
           report.General().Set("FormatProfile", profile);
       }
-    } else if (box.type == Type("jp2h")) {
+    } else if (box.Type() == Type("jp2h")) {
       ReadHeaderBox(source, box, image);
-    } else if (box.type == Type("jp2c") && !codestreamRead) {
+    } else if (box.Type() == Type("jp2c") && !codestreamRead) {
       codestreamRead = true;
-      ReadCodestream(source, box.payload, box.length, image);
-    } else if (box.type == Type("uuid")) {
+      ReadCodestream(source, box.payload, box.PayloadSize(), image);
+    } else if (box.Type() == Type("uuid")) {
       ReadUuidBox(source, box, report, image, photo);
-    } else if (box.type == Type("xml ")) {
-      photo.AddXmp(source, box.payload, box.length);
+    } else if (box.Type() == Type("xml ")) {
+      photo.AddXmp(source, box.payload, box.PayloadSize());
     }
   });
   // After the walk, as the EXIF box may come after them: XMP and IPTC fill what EXIF leaves.
@@ -259,10 +231,14 @@ Match RecogniseCodestream(Bytes head) {
 
 }  // namespace
 
+extern const FormatParser kIsoMediaFormat;
+
+// A file of boxes, the ISO media file its signature box makes a JPEG 2000 image.
 extern const FormatParser kJpeg2000Format{.name = "JPEG 2000",
                                           .recognise = RecogniseBoxes,
                                           .analyse = AnalyseBoxes,
-                                          .signatureSize = kSignatureBox.size()};
+                                          .signatureSize = kSignatureBox.size(),
+                                          .refines = &kIsoMediaFormat};
 
 extern const FormatParser kJpeg2000CodestreamFormat{.name = "JPEG 2000 codestream",
                                                     .recognise = RecogniseCodestream,

@@ -9,6 +9,7 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "formats/isobmff/IsoMediaBoxes.h"
 #include "metadata/ExifReader.h"
 #include "metadata/ImageMetadata.h"
 
@@ -28,10 +29,13 @@ constexpr int kMaxBoxes = 4096;
 constexpr std::uint32_t kMaxExtraChannels = 64;
 constexpr std::uint32_t kAlphaChannel = 0;
 
-// The container's signature box is certain; the codestream's FF 0A is two bytes, confirmed by
-// its header being read.
-Match Recognise(Bytes head) {
-  if (HasAt(head, 0, kContainerSignature)) return Match::Certain;
+// The container's signature box makes an ISO media file a JPEG XL image, for certain.
+Match RecogniseContainer(Bytes head) {
+  return HasAt(head, 0, kContainerSignature) ? Match::Certain : Match::None;
+}
+
+// The bare codestream's FF 0A is two bytes, confirmed by its header being read.
+Match RecogniseCodestream(Bytes head) {
   return HasAt(head, 0, kCodestreamSignature) ? Match::Structural : Match::None;
 }
 
@@ -226,38 +230,24 @@ struct Container {
 // order, and where the Exif box lies.
 Container WalkBoxes(Source& source) {
   Container container;
-  std::uint64_t offset = kContainerSignature.size();
-  for (int box = 0; box < kMaxBoxes && offset < source.Size(); ++box) {
-    const std::vector<std::uint8_t> bytes = source.Read(offset, 16);
-    ByteReader reader(bytes);
-    std::uint64_t size = reader.U32BE();
-    const std::string_view type = reader.Text(4);
-    std::uint64_t headerSize = 8;
-    if (size == 1) {
-      size = reader.U64BE();
-      headerSize = 16;
-    } else if (size == 0) {
-      size = source.Size() - offset;  // the last box runs to the end of the file
-    }
-    if (reader.Failed() || size < headerSize) break;
-    const std::uint64_t payload = offset + headerSize;
-    const std::uint64_t length = size - headerSize;
+  iso::FileBoxWalk walk(source, kContainerSignature.size(), source.Size());
+  iso::FileBox box;
+  for (int boxes = 0; boxes < kMaxBoxes && walk.Next(box); ++boxes) {
+    const std::uint64_t length = box.PayloadSize();
     const std::size_t room = kHeaderPeek - container.codestreamStart.size();
     const auto append = [&](std::uint64_t from, std::uint64_t count) {
       const std::vector<std::uint8_t> part =
           source.Read(from, static_cast<std::size_t>(std::min<std::uint64_t>(count, room)));
       container.codestreamStart.insert(container.codestreamStart.end(), part.begin(), part.end());
     };
-    if (type == "jxlc" && container.codestreamStart.empty()) {
-      append(payload, length);
-    } else if (type == "jxlp" && length >= 4 && room > 0) {
-      append(payload + 4, length - 4);  // after the part's index
-    } else if (type == "Exif" && container.exifOffset == 0 && length >= 4) {
-      container.exifOffset = payload;
+    if (box.Type() == iso::Type("jxlc") && container.codestreamStart.empty()) {
+      append(box.payload, length);
+    } else if (box.Type() == iso::Type("jxlp") && length >= 4 && room > 0) {
+      append(box.payload + 4, length - 4);  // after the part's index
+    } else if (box.Type() == iso::Type("Exif") && container.exifOffset == 0 && length >= 4) {
+      container.exifOffset = box.payload;
       container.exifLength = length;
     }
-    if (source.Size() - offset <= size) break;
-    offset += size;
   }
   return container;
 }
@@ -302,9 +292,18 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
+extern const FormatParser kIsoMediaFormat;
+
 extern const FormatParser kJpegXlFormat{.name = "JPEG XL",
-                                        .recognise = Recognise,
+                                        .recognise = RecogniseContainer,
                                         .analyse = Analyse,
-                                        .signatureSize = kContainerSignature.size()};
+                                        .signatureSize = kContainerSignature.size(),
+                                        .refines = &kIsoMediaFormat};
+
+extern const FormatParser kJpegXlCodestreamFormat{.name = "JPEG XL codestream",
+                                                  .recognise = RecogniseCodestream,
+                                                  .analyse = Analyse,
+                                                  .signatureSize = kCodestreamSignature.size(),
+                                                  .strongest = Match::Structural};
 
 }  // namespace vxa

@@ -8,7 +8,6 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
-#include "formats/raw/TiffRaw.h"
 #include "metadata/ExifReader.h"
 #include "metadata/TiffStructure.h"
 
@@ -16,7 +15,8 @@ namespace vxa {
 
 namespace {
 
-// TIFF's header, BigTIFF's, or a camera maker's variant of it.
+// The TIFF structure, in its classic, big and camera raw header variants: which raw file a TIFF
+// structure holds is for the raw refinement (raw/TiffRaw.cpp) to tell.
 Match Recognise(Bytes head) {
   return tiff::HasHeaderSignature(head) ? Match::Certain : Match::None;
 }
@@ -107,8 +107,6 @@ const char* ColorTypeName(const Directory& directory) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  // Camera raw files keep their images in a TIFF structure of their own layout.
-  if (AnalyseCameraRawTiff(source, report)) return;
   report.General().Set("Format", "TIFF");
   StreamFields& image = report.Add(Kind::Image);
   image.Set("Format", "TIFF");

@@ -113,21 +113,12 @@ bool IsAvif(const std::vector<std::uint32_t>& brands) {
 
 // The payload of the first top-level meta box, at most kMaxMetaSize bytes of it.
 std::vector<std::uint8_t> ReadTopLevelMeta(Source& source) {
-  std::uint64_t offset = 0;
-  for (std::size_t boxes = 0; boxes < kMaxTopLevelBoxes && offset < source.Size(); ++boxes) {
-    const std::vector<std::uint8_t> headerBytes = source.Read(offset, 16);
-    ByteReader reader(headerBytes);
-    iso::BoxHeader header;
-    if (!iso::ReadBoxHeader(reader, header)) break;
-    const std::uint64_t left = source.Size() - offset;
-    const std::uint64_t size = header.size == 0 || header.size > left ? left : header.size;
-    if (header.type == Type("meta")) {
-      const std::uint64_t payload = size - header.headerSize;
-      return source.Read(offset + header.headerSize,
-                         static_cast<std::size_t>(std::min<std::uint64_t>(payload, kMaxMetaSize)));
-    }
-    offset += size;
-  }
+  iso::FileBoxWalk walk(source, 0, source.Size());
+  iso::FileBox box;
+  for (std::size_t boxes = 0; boxes < kMaxTopLevelBoxes && walk.Next(box); ++boxes)
+    if (box.Type() == Type("meta"))
+      return source.Read(box.payload, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                          box.PayloadSize(), kMaxMetaSize)));
   return {};
 }
 
@@ -513,7 +504,12 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kHeifFormat{
-    .name = "HEIF", .recognise = Recognise, .analyse = Analyse, .signatureSize = kBrandsSize};
+extern const FormatParser kIsoMediaFormat;
+
+extern const FormatParser kHeifFormat{.name = "HEIF",
+                                      .recognise = Recognise,
+                                      .analyse = Analyse,
+                                      .signatureSize = kBrandsSize,
+                                      .refines = &kIsoMediaFormat};
 
 }  // namespace vxa

@@ -56,10 +56,16 @@ constexpr std::size_t kMaxIndexSize = 64u << 10;
 // Bytes read of a chapter text sample: a length and a title.
 constexpr std::size_t kMaxChapterSample = 1024;
 
-// A box type at offset 4: a structure that HEIF, a profile of it, recognises more surely.
+// A file of boxes whose first is the file type box, or whose file type box follows a signature
+// box of 12 bytes (as JPEG 2000 and JPEG XL place theirs), is certainly an ISO media file: the
+// formats that profile it (HEIF, CR3, JPEG 2000, JPEG XL) are its refinements. A movie, media
+// data or free box first is a box type at offset 4, as other data may hold by chance.
 Match Recognise(Bytes head) {
-  const bool box = HasAt(head, 4, "ftyp") || HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") ||
-                   HasAt(head, 4, "free") || HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
+  if (HasAt(head, 4, "ftyp")) return Match::Certain;
+  if (HasAt(head, 0, std::string_view("\0\0\0\x0C", 4)) && HasAt(head, 16, "ftyp"))
+    return Match::Certain;
+  const bool box = HasAt(head, 4, "moov") || HasAt(head, 4, "mdat") || HasAt(head, 4, "free") ||
+                   HasAt(head, 4, "wide") || HasAt(head, 4, "skip");
   return box ? Match::Structural : Match::None;
 }
 
@@ -135,8 +141,8 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int depth,
                     MovieImage& image, std::size_t& boxes) {
   for (std::uint64_t offset = start; offset < end && boxes < kMaxMovieBoxes; ++boxes) {
-    const std::vector<std::uint8_t> headerBytes =
-        source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(16, end - offset)));
+    const std::vector<std::uint8_t> headerBytes = source.Read(
+        offset, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBoxHeaderSize, end - offset)));
     ByteReader reader(headerBytes);
     BoxHeader header;
     if (!ReadBoxHeader(reader, header)) return;
@@ -155,6 +161,8 @@ void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int 
     const std::size_t boxAt = image.bytes.size();
     image.bytes.resize(boxAt + 8);
     PutU32(image.bytes, boxAt + 4, header.type);
+    if (header.type == Type("uuid"))
+      image.bytes.insert(image.bytes.end(), header.userType.begin(), header.userType.end());
     if (IsMovieContainer(header.type)) {
       if (depth < kMaxMovieDepth)
         CopyMovieBoxes(source, payloadAt, payloadAt + payloadSize, depth + 1, image, boxes);
@@ -218,7 +226,7 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
       walk.fragmentsComplete = false;
       break;
     }
-    const std::vector<std::uint8_t> headerBytes = source.Read(offset, 16);
+    const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
     ByteReader reader(headerBytes);
     BoxHeader header;
     if (!ReadBoxHeader(reader, header)) {
@@ -291,7 +299,7 @@ std::vector<std::uint8_t> ReadFragmentIndex(Source& source, const Walk& walk) {
 void ReadLastFragment(Source& source, const Walk& walk, std::vector<Track>& ends) {
   const std::uint64_t offset = LastIndexedFragment(ReadFragmentIndex(source, walk));
   if (offset == 0 || offset >= source.Size()) return;
-  const std::vector<std::uint8_t> headerBytes = source.Read(offset, 16);
+  const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
   ByteReader reader(headerBytes);
   BoxHeader header;
   if (!ReadBoxHeader(reader, header) || header.type != Type("moof")) return;
@@ -681,10 +689,7 @@ void AnalyseIsoMedia(Source& source, MediaReport& report) {
   ReportChapters(source, movie, report);
 }
 
-extern const FormatParser kIsoMediaFormat{.name = "MPEG-4",
-                                          .recognise = Recognise,
-                                          .analyse = AnalyseIsoMedia,
-                                          .signatureSize = 8,
-                                          .strongest = Match::Structural};
+extern const FormatParser kIsoMediaFormat{
+    .name = "MPEG-4", .recognise = Recognise, .analyse = AnalyseIsoMedia, .signatureSize = 20};
 
 }  // namespace vxa

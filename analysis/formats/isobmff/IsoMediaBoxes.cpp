@@ -1,5 +1,8 @@
 #include "formats/isobmff/IsoMediaBoxes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/TextCodec.h"
 
 namespace vxa::iso {
@@ -35,7 +38,47 @@ bool ReadBoxHeader(ByteReader& reader, BoxHeader& header) {
     header.size = reader.U64BE();
     header.headerSize = 16;
   }
+  if (header.type == Type("uuid")) {
+    if (!reader.Has(kUserTypeSize)) return false;
+    for (std::uint8_t& byte : header.userType) byte = reader.U8();
+    header.headerSize += kUserTypeSize;
+  }
   return header.size == 0 || header.size >= header.headerSize;
+}
+
+bool BoxHeader::IsUuid(const std::array<std::uint8_t, kUserTypeSize>& uuid) const {
+  return type == Type("uuid") && userType == uuid;
+}
+
+bool FileBoxWalk::Next(FileBox& box) {
+  if (done_ || position_ >= end_ || end_ - position_ < 8) {
+    done_ = true;
+    return false;
+  }
+  const std::uint64_t left = end_ - position_;
+  const std::vector<std::uint8_t> bytes = source_.Read(
+      position_, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBoxHeaderSize, left)));
+  ByteReader reader(bytes);
+  BoxHeader header;
+  if (!ReadBoxHeader(reader, header)) {
+    broken_ = done_ = true;
+    return false;
+  }
+  std::uint64_t size = header.size == 0 ? left : header.size;
+  if (size > left) {
+    size = left;
+    broken_ = done_ = true;
+  }
+  if (size < header.headerSize) {
+    broken_ = done_ = true;
+    return false;
+  }
+  box.header = header;
+  box.start = position_;
+  box.payload = position_ + header.headerSize;
+  box.end = position_ + size;
+  position_ = box.end;
+  return true;
 }
 
 bool BoxWalk::Next(std::uint32_t& type, ByteReader& payload) {

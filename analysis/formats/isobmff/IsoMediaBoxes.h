@@ -1,12 +1,15 @@
-// Boxes of the ISO base media file format (MP4, M4A, MOV, 3GP): header reading and a bounded
-// walk over the children of a box held in memory.
+// Boxes of the ISO base media file format (MP4, M4A, MOV, 3GP, HEIF, CR3, JPEG XL's container,
+// JPEG 2000's JP2): header reading, and bounded walks over the boxes of a span held in memory or
+// of a span of the file. Every family whose files are made of these boxes walks them here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/ByteReader.h"
+#include "core/Source.h"
 
 namespace vxa::iso {
 
@@ -25,15 +28,54 @@ std::string TypeText(std::uint32_t type);
 // The type with trailing spaces dropped ("qt  " -> "qt"), empty when it holds no printable text.
 std::string BrandText(std::uint32_t type);
 
+// The longest box header: 32-bit size, type, 64-bit size, a uuid box's extended type.
+constexpr std::size_t kMaxBoxHeaderSize = 32;
+constexpr std::size_t kUserTypeSize = 16;
+
 struct BoxHeader {
   std::uint32_t type = 0;
-  std::uint64_t size = 0;        // the whole box, header included; 0 = up to the end
-  std::uint32_t headerSize = 0;  // 8, or 16 with a 64-bit size
+  std::uint64_t size = 0;        // the whole box, header included; 0 = to the end of its span
+  std::uint32_t headerSize = 0;  // 8, 16 with a 64-bit size, 16 more for a uuid's extended type
+  std::array<std::uint8_t, kUserTypeSize> userType{};  // a uuid box's extended type
+  bool IsUuid(const std::array<std::uint8_t, kUserTypeSize>& uuid) const;
 };
 
-// Reads a box header: a 32-bit size and the type, then a 64-bit size when the first is 1.
-// False when the header is cut off or its size is smaller than the header itself.
+// Reads a box header: a 32-bit size and the type, then a 64-bit size when the first is 1, then
+// a uuid box's extended type. False when the header is cut off or its size is smaller than the
+// header itself.
 bool ReadBoxHeader(ByteReader& reader, BoxHeader& header);
+
+// A box of a span of the file: where its header starts, where its payload (after the whole
+// header) starts, and where it ends, cut at the end of the span.
+struct FileBox {
+  BoxHeader header;
+  std::uint64_t start = 0;
+  std::uint64_t payload = 0;
+  std::uint64_t end = 0;
+  std::uint32_t Type() const { return header.type; }
+  std::uint64_t PayloadSize() const { return end - payload; }
+};
+
+// The boxes of a span of the file, in file order, each header read from the file as the walk
+// reaches it. A box of size 0 runs to the span's end; a box that claims to run past it is given
+// cut there and ends the walk (Broken), as does a header that is cut off or invalid. Fewer than
+// 8 bytes left is a clean end: padding some writers leave. The caller bounds the count.
+class FileBoxWalk {
+ public:
+  FileBoxWalk(Source& source, std::uint64_t start, std::uint64_t end)
+      : source_(source), position_(start), end_(end) {}
+  // The next box; false at the end or at a malformed header.
+  bool Next(FileBox& box);
+  // True when the walk stopped at a malformed header or a box cut by the span's end.
+  bool Broken() const { return broken_; }
+
+ private:
+  Source& source_;
+  std::uint64_t position_;
+  std::uint64_t end_;
+  bool broken_ = false;
+  bool done_ = false;
+};
 
 // Child boxes of a payload held in memory, in file order. A box whose size runs past the end of
 // the payload (a truncated file) gives what remains of it; a malformed header ends the walk.

@@ -10,6 +10,7 @@
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "formats/isobmff/IsoMediaBoxes.h"
 #include "metadata/ExifReader.h"
 #include "metadata/TiffStructure.h"
 
@@ -18,67 +19,32 @@ namespace vxa {
 namespace {
 
 // A CR3 holds a dozen top-level boxes and its tracks a few each; more is not a camera's file.
-constexpr int kMaxBoxesPerLevel = 64;
-constexpr std::size_t kBoxHeaderSize = 8;
-constexpr std::size_t kUuidSize = 16;
+constexpr std::size_t kMaxBoxesPerLevel = 64;
 // The visual sample entry up to its width and height, and its child boxes' start.
 constexpr std::size_t kSampleEntryWidthOffset = 32;
 constexpr std::size_t kSampleEntryChildrenOffset = 90;
 constexpr std::size_t kStsdHeaderSize = 8;  // version, flags, entry count
 
-constexpr std::array<std::uint8_t, kUuidSize> kCanonUuid = {
+constexpr std::array<std::uint8_t, iso::kUserTypeSize> kCanonUuid = {
     0x85, 0xC0, 0xB6, 0x87, 0x82, 0x0F, 0x11, 0xE0, 0x81, 0x11, 0xF4, 0xCE, 0x46, 0x2B, 0x6A, 0x48};
-constexpr std::array<std::uint8_t, kUuidSize> kPreviewUuid = {
+constexpr std::array<std::uint8_t, iso::kUserTypeSize> kPreviewUuid = {
     0xEA, 0xF4, 0x2B, 0x5E, 0x1C, 0x98, 0x4B, 0x88, 0xB9, 0xFB, 0xB7, 0xDC, 0x40, 0x6E, 0x4D, 0x16};
 
-struct Box {
-  std::string type;
-  std::uint64_t start = 0;    // its header
-  std::uint64_t content = 0;  // after its header
-  std::uint64_t end = 0;      // clipped to its parent
-};
+using iso::FileBox;
+using iso::Type;
 
-// The boxes from `start` to `end`, each clipped to it; the walk stops at a box that cannot be.
-std::vector<Box> Children(Source& source, std::uint64_t start, std::uint64_t end) {
-  std::vector<Box> boxes;
-  std::uint64_t position = start;
-  for (int i = 0; i < kMaxBoxesPerLevel && end - position >= kBoxHeaderSize && position < end;
-       ++i) {
-    const std::vector<std::uint8_t> header = source.Read(position, 16);
-    ByteReader reader(header);
-    std::uint64_t size = reader.U32BE();
-    Box box;
-    box.type = std::string(reader.Text(4));
-    if (reader.Failed()) break;
-    std::uint64_t headerSize = kBoxHeaderSize;
-    if (size == 1) {
-      size = reader.U64BE();
-      headerSize = 16;
-      if (reader.Failed()) break;
-    } else if (size == 0) {
-      size = end - position;
-    }
-    if (size < headerSize) break;
-    box.start = position;
-    box.content = position + headerSize;
-    box.end = size > end - position ? end : position + size;
-    if (box.content > box.end) break;
-    boxes.push_back(box);
-    position = box.end;
-  }
+// The boxes from `start` to `end`, each cut at `end`; the walk stops at a box that cannot be.
+std::vector<FileBox> Children(Source& source, std::uint64_t start, std::uint64_t end) {
+  std::vector<FileBox> boxes;
+  iso::FileBoxWalk walk(source, start, end);
+  for (FileBox box; boxes.size() < kMaxBoxesPerLevel && walk.Next(box);) boxes.push_back(box);
   return boxes;
 }
 
-const Box* Find(const std::vector<Box>& boxes, std::string_view type) {
-  for (const Box& box : boxes)
-    if (box.type == type) return &box;
+const FileBox* Find(const std::vector<FileBox>& boxes, std::uint32_t type) {
+  for (const FileBox& box : boxes)
+    if (box.Type() == type) return &box;
   return nullptr;
-}
-
-bool IsUuid(Source& source, const Box& box, const std::array<std::uint8_t, kUuidSize>& uuid) {
-  if (box.type != "uuid" || box.end - box.content < kUuidSize) return false;
-  const std::vector<std::uint8_t> bytes = source.Read(box.content, kUuidSize);
-  return std::equal(bytes.begin(), bytes.end(), uuid.begin(), uuid.end());
 }
 
 struct Picture {
@@ -88,17 +54,17 @@ struct Picture {
 };
 
 // The picture a track's CRAW sample entry describes.
-std::optional<Picture> TrackPicture(Source& source, const Box& trak) {
-  Box stsd = trak;
-  for (const std::string_view type : {"mdia", "minf", "stbl", "stsd"}) {
-    const std::vector<Box> children = Children(source, stsd.content, stsd.end);
-    const Box* next = Find(children, type);
+std::optional<Picture> TrackPicture(Source& source, const FileBox& trak) {
+  FileBox stsd = trak;
+  for (const std::uint32_t type : {Type("mdia"), Type("minf"), Type("stbl"), Type("stsd")}) {
+    const std::vector<FileBox> children = Children(source, stsd.payload, stsd.end);
+    const FileBox* next = Find(children, type);
     if (next == nullptr) return std::nullopt;
     stsd = *next;
   }
-  if (stsd.end - stsd.content < kStsdHeaderSize) return std::nullopt;
-  const std::vector<Box> entries = Children(source, stsd.content + kStsdHeaderSize, stsd.end);
-  const Box* craw = Find(entries, "CRAW");
+  if (stsd.PayloadSize() < kStsdHeaderSize) return std::nullopt;
+  const std::vector<FileBox> entries = Children(source, stsd.payload + kStsdHeaderSize, stsd.end);
+  const FileBox* craw = Find(entries, Type("CRAW"));
   if (craw == nullptr || craw->end - craw->start < kSampleEntryChildrenOffset) return std::nullopt;
   const std::vector<std::uint8_t> size = source.Read(craw->start + kSampleEntryWidthOffset, 4);
   ByteReader reader(size);
@@ -107,14 +73,14 @@ std::optional<Picture> TrackPicture(Source& source, const Box& trak) {
   picture.height = reader.U16BE();
   if (reader.Failed()) return std::nullopt;
   picture.jpeg = Find(Children(source, craw->start + kSampleEntryChildrenOffset, craw->end),
-                      "JPEG") != nullptr;
+                      Type("JPEG")) != nullptr;
   return picture;
 }
 
 // A thumbnail's or preview's width and height, `offset` bytes into its box.
-std::optional<Picture> SizeAt(Source& source, const Box& box, std::uint64_t offset) {
-  if (box.end - box.content < offset + 4) return std::nullopt;
-  const std::vector<std::uint8_t> bytes = source.Read(box.content + offset, 4);
+std::optional<Picture> SizeAt(Source& source, const FileBox& box, std::uint64_t offset) {
+  if (box.PayloadSize() < offset + 4) return std::nullopt;
+  const std::vector<std::uint8_t> bytes = source.Read(box.payload + offset, 4);
   ByteReader reader(bytes);
   Picture picture;
   picture.width = reader.U16BE();
@@ -125,9 +91,9 @@ std::optional<Picture> SizeAt(Source& source, const Box& box, std::uint64_t offs
 }
 
 // IFD0's image size in the CMT1 block, as the camera states the raw image's.
-std::optional<Picture> Ifd0Size(Source& source, const Box& cmt1) {
+std::optional<Picture> Ifd0Size(Source& source, const FileBox& cmt1) {
   const std::optional<tiff::Structure> block =
-      tiff::OpenStructure(source, cmt1.content, cmt1.end - cmt1.content);
+      tiff::OpenStructure(source, cmt1.payload, cmt1.PayloadSize());
   if (!block) return std::nullopt;
   const tiff::Reader& reader = block->reader;
   const std::optional<tiff::Directory> ifd0 = reader.ReadDirectory(block->header.firstDirectory);
@@ -155,36 +121,37 @@ void Analyse(Source& source, MediaReport& report) {
   StreamFields& raw = report.Add(Kind::Image);
   raw.Set("Format", "CR3");
 
-  const std::vector<Box> top = Children(source, 0, source.Size());
-  const Box* moov = Find(top, "moov");
+  const std::vector<FileBox> top = Children(source, 0, source.Size());
+  const FileBox* moov = Find(top, Type("moov"));
   std::vector<ExifBlock> blocks;
   std::optional<Picture> stated, thumbnail, preview;
   std::vector<Picture> tracks;
   if (moov != nullptr) {
-    for (const Box& box : Children(source, moov->content, moov->end)) {
-      if (box.type == "trak") {
+    for (const FileBox& box : Children(source, moov->payload, moov->end)) {
+      if (box.Type() == Type("trak")) {
         if (const std::optional<Picture> picture = TrackPicture(source, box))
           tracks.push_back(*picture);
         continue;
       }
-      if (!IsUuid(source, box, kCanonUuid)) continue;
-      for (const Box& canon : Children(source, box.content + kUuidSize, box.end)) {
-        const ExifBlock block{canon.content, canon.end - canon.content,
-                              canon.type == "CMT2"   ? ExifDirectory::Exif
-                              : canon.type == "CMT4" ? ExifDirectory::Gps
+      if (!box.header.IsUuid(kCanonUuid)) continue;
+      for (const FileBox& canon : Children(source, box.payload, box.end)) {
+        const std::uint32_t type = canon.Type();
+        const ExifBlock block{canon.payload, canon.PayloadSize(),
+                              type == Type("CMT2")   ? ExifDirectory::Exif
+                              : type == Type("CMT4") ? ExifDirectory::Gps
                                                      : ExifDirectory::Ifd0};
-        if (canon.type == "CMT1" || canon.type == "CMT2" || canon.type == "CMT4")
+        if (type == Type("CMT1") || type == Type("CMT2") || type == Type("CMT4"))
           blocks.push_back(block);
-        if (canon.type == "CMT1") stated = Ifd0Size(source, canon);
-        if (canon.type == "THMB") thumbnail = SizeAt(source, canon, 4);
+        if (type == Type("CMT1")) stated = Ifd0Size(source, canon);
+        if (type == Type("THMB")) thumbnail = SizeAt(source, canon, 4);
       }
     }
   }
   // The preview box sits in a box of its own after the movie: 8 bytes, then "PRVW".
-  for (const Box& box : top) {
-    if (!IsUuid(source, box, kPreviewUuid)) continue;
-    const std::vector<Box> inside = Children(source, box.content + kUuidSize + 8, box.end);
-    if (const Box* prvw = Find(inside, "PRVW")) preview = SizeAt(source, *prvw, 6);
+  for (const FileBox& box : top) {
+    if (!box.header.IsUuid(kPreviewUuid)) continue;
+    const std::vector<FileBox> inside = Children(source, box.payload + 8, box.end);
+    if (const FileBox* prvw = Find(inside, Type("PRVW"))) preview = SizeAt(source, *prvw, 6);
   }
 
   // The raw image is the largest picture of the raw codec; the camera states its size without
@@ -219,7 +186,12 @@ void Analyse(Source& source, MediaReport& report) {
 
 }  // namespace
 
-extern const FormatParser kCr3Format{
-    .name = "CR3", .recognise = Recognise, .analyse = Analyse, .signatureSize = 12};
+extern const FormatParser kIsoMediaFormat;
+
+extern const FormatParser kCr3Format{.name = "CR3",
+                                     .recognise = Recognise,
+                                     .analyse = Analyse,
+                                     .signatureSize = 12,
+                                     .refines = &kIsoMediaFormat};
 
 }  // namespace vxa

@@ -1,11 +1,14 @@
-#include "formats/raw/TiffRaw.h"
-
+// Camera raw files built on TIFF (CR2, NEF, NRW, ARW, SR2, SRF, DNG, ORF, PEF, RW2, RWL, ERF, KDC,
+// DCR, 3FR, IIQ, MOS, SRW, MEF): told from a plain TIFF by their signature, their make and the
+// layout of their directories. They are one refinement of TIFF in the registry (kTiffRawFormat):
+// one reader tells them apart.
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "core/Signature.h"
+#include "formats/FormatParser.h"
 #include "metadata/EmbeddedJpeg.h"
 #include "metadata/ExifReader.h"
 #include "metadata/TiffStructure.h"
@@ -215,24 +218,47 @@ void SetPicture(Source& source, const Image& image, StreamFields& stream) {
     stream.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(image.compression)));
 }
 
-}  // namespace
-
-bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
-  const Bytes head = source.Prefix(16);
-  const std::optional<tiff::Header> header = tiff::ReadHeader(head);
-  if (!header) return false;
-  const tiff::Reader reader(source, *header);
-  Walk walk(reader);
-  walk.Chain(header->firstDirectory);
-  const tiff::Directory& ifd0 = walk.Ifd0();
-  const auto text = [&](std::uint16_t tag) {
-    const tiff::Entry* entry = ifd0.Find(tag);
+// A TIFF-structured file's directories, walked, and the raw type they make: empty for a plain
+// TIFF.
+struct RawTiff {
+  RawTiff(Source& source, const tiff::Header& tiffHeader)
+      : header(tiffHeader), reader(source, header), walk(reader) {
+    walk.Chain(header.firstDirectory);
+    type = RawType(source.Prefix(16), header, Text(tiff::kMake), Text(tiff::kModel), walk.Ifd0(),
+                   walk.Images());
+  }
+  RawTiff(const RawTiff&) = delete;
+  RawTiff& operator=(const RawTiff&) = delete;
+  std::string Text(std::uint16_t tag) const {
+    const tiff::Entry* entry = walk.Ifd0().Find(tag);
     return entry ? reader.Text(*entry) : std::string();
-  };
-  const std::vector<Image>& images = walk.Images();
-  const std::string type =
-      RawType(head, *header, text(tiff::kMake), text(tiff::kModel), ifd0, images);
-  if (type.empty()) return false;
+  }
+
+  const tiff::Header header;
+  const tiff::Reader reader;
+  Walk walk;
+  std::string type;
+};
+
+// A TIFF structure that is a camera's raw file, for certain: its header variant, or its make
+// and directories of sensor data.
+Match RecogniseCameraRaw(Source& source) {
+  const std::optional<tiff::Header> header = tiff::ReadHeader(source.Prefix(16));
+  return header && !RawTiff(source, *header).type.empty() ? Match::Certain : Match::None;
+}
+
+// Reads the file as a camera raw file: the raw image first, then its previews and thumbnails,
+// each an Image stream, and the camera's metadata.
+void AnalyseCameraRaw(Source& source, MediaReport& report) {
+  const std::optional<tiff::Header> tiffHeader = tiff::ReadHeader(source.Prefix(16));
+  if (!tiffHeader) return;
+  const RawTiff structure(source, *tiffHeader);
+  if (structure.type.empty()) return;
+  const tiff::Header& header = structure.header;
+  const tiff::Reader& reader = structure.reader;
+  const tiff::Directory& ifd0 = structure.walk.Ifd0();
+  const std::vector<Image>& images = structure.walk.Images();
+  const std::string& type = structure.type;
 
   report.General().Set("Format", type);
   StreamFields& raw = report.Add(Kind::Image);
@@ -241,7 +267,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
   Image rawImage = rawIndex >= 0 ? images[rawIndex] : Image{};
   std::int64_t width = rawImage.width, height = rawImage.height;
   const auto [exifWidth, exifHeight] = ExifDimensions(reader, ifd0);
-  if (header->magic == tiff::kPanasonicMagic) {
+  if (header.magic == tiff::kPanasonicMagic) {
     const auto value = [&](std::uint16_t tag) -> std::int64_t {
       const tiff::Entry* entry = ifd0.Find(tag);
       return entry ? reader.Integer(*entry).value_or(0) : 0;
@@ -254,7 +280,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     height = exifHeight;
   }
   SetSize(raw, width, height);
-  if (header->magic == tiff::kPanasonicMagic) {  // Panasonic numbers these tags its own way
+  if (header.magic == tiff::kPanasonicMagic) {  // Panasonic numbers these tags its own way
     rawImage.bitsPerSample = PanasonicValue(reader, ifd0, kPanasonicBitsPerSample);
     rawImage.compression = PanasonicValue(reader, ifd0, kPanasonicCompression);
   }
@@ -263,7 +289,7 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     raw.Set("Compression", tiff::CompressionName(static_cast<std::uint32_t>(rawImage.compression)));
   ReadExif(source, 0, source.Size(), raw, report.General());
   tiff::ReportXmpAndIptc(source, ifd0, raw, report.General());
-  if (header->magic == tiff::kPanasonicMagic && !raw.Has("ISO"))
+  if (header.magic == tiff::kPanasonicMagic && !raw.Has("ISO"))
     if (const tiff::Entry* iso = ifd0.Find(kPanasonicIso))
       if (const std::optional<std::int64_t> value = reader.Integer(*iso); value && *value > 0)
         raw.Set("ISO", std::to_string(*value));
@@ -275,14 +301,24 @@ bool AnalyseCameraRawTiff(Source& source, MediaReport& report) {
     if (HoldsSensorData(image)) continue;
     SetPicture(source, image, report.Add(Kind::Image));
   }
-  if (header->magic == tiff::kPanasonicMagic)
+  if (header.magic == tiff::kPanasonicMagic)
     if (const tiff::Entry* jpeg = ifd0.Find(kPanasonicJpgFromRaw)) {
       const EmbeddedJpeg embedded = ReadEmbeddedJpeg(source, jpeg->valueOffset, jpeg->count);
       StreamFields& preview = report.Add(Kind::Image);
       preview.Set("Format", "JPEG");
       SetSize(preview, embedded.width, embedded.height);
     }
-  return true;
 }
+
+}  // namespace
+
+extern const FormatParser kTiffFormat;
+
+// One format for every raw type built on TIFF: they share this reader, which tells them apart.
+extern const FormatParser kTiffRawFormat{.name = "TIFF camera raw",
+                                         .recognise = nullptr,
+                                         .analyse = AnalyseCameraRaw,
+                                         .refines = &kTiffFormat,
+                                         .recogniseFile = RecogniseCameraRaw};
 
 }  // namespace vxa

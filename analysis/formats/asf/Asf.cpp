@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "codecs/AviCodecs.h"
+#include "codecs/WaveFormat.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
-#include "formats/riff/WaveFormat.h"
 
 namespace vxa {
 

@@ -10,7 +10,7 @@
 #include "codecs/Mpeg4Visual.h"
 #include "codecs/MpegVideo.h"
 #include "codecs/Vp9.h"
-#include "formats/riff/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 
 namespace vxa {
 

@@ -17,12 +17,12 @@
 #include "codecs/CodecFields.h"
 #include "codecs/Dts.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/WaveFormat.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
 #include "formats/riff/RiffInfo.h"
-#include "formats/riff/WaveFormat.h"
 
 namespace vxa {
 

@@ -1,4 +1,4 @@
-#include "formats/riff/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 
 #include <algorithm>
 #include <cstdio>

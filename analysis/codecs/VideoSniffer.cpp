@@ -36,8 +36,8 @@ bool HasMpegPicture(Bytes stream) {
     if (code == kPictureStart &&
         (following == kExtensionStart || following == kUserDataStart || following == 0x01))
       return true;
-    const bool slices =
-        code >= 0x01 && code <= kLastSliceStart && following >= 0x01 && following <= kLastSliceStart;
+    const bool slices = code >= 0x01 && code <= kLastSliceStart && following >= 0x01 &&
+                        following <= kLastSliceStart;
     if (!slices || (following != code && following != code + 1))
       rowSteps = 0;
     else if (following == code + 1 && ++rowSteps >= kSliceRowSteps)

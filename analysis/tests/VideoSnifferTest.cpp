@@ -52,15 +52,15 @@ TEST(VideoSniffer, NamesTheFormatOfTheFirstStartCode) {
        Id::MpegVideo},
       {"MPEG-4 visual object sequence", {0, 0, 1, 0xB0, 0x01, 0, 0, 1, 0xB5}, Id::Mpeg4Visual},
       {"MPEG-4 video object, then its layer",
-       {0, 0, 1, 0x01, 0, 0, 1, 0x20, 0x08, 0xC8, 0x0D}, Id::Mpeg4Visual},
+       {0, 0, 1, 0x01, 0, 0, 1, 0x20, 0x08, 0xC8, 0x0D},
+       Id::Mpeg4Visual},
       {"MPEG-4 video object layer, then a picture",
        {0, 0, 1, 0x20, 0x08, 0xC8, 0x0D, 0, 0, 1, 0xB6, 0x10},
        Id::Mpeg4Visual},
       {"no start code", {0x47, 0x40, 0x00, 0x10, 0x00, 0x00}, Id::Unknown},
       {"a start code without the bytes after it", {0, 0, 1, 0x67, 0x42}, Id::Unknown},
   };
-  for (const SniffCase& c : cases)
-    EXPECT_EQ(codec::SniffVideo(c.bytes), c.expected) << c.what;
+  for (const SniffCase& c : cases) EXPECT_EQ(codec::SniffVideo(c.bytes), c.expected) << c.what;
 }
 
 // The rules leave no header to the order in which the two codecs are tried: no pair of bytes
@@ -123,7 +123,8 @@ TEST(VideoSniffer, StreamsThatStartWithTheirDelimiter) {
     EXPECT_EQ(FieldOf(raw, Kind::General, 0, "Format"), c.format);
     ASSERT_EQ(raw.Count(Kind::Video), 1u);
     EXPECT_EQ(FieldOf(raw, Kind::Video, 0, "Format"), c.format);
-    EXPECT_EQ(FieldOf(raw, Kind::Video, 0, "Width"), FieldOf(AnalyseFixture(c.fixture), Kind::Video, 0, "Width"));
+    EXPECT_EQ(FieldOf(raw, Kind::Video, 0, "Width"),
+              FieldOf(AnalyseFixture(c.fixture), Kind::Video, 0, "Width"));
 
     const MediaReport ps = AnalyseBytes(ProgramStreamOf(stream));
     EXPECT_EQ(FieldOf(ps, Kind::General, 0, "Format"), "MPEG-PS");

@@ -202,20 +202,20 @@ std::uint64_t ReadTrailingTag(Source& source, std::uint64_t start, AudioTags& ta
   return ReadId3v1(tail, tags) ? size - kId3v1Size : size;
 }
 
-std::string CarriedFormat(StreamCodec codec) {
-  switch (codec) {
+std::string CarriedFormat(StreamCodec unit) {
+  switch (unit) {
     case StreamCodec::AacAdts:
-      return "AAC";
+      return std::string(codec::Name(codec::Id::Aac));
     case StreamCodec::Ac3:
-      return "AC-3";  // the codec unit names E-AC-3 frames
+      return std::string(codec::Name(codec::Id::Ac3));  // the codec unit names E-AC-3 frames
     case StreamCodec::Dts:
-      return "DTS";
+      return std::string(codec::Name(codec::Id::Dts));
     case StreamCodec::Avc:
-      return "AVC";
+      return std::string(codec::Name(codec::Id::Avc));
     case StreamCodec::Hevc:
-      return "HEVC";
+      return std::string(codec::Name(codec::Id::Hevc));
     case StreamCodec::MpegVideo:
-      return "MPEG Video";
+      return std::string(codec::Name(codec::Id::MpegVideo));
     default:
       return {};
   }

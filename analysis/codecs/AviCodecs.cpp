@@ -8,49 +8,51 @@ namespace vxa {
 
 namespace {
 
+using codec::Id;
+
 struct FourCcName {
   std::string_view fourCc;
-  std::string_view format;
+  codec::Named codec;
 };
 
 // Common video FourCCs; the list is compared without regard to case.
 constexpr std::array kVideoFourCcs = {
-    FourCcName{"XVID", "MPEG-4 Visual"},
-    FourCcName{"DIVX", "MPEG-4 Visual"},
-    FourCcName{"DX50", "MPEG-4 Visual"},
-    FourCcName{"FMP4", "MPEG-4 Visual"},
-    FourCcName{"MP4V", "MPEG-4 Visual"},
-    FourCcName{"3IV2", "MPEG-4 Visual"},
-    FourCcName{"M4S2", "MPEG-4 Visual"},
-    FourCcName{"XVIX", "MPEG-4 Visual"},
+    FourCcName{"XVID", Id::Mpeg4Visual},
+    FourCcName{"DIVX", Id::Mpeg4Visual},
+    FourCcName{"DX50", Id::Mpeg4Visual},
+    FourCcName{"FMP4", Id::Mpeg4Visual},
+    FourCcName{"MP4V", Id::Mpeg4Visual},
+    FourCcName{"3IV2", Id::Mpeg4Visual},
+    FourCcName{"M4S2", Id::Mpeg4Visual},
+    FourCcName{"XVIX", Id::Mpeg4Visual},
     FourCcName{"DIV3", "MS-MPEG4 v3"},
     FourCcName{"MP43", "MS-MPEG4 v3"},
     FourCcName{"DIV4", "MS-MPEG4 v3"},
     FourCcName{"MP42", "MS-MPEG4 v2"},
     FourCcName{"MPG4", "MS-MPEG4 v1"},
-    FourCcName{"H264", "AVC"},
-    FourCcName{"X264", "AVC"},
-    FourCcName{"AVC1", "AVC"},
-    FourCcName{"DAVC", "AVC"},
-    FourCcName{"VSSH", "AVC"},
-    FourCcName{"HEVC", "HEVC"},
-    FourCcName{"H265", "HEVC"},
-    FourCcName{"HVC1", "HEVC"},
-    FourCcName{"HEV1", "HEVC"},
+    FourCcName{"H264", Id::Avc},
+    FourCcName{"X264", Id::Avc},
+    FourCcName{"AVC1", Id::Avc},
+    FourCcName{"DAVC", Id::Avc},
+    FourCcName{"VSSH", Id::Avc},
+    FourCcName{"HEVC", Id::Hevc},
+    FourCcName{"H265", Id::Hevc},
+    FourCcName{"HVC1", Id::Hevc},
+    FourCcName{"HEV1", Id::Hevc},
     FourCcName{"MJPG", "MJPEG"},
     FourCcName{"AVRN", "MJPEG"},
     FourCcName{"DMB1", "MJPEG"},
-    FourCcName{"MPG1", "MPEG Video"},
-    FourCcName{"MPG2", "MPEG Video"},
-    FourCcName{"MPEG", "MPEG Video"},
+    FourCcName{"MPG1", Id::MpegVideo},
+    FourCcName{"MPG2", Id::MpegVideo},
+    FourCcName{"MPEG", Id::MpegVideo},
     FourCcName{"DVSD", "DV"},
     FourCcName{"DV25", "DV"},
     FourCcName{"DV50", "DV"},
     FourCcName{"HFYU", "HuffYUV"},
     FourCcName{"FFV1", "FFV1"},
-    FourCcName{"VP80", "VP8"},
-    FourCcName{"VP90", "VP9"},
-    FourCcName{"AV01", "AV1"},
+    FourCcName{"VP80", Id::Vp8},
+    FourCcName{"VP90", Id::Vp9},
+    FourCcName{"AV01", Id::Av1},
     FourCcName{"WMV1", "WMV1"},
     FourCcName{"WMV2", "WMV2"},
     FourCcName{"WMV3", "VC-1"},
@@ -80,10 +82,14 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view VideoFourCcFormat(std::string_view fourCc) {
+codec::Named VideoFourCcCodec(std::string_view fourCc) {
   for (const FourCcName& entry : kVideoFourCcs)
-    if (SameLetters(entry.fourCc, fourCc)) return entry.format;
+    if (SameLetters(entry.fourCc, fourCc)) return entry.codec;
   return {};
+}
+
+std::string_view VideoFourCcFormat(std::string_view fourCc) {
+  return VideoFourCcCodec(fourCc).name;
 }
 
 std::string FourCcText(Bytes fourCc) {

@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/CodecId.h"
 #include "core/ByteReader.h"
 
 namespace vxa {
 
-// Format name of a video FourCC ("XVID" -> "MPEG-4 Visual"), or "" when unknown. Case-blind.
+// The codec of a video FourCC ("XVID" -> MPEG-4 Visual), unknown and unnamed when the list does
+// not hold it. Case-blind.
+codec::Named VideoFourCcCodec(std::string_view fourCc);
+// Its name ("XVID" -> "MPEG-4 Visual"), or "".
 std::string_view VideoFourCcFormat(std::string_view fourCc);
 
 // A FourCC as text when all four bytes are printable ASCII (trailing spaces kept), else "".

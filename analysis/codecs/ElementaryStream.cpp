@@ -28,18 +28,41 @@ bool IsVideo(StreamCodec codec) {
   }
 }
 
+bool UsesStartCodes(StreamCodec codec) {
+  return codec == StreamCodec::Avc || codec == StreamCodec::Hevc ||
+         codec == StreamCodec::MpegVideo || codec == StreamCodec::Mpeg4Visual;
+}
+
+std::optional<StreamCodec> StreamCodecOf(Id codec, std::string_view muxing) {
+  switch (codec) {
+    case Id::Avc:
+      return StreamCodec::Avc;
+    case Id::Hevc:
+      return StreamCodec::Hevc;
+    case Id::MpegVideo:
+      return StreamCodec::MpegVideo;
+    case Id::Mpeg4Visual:
+      return StreamCodec::Mpeg4Visual;
+    case Id::Vp9:
+      return StreamCodec::Vp9;
+    case Id::Av1:
+      return StreamCodec::Av1;
+    case Id::Aac:
+      return muxing == "LATM" ? StreamCodec::AacLatm : StreamCodec::AacAdts;
+    case Id::Ac3:
+    case Id::Eac3:
+      return StreamCodec::Ac3;
+    case Id::Dts:
+      return StreamCodec::Dts;
+    case Id::MpegAudio:
+      return StreamCodec::MpegAudio;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing) {
-  if (format == "AVC") return StreamCodec::Avc;
-  if (format == "HEVC") return StreamCodec::Hevc;
-  if (format == "MPEG Video") return StreamCodec::MpegVideo;
-  if (format == "MPEG-4 Visual") return StreamCodec::Mpeg4Visual;
-  if (format == "VP9") return StreamCodec::Vp9;
-  if (format == "AV1") return StreamCodec::Av1;
-  if (format == "AAC") return muxing == "LATM" ? StreamCodec::AacLatm : StreamCodec::AacAdts;
-  if (format == "AC-3" || format == "E-AC-3") return StreamCodec::Ac3;
-  if (format == "DTS") return StreamCodec::Dts;
-  if (format == "MPEG Audio") return StreamCodec::MpegAudio;
-  return std::nullopt;
+  return StreamCodecOf(IdOfName(format), muxing);
 }
 
 bool ReadVideoStream(StreamCodec codec, Bytes stream, VideoParameters& video) {
@@ -99,7 +122,7 @@ bool BeginsParameters(StreamCodec codec, std::uint8_t code) {
 }  // namespace
 
 std::size_t ParametersStart(StreamCodec codec, Bytes stream) {
-  if (!IsVideo(codec) || codec == StreamCodec::Vp9 || codec == StreamCodec::Av1) return 0;
+  if (!UsesStartCodes(codec)) return 0;
   for (std::size_t at = NextStartCode(stream, 0); at < stream.size();
        at = NextStartCode(stream, at + 1))
     if (BeginsParameters(codec, stream[at + 3])) return at;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "codecs/CodecId.h"
 #include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -27,10 +28,15 @@ enum class StreamCodec {
 };
 
 bool IsVideo(StreamCodec codec);
+// True for the video streams whose units follow start codes (MPEG video, MPEG-4 Visual, H.264 and
+// HEVC byte streams).
+bool UsesStartCodes(StreamCodec codec);
 
-// The unit that reads a format from its stream, the format named as the report names it ("AVC",
-// "E-AC-3", "MPEG Audio"); AAC by its muxing, LATM's frames or else ADTS's. None for the formats
-// that no unit reads from their stream bytes.
+// The unit that reads a codec from its stream; AAC by its muxing, LATM's frames or else ADTS's.
+// None for the codecs that no unit reads from their stream bytes.
+std::optional<StreamCodec> StreamCodecOf(Id codec, std::string_view muxing = {});
+// The same for a codec by its report name ("AVC", "E-AC-3"), for containers whose tables name
+// their codecs.
 std::optional<StreamCodec> StreamCodecOf(std::string_view format, std::string_view muxing = {});
 
 // Reads the parameters from the stream's first bytes; false when they do not hold them (yet).

@@ -1024,5 +1024,47 @@ TEST(MatroskaReading, ReadsMpegAudioFromItsFirstFrame) {
   }
 }
 
+// A compatibility track's BITMAPINFOHEADER: 40 bytes, a 176x144 picture of `compression`.
+std::vector<std::uint8_t> BitmapInfoHeader(const std::vector<std::uint8_t>& compression) {
+  std::vector<std::uint8_t> header = {40, 0, 0, 0, 176, 0, 0, 0, 144, 0, 0, 0, 1, 0, 24, 0};
+  header.insert(header.end(), compression.begin(), compression.end());
+  header.resize(40, 0);
+  return header;
+}
+
+// V_MS/VFW/FOURCC tracks are named as AVI names the same header: uncompressed pixels (BI_RGB,
+// BI_BITFIELDS) as RGB, a FourCC by its codec, and a header cut before its compression not at all.
+TEST(MatroskaReading, CompatibilityVideoTracksNameTheirBitmapHeader) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> codecPrivate;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"BI_RGB", BitmapInfoHeader({0, 0, 0, 0}), "RGB"},
+      {"BI_BITFIELDS", BitmapInfoHeader({3, 0, 0, 0}), "RGB"},
+      {"a FourCC", BitmapInfoHeader(Text("XVID")), "MPEG-4 Visual"},
+      {"an unknown FourCC", BitmapInfoHeader(Text("ZZZZ")), ""},
+      {"cut before the compression", {40, 0, 0, 0, 176, 0, 0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> tracks =
+        Element(ebml::kTracks,
+                Element(ebml::kTrackEntry,
+                        Concat({Element(ebml::kTrackNumber, {1}), Element(ebml::kTrackType, {1}),
+                                Element(ebml::kCodecId, Text("V_MS/VFW/FOURCC")),
+                                Element(ebml::kCodecPrivate, c.codecPrivate)})));
+    const std::vector<std::uint8_t> file =
+        Concat({Element(ebml::kEbml, Element(ebml::kDocType, Text("matroska"))),
+                Element(ebml::kSegment, tracks)});
+    MemorySource source(file);
+    const MediaReport report = AnalyseSource(source);
+    ASSERT_EQ(report.Count(Kind::Video), 1u);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), c.format);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "CodecID"), "V_MS/VFW/FOURCC");
+  }
+}
+
 }  // namespace
 }  // namespace vxa::test

@@ -11,9 +11,9 @@
 
 #include "ContainerGolden.h"
 #include "SegmentSource.h"
+#include "codecs/WaveFormat.h"
 #include "core/Source.h"
 #include "formats/Analyser.h"
-#include "formats/riff/WaveFormat.h"
 
 namespace vxa::test {
 namespace {

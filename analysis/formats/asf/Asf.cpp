@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/AviCodecs.h"
+#include "codecs/BitmapInfo.h"
+#include "codecs/WaveFormat.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
-#include "formats/riff/WaveFormat.h"
 
 namespace vxa {
 
@@ -478,24 +478,13 @@ void ReportVideo(const AsfStream& stream, StreamFields& video) {
   const std::uint32_t encodedWidth = reader.U32LE();
   const std::uint32_t encodedHeight = reader.U32LE();
   reader.Skip(1 + 2);  // reserved flags, format data size
-  // BITMAPINFOHEADER: size, width, height, planes, bit count, compression.
-  reader.Skip(4);
-  const std::uint32_t width = reader.U32LE();
-  const std::uint32_t height = reader.U32LE();
-  reader.Skip(2 + 2);
-  const Bytes compression = reader.Take(4);
-  if (reader.Failed()) {
+  const std::optional<BitmapInfo> bitmap = ParseBitmapInfo(reader.Rest());
+  if (!bitmap) {
     if (encodedWidth != 0) video.Set("Width", std::to_string(encodedWidth));
     if (encodedHeight != 0) video.Set("Height", std::to_string(encodedHeight));
     return;
   }
-  const std::string fourCc = FourCcText(compression);
-  video.Set("Format", std::string(VideoFourCcFormat(fourCc)));
-  video.Set("CodecID", fourCc);
-  // Heights are negative for top-down pictures.
-  const std::uint32_t shownHeight = height > 0x7FFFFFFF ? 0 - height : height;
-  if (width != 0) video.Set("Width", std::to_string(width));
-  if (shownHeight != 0) video.Set("Height", std::to_string(shownHeight));
+  ReportBitmapInfo(*bitmap, video);
   if (stream.frameTicks != 0)
     video.Set("FrameRate", Decimal(1e7 / static_cast<double>(stream.frameTicks), 3));
   else if (const auto rate = MeasuredFrameRate(stream.frameTimes))

@@ -1,15 +1,19 @@
 // Shorten (.shn): "ajkg", a version byte, then a bit stream of Rice-coded numbers: the sample
 // type, channels and block size, and first a verbatim copy of the source file's WAVE or AIFF
-// header, which alone gives the rate, the sample size and the length.
+// header, which alone gives the rate, the sample size and the length (read by the RIFF family's
+// readers of those headers).
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "codecs/WaveFormat.h"
 #include "core/BitReader.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/audio/AudioFile.h"
+#include "formats/riff/AiffCommon.h"
+#include "formats/riff/RiffChunks.h"
 
 namespace vxa {
 
@@ -74,64 +78,55 @@ struct SourceFormat {
   std::uint64_t samples = 0;
 };
 
-// An 80-bit IEEE extended number (AIFF's sampling rate).
-double Extended(Bytes bytes) {
-  ByteReader reader(bytes);
-  const std::uint16_t exponent = reader.U16BE() & 0x7FFF;
-  const std::uint64_t mantissa = reader.U64BE();
-  if (reader.Failed() || exponent == 0) return 0;
-  return std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+// The chunks of the copied header after its form header: the header ends within the data chunk.
+ByteReader HeaderChunks(Bytes header) {
+  return ByteReader(header.subspan(std::min<std::size_t>(kRiffFormHeaderSize, header.size())));
 }
 
+// A WAVE header: its fmt chunk, and the data chunk's size for the length.
 std::optional<SourceFormat> ParseWave(Bytes header) {
   SourceFormat format;
-  ByteReader reader(header.subspan(std::min<std::size_t>(12, header.size())));
   std::optional<std::uint32_t> dataSize;
-  while (reader.Remaining() >= 8 && !dataSize) {
-    const std::string_view id = reader.Text(4);
-    const std::uint32_t size = reader.U32LE();
-    if (id == "data") {
-      dataSize = size;
-    } else if (id == "fmt ") {
-      ByteReader fmt = reader.Sub(std::min<std::size_t>(size, reader.Remaining()));
-      fmt.Skip(2);
-      format.channels = fmt.U16LE();
-      format.rate = fmt.U32LE();
-      fmt.Skip(6);
-      format.bits = fmt.U16LE();
-      if (size % 2) reader.Skip(1);
-    } else {
-      reader.Skip(size + (size & 1u));
+  ForEachSubChunk(HeaderChunks(header), [&](RiffSubChunk& chunk) {
+    if (dataSize) return;  // the samples follow: what is after them is no header
+    if (chunk.id == "data") {
+      dataSize = chunk.size;
+    } else if (chunk.id == "fmt ") {
+      if (const std::optional<WaveFormat> wave = ParseWaveFormat(chunk.data.Rest())) {
+        format.channels = wave->channels;
+        format.rate = wave->samplingRate;
+        format.bits = wave->bitsPerSample;
+      }
     }
-  }
+  });
   const std::uint64_t frameBytes = std::uint64_t{format.channels} * ((format.bits + 7) / 8);
   if (dataSize && frameBytes > 0) format.samples = *dataSize / frameBytes;
   return format;
 }
 
-std::optional<SourceFormat> ParseAiff(Bytes header) {
+// An AIFF or AIFF-C header: its common chunk.
+std::optional<SourceFormat> ParseAiff(Bytes header, bool aifc) {
   SourceFormat format;
-  ByteReader reader(header.subspan(std::min<std::size_t>(12, header.size())));
-  while (reader.Remaining() >= 8) {
-    const std::string_view id = reader.Text(4);
-    const std::uint32_t size = reader.U32BE();
-    if (id == "COMM") {
-      ByteReader comm = reader.Sub(std::min<std::size_t>(size, reader.Remaining()));
-      format.channels = comm.U16BE();
-      format.samples = comm.U32BE();
-      format.bits = comm.U16BE();
-      format.rate = static_cast<std::uint32_t>(std::lround(Extended(comm.Take(10))));
-      break;
-    }
-    reader.Skip(size + (size & 1u));
-  }
+  std::optional<AiffCommon> common;
+  ForEachSubChunk(
+      HeaderChunks(header),
+      [&](RiffSubChunk& chunk) {
+        if (chunk.id == "COMM" && !common) common = ParseAiffCommon(chunk.data.Rest(), aifc);
+      },
+      ChunkSizes::BigEndian);
+  if (!common) return format;
+  format.channels = common->channels;
+  format.samples = common->sampleFrames;
+  format.bits = common->sampleSize;
+  if (common->samplingRate)
+    format.rate = static_cast<std::uint32_t>(std::lround(*common->samplingRate));
   return format;
 }
 
 std::optional<SourceFormat> ParseSourceHeader(Bytes header) {
   if (HasAt(header, 0, "RIFF") && HasAt(header, 8, "WAVE")) return ParseWave(header);
   if (HasAt(header, 0, "FORM") && (HasAt(header, 8, "AIFF") || HasAt(header, 8, "AIFC")))
-    return ParseAiff(header);
+    return ParseAiff(header, HasAt(header, 8, "AIFC"));
   return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include "codecs/Aac.h"
 #include "codecs/Avc.h"
 #include "codecs/CodecFields.h"
+#include "codecs/CodecId.h"
 #include "codecs/Hevc.h"
 #include "codecs/MpegAudioFrame.h"
 #include "codecs/SorensonSpark.h"
@@ -265,8 +266,8 @@ std::optional<std::uint32_t> LastTimestamp(Source& source, std::uint64_t dataSta
 
 // --- Report --------------------------------------------------------------------------------------
 
-std::string_view VideoCodecName(unsigned codec) {
-  switch (codec) {
+std::string_view VideoCodecName(unsigned id) {
+  switch (id) {
     case 2:
       return "Sorenson Spark";
     case 3:
@@ -277,24 +278,24 @@ std::string_view VideoCodecName(unsigned codec) {
     case 6:
       return "Screen Video 2";
     case kVideoAvc:
-      return "AVC";
+      return codec::Name(codec::Id::Avc);
     case kVideoHevc:
-      return "HEVC";
+      return codec::Name(codec::Id::Hevc);
     default:
       return {};
   }
 }
 
-std::string_view AudioCodecName(unsigned codec) {
-  switch (codec) {
+std::string_view AudioCodecName(unsigned id) {
+  switch (id) {
     case 0:
     case 3:
-      return "PCM";
+      return codec::Name(codec::Id::Pcm);
     case 1:
       return "ADPCM";
     case 2:
     case 14:
-      return "MPEG Audio";
+      return codec::Name(codec::Id::MpegAudio);
     case 4:
     case 5:
     case 6:
@@ -304,7 +305,7 @@ std::string_view AudioCodecName(unsigned codec) {
     case 8:
       return "U-law";
     case kAudioAac:
-      return "AAC";
+      return codec::Name(codec::Id::Aac);
     case 11:
       return "Speex";
     default:

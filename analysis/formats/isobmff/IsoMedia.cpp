@@ -665,9 +665,9 @@ void AnalyseIsoMedia(Source& source, MediaReport& report) {
     timings.push_back(TimeTrack(source, movie, track, last, walk.fragmentsComplete));
     longestTrackMs = std::max(longestTrackMs, timings.back().durationMs);
     if (track.codec.layerFromFrame) ReadMpegAudioSample(source, track.tables, track.codec);
-    if (track.codec.format == "MPEG Video" && track.codec.video.mpegVersion == 0)
+    if (track.codec.id == codec::Id::MpegVideo && track.codec.video.mpegVersion == 0)
       ReadMpegVideoSample(source, track.tables, track.codec);
-    if (track.codec.format == "AV1" &&
+    if (track.codec.id == codec::Id::Av1 &&
         (!track.codec.video.mastering.present || !track.codec.video.light.present))
       ReadAv1Sample(source, track.tables, track.codec);
   }

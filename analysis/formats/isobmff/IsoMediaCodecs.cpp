@@ -25,9 +25,11 @@ namespace {
 // Descriptors nested in an esds box: ES, decoder configuration, decoder specific information.
 constexpr int kMaxDescriptorDepth = 3;
 
+using codec::Id;
+
 struct CodecName {
   std::uint32_t entry;
-  const char* format;
+  codec::Named format;
   const char* settings = "";
   const char* profile = "";
 };
@@ -35,21 +37,21 @@ struct CodecName {
 // Sample entry types, the names of their codings and, for uncompressed sound, the sample layout;
 // ProRes names its profile in its entry type.
 constexpr CodecName kCodecNames[] = {
-    {Type("avc1"), "AVC"},
-    {Type("avc2"), "AVC"},
-    {Type("avc3"), "AVC"},
-    {Type("avc4"), "AVC"},
-    {Type("hvc1"), "HEVC"},
-    {Type("hev1"), "HEVC"},
-    {Type("dvh1"), "HEVC"},
-    {Type("dvhe"), "HEVC"},
-    {Type("mp4v"), "MPEG-4 Visual"},
+    {Type("avc1"), Id::Avc},
+    {Type("avc2"), Id::Avc},
+    {Type("avc3"), Id::Avc},
+    {Type("avc4"), Id::Avc},
+    {Type("hvc1"), Id::Hevc},
+    {Type("hev1"), Id::Hevc},
+    {Type("dvh1"), Id::Hevc},
+    {Type("dvhe"), Id::Hevc},
+    {Type("mp4v"), Id::Mpeg4Visual},
     {Type("s263"), "H.263"},
     {Type("h263"), "H.263"},
     {Type("H263"), "H.263"},
-    {Type("av01"), "AV1"},
-    {Type("vp08"), "VP8"},
-    {Type("vp09"), "VP9"},
+    {Type("av01"), Id::Av1},
+    {Type("vp08"), Id::Vp8},
+    {Type("vp09"), Id::Vp9},
     {Type("jpeg"), "JPEG"},
     {Type("mjpa"), "JPEG"},
     {Type("mjpb"), "JPEG"},
@@ -60,87 +62,87 @@ constexpr CodecName kCodecNames[] = {
     {Type("apco"), "ProRes", "", "422 Proxy"},
     {Type("ap4h"), "ProRes", "", "4444"},
     {Type("ap4x"), "ProRes", "", "4444 XQ"},
-    {Type("mp1v"), "MPEG Video"},
-    {Type("mp2v"), "MPEG Video"},
-    {Type("m1v1"), "MPEG Video"},
-    {Type("m2v1"), "MPEG Video"},
+    {Type("mp1v"), Id::MpegVideo},
+    {Type("mp2v"), Id::MpegVideo},
+    {Type("m1v1"), Id::MpegVideo},
+    {Type("m2v1"), Id::MpegVideo},
     // MPEG-2 video under QuickTime's entries for camera formats: HDV, IMX (D-10), XDCAM HD and
     // EX (4:2:0), XDCAM HD422.
-    {Type("hdv1"), "MPEG Video"},
-    {Type("hdv2"), "MPEG Video"},
-    {Type("hdv3"), "MPEG Video"},
-    {Type("hdv4"), "MPEG Video"},
-    {Type("hdv5"), "MPEG Video"},
-    {Type("hdv6"), "MPEG Video"},
-    {Type("hdv7"), "MPEG Video"},
-    {Type("hdv8"), "MPEG Video"},
-    {Type("hdv9"), "MPEG Video"},
-    {Type("hdva"), "MPEG Video"},
-    {Type("mx3n"), "MPEG Video"},
-    {Type("mx3p"), "MPEG Video"},
-    {Type("mx4n"), "MPEG Video"},
-    {Type("mx4p"), "MPEG Video"},
-    {Type("mx5n"), "MPEG Video"},
-    {Type("mx5p"), "MPEG Video"},
-    {Type("xdv1"), "MPEG Video"},
-    {Type("xdv2"), "MPEG Video"},
-    {Type("xdv3"), "MPEG Video"},
-    {Type("xdv4"), "MPEG Video"},
-    {Type("xdv5"), "MPEG Video"},
-    {Type("xdv6"), "MPEG Video"},
-    {Type("xdv7"), "MPEG Video"},
-    {Type("xdv8"), "MPEG Video"},
-    {Type("xdv9"), "MPEG Video"},
-    {Type("xdva"), "MPEG Video"},
-    {Type("xdvb"), "MPEG Video"},
-    {Type("xdvc"), "MPEG Video"},
-    {Type("xdvd"), "MPEG Video"},
-    {Type("xdve"), "MPEG Video"},
-    {Type("xdvf"), "MPEG Video"},
-    {Type("xdhd"), "MPEG Video"},
-    {Type("xdh2"), "MPEG Video"},
-    {Type("xd54"), "MPEG Video"},
-    {Type("xd55"), "MPEG Video"},
-    {Type("xd59"), "MPEG Video"},
-    {Type("xd5a"), "MPEG Video"},
-    {Type("xd5b"), "MPEG Video"},
-    {Type("xd5c"), "MPEG Video"},
-    {Type("xd5d"), "MPEG Video"},
-    {Type("xd5e"), "MPEG Video"},
-    {Type("xd5f"), "MPEG Video"},
+    {Type("hdv1"), Id::MpegVideo},
+    {Type("hdv2"), Id::MpegVideo},
+    {Type("hdv3"), Id::MpegVideo},
+    {Type("hdv4"), Id::MpegVideo},
+    {Type("hdv5"), Id::MpegVideo},
+    {Type("hdv6"), Id::MpegVideo},
+    {Type("hdv7"), Id::MpegVideo},
+    {Type("hdv8"), Id::MpegVideo},
+    {Type("hdv9"), Id::MpegVideo},
+    {Type("hdva"), Id::MpegVideo},
+    {Type("mx3n"), Id::MpegVideo},
+    {Type("mx3p"), Id::MpegVideo},
+    {Type("mx4n"), Id::MpegVideo},
+    {Type("mx4p"), Id::MpegVideo},
+    {Type("mx5n"), Id::MpegVideo},
+    {Type("mx5p"), Id::MpegVideo},
+    {Type("xdv1"), Id::MpegVideo},
+    {Type("xdv2"), Id::MpegVideo},
+    {Type("xdv3"), Id::MpegVideo},
+    {Type("xdv4"), Id::MpegVideo},
+    {Type("xdv5"), Id::MpegVideo},
+    {Type("xdv6"), Id::MpegVideo},
+    {Type("xdv7"), Id::MpegVideo},
+    {Type("xdv8"), Id::MpegVideo},
+    {Type("xdv9"), Id::MpegVideo},
+    {Type("xdva"), Id::MpegVideo},
+    {Type("xdvb"), Id::MpegVideo},
+    {Type("xdvc"), Id::MpegVideo},
+    {Type("xdvd"), Id::MpegVideo},
+    {Type("xdve"), Id::MpegVideo},
+    {Type("xdvf"), Id::MpegVideo},
+    {Type("xdhd"), Id::MpegVideo},
+    {Type("xdh2"), Id::MpegVideo},
+    {Type("xd54"), Id::MpegVideo},
+    {Type("xd55"), Id::MpegVideo},
+    {Type("xd59"), Id::MpegVideo},
+    {Type("xd5a"), Id::MpegVideo},
+    {Type("xd5b"), Id::MpegVideo},
+    {Type("xd5c"), Id::MpegVideo},
+    {Type("xd5d"), Id::MpegVideo},
+    {Type("xd5e"), Id::MpegVideo},
+    {Type("xd5f"), Id::MpegVideo},
     {Type("dvc "), "DV"},
     {Type("dvcp"), "DV"},
     {Type("dv5n"), "DV"},
     {Type("dv5p"), "DV"},
     {Type("SVQ3"), "Sorenson 3"},
     {Type("cvid"), "Cinepak"},
-    {Type("mp4a"), "AAC"},
-    {Type(".mp3"), "MPEG Audio"},
-    {Type("ac-3"), "AC-3"},
-    {Type("sac3"), "AC-3"},
-    {Type("ec-3"), "E-AC-3"},
+    {Type("mp4a"), Id::Aac},
+    {Type(".mp3"), Id::MpegAudio},
+    {Type("ac-3"), Id::Ac3},
+    {Type("sac3"), Id::Ac3},
+    {Type("ec-3"), Id::Eac3},
     {Type("ac-4"), "AC-4"},
     {Type("alac"), "ALAC"},
-    {Type("Opus"), "Opus"},
-    {Type("fLaC"), "FLAC"},
+    {Type("Opus"), Id::Opus},
+    {Type("fLaC"), Id::Flac},
     {Type("samr"), "AMR"},
     {Type("sawb"), "AMR-WB"},
-    {Type("dtsc"), "DTS"},
-    {Type("dtsh"), "DTS"},
-    {Type("dtsl"), "DTS"},
-    {Type("dtse"), "DTS"},
+    {Type("dtsc"), Id::Dts},
+    {Type("dtsh"), Id::Dts},
+    {Type("dtsl"), Id::Dts},
+    {Type("dtse"), Id::Dts},
     {Type("mha1"), "MPEG-H 3D Audio"},
-    {Type("sowt"), "PCM", "Little / Signed"},
-    {Type("twos"), "PCM", "Big / Signed"},
-    {Type("NONE"), "PCM", "Big / Signed"},
-    {Type("in24"), "PCM", "Big / Signed"},
-    {Type("in32"), "PCM", "Big / Signed"},
-    {Type("fl32"), "PCM", "Big / Float"},
-    {Type("fl64"), "PCM", "Big / Float"},
-    {Type("raw "), "PCM", "Unsigned"},
-    {Type("lpcm"), "PCM"},
-    {Type("ipcm"), "PCM"},
-    {Type("fpcm"), "PCM"},
+    {Type("sowt"), Id::Pcm, "Little / Signed"},
+    {Type("twos"), Id::Pcm, "Big / Signed"},
+    {Type("NONE"), Id::Pcm, "Big / Signed"},
+    {Type("in24"), Id::Pcm, "Big / Signed"},
+    {Type("in32"), Id::Pcm, "Big / Signed"},
+    {Type("fl32"), Id::Pcm, "Big / Float"},
+    {Type("fl64"), Id::Pcm, "Big / Float"},
+    {Type("raw "), Id::Pcm, "Unsigned"},
+    {Type("lpcm"), Id::Pcm},
+    {Type("ipcm"), Id::Pcm},
+    {Type("fpcm"), Id::Pcm},
     {Type("ulaw"), "Mu-law"},
     {Type("alaw"), "A-law"},
     {Type("ima4"), "ADPCM", "IMA"},
@@ -158,9 +160,9 @@ const CodecName* FindCodec(std::uint32_t entry) {
   return nullptr;
 }
 
-std::string CodecFormat(std::uint32_t entry) {
+codec::Named CodecFormat(std::uint32_t entry) {
   const CodecName* name = FindCodec(entry);
-  return name == nullptr ? std::string() : name->format;
+  return name == nullptr ? codec::Named() : name->format;
 }
 
 // An MPEG-4 descriptor's length: up to four bytes of seven bits.
@@ -177,10 +179,10 @@ std::uint32_t DescriptorLength(ByteReader& reader) {
 void ApplyObjectType(std::uint8_t objectType, CodecInfo& codec) {
   switch (objectType) {
     case 0x20:
-      codec.format = "MPEG-4 Visual";
+      codec.SetFormat(Id::Mpeg4Visual);
       break;
     case 0x21:
-      codec.format = "AVC";
+      codec.SetFormat(Id::Avc);
       break;
     case 0x60:
     case 0x61:
@@ -188,54 +190,54 @@ void ApplyObjectType(std::uint8_t objectType, CodecInfo& codec) {
     case 0x63:
     case 0x64:
     case 0x65:
-      codec.format = "MPEG Video";
+      codec.SetFormat(Id::MpegVideo);
       codec.version = "Version 2";
       break;
     case 0x6A:
-      codec.format = "MPEG Video";
+      codec.SetFormat(Id::MpegVideo);
       codec.version = "Version 1";
       break;
     case 0x6C:
-      codec.format = "JPEG";
+      codec.SetFormat("JPEG");
       break;
     case 0x6D:
-      codec.format = "PNG";
+      codec.SetFormat("PNG");
       break;
     case 0x40:
-      codec.format = "AAC";
+      codec.SetFormat(Id::Aac);
       break;
     case 0x66:
-      codec.format = "AAC";
+      codec.SetFormat(Id::Aac);
       codec.profile = "Main";
       break;
     case 0x67:
-      codec.format = "AAC";
+      codec.SetFormat(Id::Aac);
       codec.profile = "LC";
       break;
     case 0x68:
-      codec.format = "AAC";
+      codec.SetFormat(Id::Aac);
       codec.profile = "SSR";
       break;
     case 0x69:
     case 0x6B:
-      codec.format = "MPEG Audio";
+      codec.SetFormat(Id::MpegAudio);
       codec.version = objectType == 0x6B ? "Version 1" : "Version 2";
       codec.layerFromFrame = true;
       break;
     case 0xA5:
-      codec.format = "AC-3";
+      codec.SetFormat(Id::Ac3);
       break;
     case 0xA6:
-      codec.format = "E-AC-3";
+      codec.SetFormat(Id::Eac3);
       break;
     case 0xA9:
-      codec.format = "DTS";
+      codec.SetFormat(Id::Dts);
       break;
     case 0xAD:
-      codec.format = "Opus";
+      codec.SetFormat(Id::Opus);
       break;
     case 0xDD:
-      codec.format = "Vorbis";
+      codec.SetFormat(Id::Vorbis);
       break;
     default:
       break;
@@ -264,12 +266,14 @@ void ReadDescriptors(ByteReader reader, CodecInfo& codec, int depth) {
       codec.averageBitRate = average;
       ReadDescriptors(body, codec, depth + 1);
     } else if (tag == 5) {  // decoder specific information
-      if (codec.format == "AAC") {
+      if (codec.id == Id::Aac) {
         codec::ReadAudioSpecificConfig(body.Rest(), codec.audio);
-        if (!codec.audio.format.empty()) codec.format = codec.audio.format;
-      } else if (codec.format == "MPEG-4 Visual") {
+        // The configuration may name another coding that MPEG-4 audio carries (MPEG audio, ALS).
+        if (!codec.audio.format.empty())
+          codec.SetFormat(codec::Named(codec::IdOfName(codec.audio.format), codec.audio.format));
+      } else if (codec.id == Id::Mpeg4Visual) {
         codec::ReadMpeg4VisualConfiguration(body.Rest(), codec.video);
-      } else if (codec.format == "MPEG Video") {
+      } else if (codec.id == Id::MpegVideo) {
         codec::ReadMpegVideoSequence(body.Rest(), codec.video);
       }
     }
@@ -374,7 +378,7 @@ void ReadProtectionScheme(ByteReader box, CodecInfo& codec) {
   for (BoxWalk walk(box.Rest()); walk.Next(type, child);) {
     if (type != Type("frma")) continue;
     const std::uint32_t original = child.U32BE();
-    if (!child.Failed() && codec.format.empty()) codec.format = CodecFormat(original);
+    if (!child.Failed() && codec.format.empty()) codec.SetFormat(CodecFormat(original));
   }
 }
 
@@ -524,7 +528,7 @@ void ReadSoundEntry(ByteReader entry, CodecInfo& codec) {
   codec.samplingRate = rate;
   const std::string name = TypeText(codec.sampleEntry);
   // The sample size field is only meaningful for uncompressed sound.
-  if (codec.format == "PCM") {
+  if (codec.id == Id::Pcm) {
     if (name == "in24") depth = 24;
     if (name == "in32" || name == "fl32") depth = 32;
     if (name == "fl64") depth = 64;
@@ -555,7 +559,7 @@ void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& co
   CodecInfo found;
   found.sampleEntry = type;
   if (const CodecName* name = FindCodec(type)) {
-    found.format = name->format;
+    found.SetFormat(name->format);
     found.settings = name->settings;
     found.profile = name->profile;
   }

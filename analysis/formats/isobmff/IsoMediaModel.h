@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/CodecId.h"
 #include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -27,7 +28,8 @@ inline constexpr std::size_t kMaxChapters = 255;
 // What the sample description (stsd) says of the coding.
 struct CodecInfo {
   std::uint32_t sampleEntry = 0;  // the entry's type: avc1, mp4a, ...
-  std::string format;             // "AVC", "AAC", ...; empty when unknown
+  codec::Id id = codec::Id::Unknown;
+  std::string format;  // "AVC", "AAC", ...; empty when unknown
   std::string profile;
   std::string version;
   std::string settings;  // sample layout of PCM ("Little / Signed"), ADPCM variant
@@ -45,6 +47,12 @@ struct CodecInfo {
   // What the codec configuration boxes (avcC, hvcC, esds, dac3, colr, mdcv, ...) say.
   codec::VideoParameters video;
   codec::AudioParameters audio;
+
+  // The coding, enumerated where parsers tell it apart, and its name.
+  void SetFormat(codec::Named named) {
+    id = named.id;
+    format = std::string(named.name);
+  }
 };
 
 // The payload of a sample table box as held in memory: all of it, or only its first bytes (the

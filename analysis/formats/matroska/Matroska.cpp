@@ -63,7 +63,7 @@ struct SegmentContent {
 // temporal unit, the first frame.
 bool LacksHdrMetadata(const TrackEntry& track) {
   codec::VideoParameters video;
-  ReadVideoCodecPrivate("AV1", track.codecPrivate, video);
+  ReadVideoCodecPrivate(codec::Id::Av1, track.codecPrivate, video);
   return !(video.mastering.present || track.colour.mastering.present) ||
          !(video.light.present || track.colour.light.present);
 }
@@ -74,8 +74,7 @@ bool LacksHdrMetadata(const TrackEntry& track) {
 std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
   using codec::StreamCodec;
   if (track.framesEncoded) return std::nullopt;
-  const auto unit =
-      codec::StreamCodecOf(MatroskaCodecFormat(track.codecId, track.codecPrivate).format);
+  const auto unit = codec::StreamCodecOf(MatroskaCodecFormat(track.codecId, track.codecPrivate).id);
   if (!unit) return std::nullopt;
   switch (*unit) {
     case StreamCodec::Ac3:
@@ -96,7 +95,7 @@ std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
 bool WantsFirstFrame(const TrackEntry& track) {
   if (FrameCodec(track)) return true;
   return !track.framesEncoded &&
-         MatroskaCodecFormat(track.codecId, track.codecPrivate).format == "MPEG Audio";
+         MatroskaCodecFormat(track.codecId, track.codecPrivate).id == codec::Id::MpegAudio;
 }
 
 // An EBML variable-length integer, its length marker removed (a block's track number, a size
@@ -445,7 +444,7 @@ void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFiel
   if (codec.lossless && track.bitDepth.value_or(0) != 0)
     audio.Set("BitDepth", std::to_string(*track.bitDepth));
   // PCM's rate is that of its samples.
-  if (codec.format == "PCM" && std::isfinite(rate) && rate >= 1 && rate < 1e9 &&
+  if (codec.id == codec::Id::Pcm && std::isfinite(rate) && rate >= 1 && rate < 1e9 &&
       track.channels.value_or(0) != 0 && track.bitDepth.value_or(0) != 0) {
     const double bits = std::round(rate) * static_cast<double>(*track.channels) *
                         static_cast<double>(*track.bitDepth);
@@ -500,7 +499,7 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
   if (kind == Kind::Video) {
     ReportVideo(track, fields);
     codec::VideoParameters video;
-    if (!ReadVideoCodecPrivate(codec.format, track.codecPrivate, video) && fromFrame &&
+    if (!ReadVideoCodecPrivate(codec.id, track.codecPrivate, video) && fromFrame &&
         codec::IsVideo(*frameCodec))
       codec::ReadVideoStream(*frameCodec, frame->second, video);
     ApplyColour(track.colour, video);
@@ -518,7 +517,7 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
     // MPEG audio's first frame: its header, and the stream's average rate where a VBR header
     // follows it.
     codec::AudioParameters mpeg;
-    if (codec.format == "MPEG Audio" && frame != content.firstFrames.end() &&
+    if (codec.id == codec::Id::MpegAudio && frame != content.firstFrames.end() &&
         codec::ReadMpegAudioFrame(frame->second, mpeg))
       codec::ReportAudioParameters(mpeg, fields);
   }

@@ -5,16 +5,18 @@
 #include "codecs/Aac.h"
 #include "codecs/Av1.h"
 #include "codecs/Avc.h"
-#include "codecs/AviCodecs.h"
+#include "codecs/BitmapInfo.h"
 #include "codecs/Hevc.h"
 #include "codecs/Mpeg4Visual.h"
 #include "codecs/MpegVideo.h"
 #include "codecs/Vp9.h"
-#include "formats/riff/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 
 namespace vxa {
 
 namespace {
+
+using codec::Id;
 
 struct CodecName {
   std::string_view codecId;  // a whole ID, or a prefix when it ends with '/'
@@ -24,18 +26,18 @@ struct CodecName {
 // Profiles only where the codec ID states them reliably: writers label every MPEG-4 Visual
 // track "ASP", whatever its profile.
 constexpr std::array kCodecs = {
-    CodecName{"V_MPEG4/ISO/AVC", {"AVC"}},
-    CodecName{"V_MPEGH/ISO/HEVC", {"HEVC"}},
-    CodecName{"V_MPEGI/ISO/VVC", {"VVC"}},
-    CodecName{"V_VP8", {"VP8"}},
-    CodecName{"V_VP9", {"VP9"}},
-    CodecName{"V_AV1", {"AV1"}},
-    CodecName{"V_MPEG4/ISO/SP", {"MPEG-4 Visual"}},
-    CodecName{"V_MPEG4/ISO/ASP", {"MPEG-4 Visual"}},
-    CodecName{"V_MPEG4/ISO/AP", {"MPEG-4 Visual"}},
+    CodecName{"V_MPEG4/ISO/AVC", {Id::Avc}},
+    CodecName{"V_MPEGH/ISO/HEVC", {Id::Hevc}},
+    CodecName{"V_MPEGI/ISO/VVC", {Id::Vvc}},
+    CodecName{"V_VP8", {Id::Vp8}},
+    CodecName{"V_VP9", {Id::Vp9}},
+    CodecName{"V_AV1", {Id::Av1}},
+    CodecName{"V_MPEG4/ISO/SP", {Id::Mpeg4Visual}},
+    CodecName{"V_MPEG4/ISO/ASP", {Id::Mpeg4Visual}},
+    CodecName{"V_MPEG4/ISO/AP", {Id::Mpeg4Visual}},
     CodecName{"V_MPEG4/MS/V3", {"MS-MPEG4 v3"}},
-    CodecName{"V_MPEG1", {"MPEG Video"}},
-    CodecName{"V_MPEG2", {"MPEG Video"}},
+    CodecName{"V_MPEG1", {Id::MpegVideo}},
+    CodecName{"V_MPEG2", {Id::MpegVideo}},
     CodecName{"V_THEORA", {"Theora"}},
     CodecName{"V_MJPEG", {"MJPEG"}},
     CodecName{"V_PRORES", {"ProRes"}},
@@ -43,35 +45,35 @@ constexpr std::array kCodecs = {
     CodecName{"V_DIRAC", {"Dirac"}},
     CodecName{"V_UNCOMPRESSED", {"Uncompressed", "", true}},
     CodecName{"V_REAL/", {"RealVideo"}},
-    CodecName{"A_AAC", {"AAC"}},
-    CodecName{"A_AAC/MPEG2/MAIN", {"AAC", "Main"}},
-    CodecName{"A_AAC/MPEG2/LC", {"AAC", "LC"}},
-    CodecName{"A_AAC/MPEG2/LC/SBR", {"AAC", "HE-AAC"}},
-    CodecName{"A_AAC/MPEG2/SSR", {"AAC", "SSR"}},
-    CodecName{"A_AAC/MPEG4/MAIN", {"AAC", "Main"}},
-    CodecName{"A_AAC/MPEG4/LC", {"AAC", "LC"}},
-    CodecName{"A_AAC/MPEG4/LC/SBR", {"AAC", "HE-AAC"}},
-    CodecName{"A_AAC/MPEG4/SSR", {"AAC", "SSR"}},
-    CodecName{"A_AAC/MPEG4/LTP", {"AAC", "LTP"}},
-    CodecName{"A_OPUS", {"Opus"}},
-    CodecName{"A_VORBIS", {"Vorbis"}},
-    CodecName{"A_FLAC", {"FLAC", "", true}},
+    CodecName{"A_AAC", {Id::Aac}},
+    CodecName{"A_AAC/MPEG2/MAIN", {Id::Aac, "Main"}},
+    CodecName{"A_AAC/MPEG2/LC", {Id::Aac, "LC"}},
+    CodecName{"A_AAC/MPEG2/LC/SBR", {Id::Aac, "HE-AAC"}},
+    CodecName{"A_AAC/MPEG2/SSR", {Id::Aac, "SSR"}},
+    CodecName{"A_AAC/MPEG4/MAIN", {Id::Aac, "Main"}},
+    CodecName{"A_AAC/MPEG4/LC", {Id::Aac, "LC"}},
+    CodecName{"A_AAC/MPEG4/LC/SBR", {Id::Aac, "HE-AAC"}},
+    CodecName{"A_AAC/MPEG4/SSR", {Id::Aac, "SSR"}},
+    CodecName{"A_AAC/MPEG4/LTP", {Id::Aac, "LTP"}},
+    CodecName{"A_OPUS", {Id::Opus}},
+    CodecName{"A_VORBIS", {Id::Vorbis}},
+    CodecName{"A_FLAC", {Id::Flac, "", true}},
     CodecName{"A_ALAC", {"ALAC", "", true}},
-    CodecName{"A_AC3", {"AC-3"}},
-    CodecName{"A_AC3/BSID9", {"AC-3"}},
-    CodecName{"A_AC3/BSID10", {"AC-3"}},
-    CodecName{"A_EAC3", {"E-AC-3"}},
-    CodecName{"A_DTS", {"DTS"}},
-    CodecName{"A_DTS/EXPRESS", {"DTS", "Express"}},
-    CodecName{"A_DTS/LOSSLESS", {"DTS", "Lossless"}},
+    CodecName{"A_AC3", {Id::Ac3}},
+    CodecName{"A_AC3/BSID9", {Id::Ac3}},
+    CodecName{"A_AC3/BSID10", {Id::Ac3}},
+    CodecName{"A_EAC3", {Id::Eac3}},
+    CodecName{"A_DTS", {Id::Dts}},
+    CodecName{"A_DTS/EXPRESS", {Id::Dts, "Express"}},
+    CodecName{"A_DTS/LOSSLESS", {Id::Dts, "Lossless"}},
     CodecName{"A_TRUEHD", {"TrueHD", "", true}},
     CodecName{"A_MLP", {"MLP", "", true}},
-    CodecName{"A_MPEG/L1", {"MPEG Audio", "Layer 1"}},
-    CodecName{"A_MPEG/L2", {"MPEG Audio", "Layer 2"}},
-    CodecName{"A_MPEG/L3", {"MPEG Audio", "Layer 3"}},
-    CodecName{"A_PCM/INT/LIT", {"PCM", "", true}},
-    CodecName{"A_PCM/INT/BIG", {"PCM", "", true}},
-    CodecName{"A_PCM/FLOAT/IEEE", {"PCM", "Float", true}},
+    CodecName{"A_MPEG/L1", {Id::MpegAudio, "Layer 1"}},
+    CodecName{"A_MPEG/L2", {Id::MpegAudio, "Layer 2"}},
+    CodecName{"A_MPEG/L3", {Id::MpegAudio, "Layer 3"}},
+    CodecName{"A_PCM/INT/LIT", {Id::Pcm, "", true}},
+    CodecName{"A_PCM/INT/BIG", {Id::Pcm, "", true}},
+    CodecName{"A_PCM/FLOAT/IEEE", {Id::Pcm, "Float", true}},
     CodecName{"A_WAVPACK4", {"WavPack", "", true}},
     CodecName{"A_TTA1", {"TTA", "", true}},
     CodecName{"A_REAL/", {"RealAudio"}},
@@ -95,17 +97,16 @@ constexpr std::array kCodecs = {
 };
 
 MatroskaCodec FromBitmapInfo(Bytes header) {
-  // BITMAPINFOHEADER: biCompression is the FourCC at offset 16.
-  if (header.size() < 20) return {};
-  const std::string fourCc = FourCcText(header.subspan(16, 4));
-  return {VideoFourCcFormat(fourCc)};
+  const std::optional<BitmapInfo> bitmap = ParseBitmapInfo(header);
+  if (!bitmap) return {};
+  return {BitmapInfoCodec(*bitmap)};
 }
 
 MatroskaCodec FromWaveFormat(Bytes header) {
   const std::optional<WaveFormat> wave = ParseWaveFormat(header);
   if (!wave) return {};
   const WaveFormatName name = WaveFormatTagName(wave->tag);
-  return {name.format, name.variant, IsPcmTag(wave->tag)};
+  return {codec::Named(name.codec, name.format), name.variant, IsPcmTag(wave->tag)};
 }
 
 }  // namespace
@@ -122,16 +123,24 @@ MatroskaCodec MatroskaCodecFormat(std::string_view codecId, Bytes codecPrivate) 
   return {};
 }
 
-bool ReadVideoCodecPrivate(std::string_view format, Bytes codecPrivate,
-                           codec::VideoParameters& video) {
+bool ReadVideoCodecPrivate(codec::Id format, Bytes codecPrivate, codec::VideoParameters& video) {
   if (codecPrivate.empty()) return false;
-  if (format == "AVC") return codec::ReadAvcConfiguration(codecPrivate, video);
-  if (format == "HEVC") return codec::ReadHevcConfiguration(codecPrivate, video);
-  if (format == "AV1") return codec::ReadAv1Configuration(codecPrivate, video);
-  if (format == "VP9") return codec::ReadVp9CodecPrivate(codecPrivate, video);
-  if (format == "MPEG-4 Visual") return codec::ReadMpeg4VisualConfiguration(codecPrivate, video);
-  if (format == "MPEG Video") return codec::ReadMpegVideoSequence(codecPrivate, video);
-  return false;
+  switch (format) {
+    case Id::Avc:
+      return codec::ReadAvcConfiguration(codecPrivate, video);
+    case Id::Hevc:
+      return codec::ReadHevcConfiguration(codecPrivate, video);
+    case Id::Av1:
+      return codec::ReadAv1Configuration(codecPrivate, video);
+    case Id::Vp9:
+      return codec::ReadVp9CodecPrivate(codecPrivate, video);
+    case Id::Mpeg4Visual:
+      return codec::ReadMpeg4VisualConfiguration(codecPrivate, video);
+    case Id::MpegVideo:
+      return codec::ReadMpegVideoSequence(codecPrivate, video);
+    default:
+      return false;
+  }
 }
 
 bool ReadAudioCodecPrivate(std::string_view codecId, Bytes codecPrivate,

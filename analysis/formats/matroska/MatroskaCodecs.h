@@ -4,15 +4,17 @@
 
 #include <string_view>
 
+#include "codecs/CodecId.h"
 #include "codecs/CodecParameters.h"
 #include "core/ByteReader.h"
 
 namespace vxa {
 
 struct MatroskaCodec {
-  constexpr MatroskaCodec(std::string_view formatName = {}, std::string_view profileName = {},
+  constexpr MatroskaCodec(codec::Named named = {}, std::string_view profileName = {},
                           bool losslessCoding = false)
-      : format(formatName), profile(profileName), lossless(losslessCoding) {}
+      : id(named.id), format(named.name), profile(profileName), lossless(losslessCoding) {}
+  codec::Id id;
   std::string_view format;   // "" when the codec ID is unknown
   std::string_view profile;  // "" when the codec ID and private data do not tell
   bool lossless;             // whether a stored bit depth describes the coded samples
@@ -25,8 +27,7 @@ MatroskaCodec MatroskaCodecFormat(std::string_view codecId, Bytes codecPrivate);
 // What a track's codec private data says of its stream: the configuration record of AVC,
 // HEVC, AV1, VP9's feature list, MPEG-4 Visual or MPEG video headers; `format` is the one
 // MatroskaCodecFormat gave.
-bool ReadVideoCodecPrivate(std::string_view format, Bytes codecPrivate,
-                           codec::VideoParameters& video);
+bool ReadVideoCodecPrivate(codec::Id format, Bytes codecPrivate, codec::VideoParameters& video);
 
 // The AudioSpecificConfig of an A_AAC track.
 bool ReadAudioCodecPrivate(std::string_view codecId, Bytes codecPrivate,

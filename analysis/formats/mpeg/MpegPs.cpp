@@ -14,6 +14,7 @@
 #include "codecs/ElementaryStream.h"
 #include "codecs/MpegAudioFrame.h"
 #include "codecs/StartCodes.h"
+#include "codecs/VideoSniffer.h"
 #include "formats/FormatParser.h"
 #include "formats/mpeg/MpegPes.h"
 #include "formats/mpeg/StreamTypes.h"
@@ -135,62 +136,13 @@ std::size_t SubStreamHeaderSize(std::uint8_t subId) {
 
 using mpeg::StreamFormat;
 
-// Slice start codes of MPEG video in a row with this many steps to the next picture row.
-constexpr int kSliceRowSteps = 2;
-
-// MPEG-1 or MPEG-2 pictures in the payload: a picture start code followed by the picture's
-// coding extension, user data or first slice, or slices of consecutive picture rows (a slice's
-// start code is its row, and a large picture's first 16 KiB may hold no picture start code).
-// No MPEG-4 Visual, H.264 or HEVC stream has these orders of start codes. They tell MPEG video
-// that begins between its headers (a capture cut in the middle of a GOP) from the streams whose
-// start codes or NAL headers its slices' codes resemble.
-bool HasMpegPicture(Bytes payload) {
-  int rowSteps = 0;
-  for (std::size_t at = NextStartCode(payload, 0); at < payload.size();) {
-    const std::size_t next = NextStartCode(payload, at + 3);
-    if (next == payload.size()) break;
-    const std::uint8_t code = payload[at + 3], following = payload[next + 3];
-    if (code == 0x00 && (following == 0xB5 || following == 0xB2 || following == 0x01)) return true;
-    const bool slices = code >= 0x01 && code <= 0xAF && following >= 0x01 && following <= 0xAF;
-    if (!slices || (following != code && following != code + 1))
-      rowSteps = 0;
-    else if (following == code + 1 && ++rowSteps >= kSliceRowSteps)
-      return true;
-    at = next;
-  }
-  return false;
-}
-
-// Video format from the first start code of the payload (streams without a stream map).
-StreamFormat SniffVideo(Bytes payload) {
-  const std::size_t at = NextStartCode(payload, 0);
-  if (at == payload.size() || payload.size() - at < 6) return {Kind::Video, ""};
-  const std::uint8_t code = payload[at + 3], next = payload[at + 4];
-  if (code == 0xB3 || code == 0xB5 || code == 0xB8 || code == 0x00)
-    return {Kind::Video, "MPEG Video"};
-  if (code <= 0xAF && HasMpegPicture(payload.subspan(at))) return {Kind::Video, "MPEG Video"};
-  if (code == 0xB0 || code <= 0x2F) {
-    // An HEVC NAL header: type 32 to 40 (parameter sets, delimiter, SEI), layer 0, temporal id 0.
-    if ((code & 0x81) == 0 && (code >> 1) >= 32 && (code >> 1) <= 40 && next == 0x01)
-      return {Kind::Video, "HEVC"};
-    if (code == 0xB0 || code <= 0x2F) return {Kind::Video, "MPEG-4 Visual"};
-  }
-  const unsigned nalType = code & 0x1F;
-  if ((code & 0x80) == 0 &&
-      (nalType == 1 || nalType == 5 || nalType == 6 || nalType == 7 || nalType == 9))
-    return {Kind::Video, "AVC"};
-  if ((code & 0x81) == 0 && (code >> 1) >= 32 && (code >> 1) <= 40 && next == 0x01)
-    return {Kind::Video, "HEVC"};
-  return {Kind::Video, ""};
-}
-
 StreamFormat SubStreamType(std::uint8_t subId) {
   if (subId >= 0x20 && subId <= 0x3F) return {Kind::Text, "VobSub"};
-  if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, "AC-3"};
-  if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, "DTS"};
-  if (subId >= 0xA0 && subId <= 0xA7) return {Kind::Audio, "PCM"};
+  if (subId >= 0x80 && subId <= 0x87) return {Kind::Audio, codec::Id::Ac3};
+  if (subId >= 0x88 && subId <= 0x8F) return {Kind::Audio, codec::Id::Dts};
+  if (subId >= 0xA0 && subId <= 0xA7) return {Kind::Audio, codec::Id::Pcm};
   // HD DVD: AC-3 or E-AC-3, which the AC-3 unit tells from the frames' bitstream ID.
-  if (subId >= 0xC0 && subId <= 0xCF) return {Kind::Audio, "AC-3"};
+  if (subId >= 0xC0 && subId <= 0xCF) return {Kind::Audio, codec::Id::Ac3};
   return {};
 }
 
@@ -200,13 +152,13 @@ StreamFormat TypeOf(const PsStream& stream, std::uint8_t mapped) {
   if (stream.subId) return SubStreamType(*stream.subId);
   // The map's descriptors are not kept: every type a program stream uses names its format.
   if (mapped != 0) return mpeg::StreamTypeFormat(mapped, {}, false);
-  if (IsVideoId(stream.id)) return SniffVideo(stream.payload);
+  if (IsVideoId(stream.id)) return {Kind::Video, codec::SniffVideo(stream.payload)};
   if (IsAudioId(stream.id)) {
     // ADTS has the sync word of MPEG audio with layer bits 00.
     const Bytes p = stream.payload;
     const bool adts = p.size() >= 2 && p[0] == 0xFF && (p[1] & 0xF6) == 0xF0;
-    if (adts) return {Kind::Audio, "AAC", "", "ADTS"};
-    return {Kind::Audio, "MPEG Audio"};
+    if (adts) return {Kind::Audio, codec::Id::Aac, "", "ADTS"};
+    return {Kind::Audio, codec::Id::MpegAudio};
   }
   return {};
 }
@@ -350,7 +302,7 @@ class PsScanner {
       if (stream.payload.size() < kMaxFirstFrameBytes) return;
       payload = payload.subspan(take);
       const StreamFormat type = TypeOf(stream, MappedType(stream.id));
-      const auto codec = codec::StreamCodecOf(type.format, type.muxing);
+      const auto codec = codec::StreamCodecOf(type.id, type.muxing);
       codec::VideoParameters video;
       if (!codec || !codec::IsVideo(*codec) ||
           codec::ReadVideoStream(*codec, stream.payload, video))
@@ -561,8 +513,8 @@ void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
     if (const std::uint8_t mapped = scanner.MappedType(stream.id))
       fields.Set("CodecID", std::to_string(mapped));
     StreamRates rates;
-    if (stream.subId && type.format == "PCM") rates = ReportDvdLpcm(stream, fields);
-    if (const auto codec = codec::StreamCodecOf(type.format))
+    if (stream.subId && type.id == codec::Id::Pcm) rates = ReportDvdLpcm(stream, fields);
+    if (const auto codec = codec::StreamCodecOf(type.id))
       rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;
     const double streamStart = TicksToSeconds(*stream.first);

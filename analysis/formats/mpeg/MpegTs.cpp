@@ -626,7 +626,7 @@ class TsScanner {
           for (const ElementaryStream& stream : map.streams) {
             const StreamFormat format =
                 mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
-            if (const auto codec = codec::StreamCodecOf(format.format, format.muxing))
+            if (const auto codec = codec::StreamCodecOf(format.id, format.muxing))
               probes_.try_emplace(stream.pid, *codec);
             if (format.kind != Kind::General) {
               times_[stream.pid].video = format.kind == Kind::Video;

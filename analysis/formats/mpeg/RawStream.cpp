@@ -12,6 +12,7 @@
 
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/VideoSniffer.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "metadata/AudioTags.h"
@@ -97,26 +98,28 @@ std::optional<Detected> DetectVideo(Bytes head) {
   while (zeros < head.size() && head[zeros] == 0) ++zeros;
   if (zeros < 2 || head.size() - zeros < 3 || head[zeros] != 0x01) return std::nullopt;
   const std::size_t start = zeros - 2;  // at the three-byte start code
-  const std::uint8_t first = head[zeros + 1];
-  const std::uint8_t second = head[zeros + 2];
   const Bytes stream = head.subspan(start);
+  StreamCodec codec;
+  switch (codec::SniffVideo(stream)) {
+    case codec::Id::MpegVideo:
+      // A raw stream starts with its sequence header; other MPEG video codes first are a cut
+      // stream or a program stream's video.
+      if (head[zeros + 1] != kMpegSequenceHeader) return std::nullopt;
+      codec = StreamCodec::MpegVideo;
+      break;
+    case codec::Id::Avc:
+      codec = StreamCodec::Avc;
+      break;
+    case codec::Id::Hevc:
+      codec = StreamCodec::Hevc;
+      break;
+    default:
+      return std::nullopt;
+  }
   // The parameters read here are the ones reported: the stream is parsed once.
-  const auto readAs = [&](StreamCodec codec) -> std::optional<Detected> {
-    Detected detected{codec, start, {}};
-    if (!codec::ReadVideoStream(codec, stream, detected.video)) return std::nullopt;
-    return detected;
-  };
-  if (first == kMpegSequenceHeader) return readAs(StreamCodec::MpegVideo);
-  if ((first & 0x80) != 0) return std::nullopt;  // forbidden_zero_bit
-  // HEVC: a parameter set, delimiter or SEI (types 32 to 40) of layer 0, temporal id plus 1 not 0.
-  const unsigned hevcType = first >> 1;
-  if ((first & 0x01) == 0 && (second & 0xF8) == 0 && (second & 0x07) != 0 && hevcType >= 32 &&
-      hevcType <= 40)
-    if (auto hevc = readAs(StreamCodec::Hevc)) return hevc;
-  // H.264: SEI, a parameter set or a delimiter first.
-  const unsigned avcType = first & 0x1F;
-  if (avcType >= 6 && avcType <= 9) return readAs(StreamCodec::Avc);
-  return std::nullopt;
+  Detected detected{codec, start, {}};
+  if (!codec::ReadVideoStream(codec, stream, detected.video)) return std::nullopt;
+  return detected;
 }
 
 // The stream that `bytes` start with: the head, or as many bytes after the file's ID3v2 tags.
@@ -199,20 +202,20 @@ std::uint64_t ReadTrailingTag(Source& source, std::uint64_t start, AudioTags& ta
   return ReadId3v1(tail, tags) ? size - kId3v1Size : size;
 }
 
-std::string CarriedFormat(StreamCodec codec) {
-  switch (codec) {
+std::string CarriedFormat(StreamCodec unit) {
+  switch (unit) {
     case StreamCodec::AacAdts:
-      return "AAC";
+      return std::string(codec::Name(codec::Id::Aac));
     case StreamCodec::Ac3:
-      return "AC-3";  // the codec unit names E-AC-3 frames
+      return std::string(codec::Name(codec::Id::Ac3));  // the codec unit names E-AC-3 frames
     case StreamCodec::Dts:
-      return "DTS";
+      return std::string(codec::Name(codec::Id::Dts));
     case StreamCodec::Avc:
-      return "AVC";
+      return std::string(codec::Name(codec::Id::Avc));
     case StreamCodec::Hevc:
-      return "HEVC";
+      return std::string(codec::Name(codec::Id::Hevc));
     case StreamCodec::MpegVideo:
-      return "MPEG Video";
+      return std::string(codec::Name(codec::Id::MpegVideo));
     default:
       return {};
   }

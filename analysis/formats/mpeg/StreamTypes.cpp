@@ -6,6 +6,8 @@
 
 namespace vxa::mpeg {
 
+using codec::Id;
+
 namespace {
 
 using mpegts::ForEachDescriptor;
@@ -17,13 +19,13 @@ StreamFormat FromDescriptors(Bytes descriptors) {
     if (found.kind != Kind::General) return;
     switch (tag) {
       case 0x6A:
-        found = {Kind::Audio, "AC-3"};
+        found = {Kind::Audio, Id::Ac3};
         break;
       case 0x7A:
-        found = {Kind::Audio, "E-AC-3"};
+        found = {Kind::Audio, Id::Eac3};
         break;
       case 0x7B:
-        found = {Kind::Audio, "DTS"};
+        found = {Kind::Audio, Id::Dts};
         break;
       case 0x59:
         found = {Kind::Text, "DVB Subtitle"};
@@ -35,17 +37,17 @@ StreamFormat FromDescriptors(Bytes descriptors) {
         const std::string_view id(reinterpret_cast<const char*>(payload.data()),
                                   std::min<std::size_t>(payload.size(), 4));
         if (id == "AC-3")
-          found = {Kind::Audio, "AC-3"};
+          found = {Kind::Audio, Id::Ac3};
         else if (id == "EAC3")
-          found = {Kind::Audio, "E-AC-3"};
+          found = {Kind::Audio, Id::Eac3};
         else if (id == "DTS1" || id == "DTS2" || id == "DTS3")
-          found = {Kind::Audio, "DTS"};
+          found = {Kind::Audio, Id::Dts};
         else if (id == "Opus")
-          found = {Kind::Audio, "Opus"};
+          found = {Kind::Audio, Id::Opus};
         else if (id == "BSSD")
-          found = {Kind::Audio, "PCM"};
+          found = {Kind::Audio, Id::Pcm};
         else if (id == "HEVC")
-          found = {Kind::Video, "HEVC"};
+          found = {Kind::Video, Id::Hevc};
         else if (id == "VC-1")
           found = {Kind::Video, "VC-1"};
         break;
@@ -61,19 +63,19 @@ StreamFormat FromDescriptors(Bytes descriptors) {
 StreamFormat BluRayType(std::uint8_t type) {
   switch (type) {
     case 0x80:
-      return {Kind::Audio, "PCM"};
+      return {Kind::Audio, Id::Pcm};
     case 0x81:
-      return {Kind::Audio, "AC-3"};
+      return {Kind::Audio, Id::Ac3};
     case 0x82:
     case 0x85:
     case 0x86:
     case 0xA2:
-      return {Kind::Audio, "DTS"};
+      return {Kind::Audio, Id::Dts};
     case 0x83:
       return {Kind::Audio, "TrueHD"};
     case 0x84:
     case 0xA1:
-      return {Kind::Audio, "E-AC-3"};
+      return {Kind::Audio, Id::Eac3};
     case 0x90:
       return {Kind::Text, "PGS"};
     case 0x92:
@@ -90,25 +92,25 @@ StreamFormat BluRayType(std::uint8_t type) {
 StreamFormat StreamTypeFormat(std::uint8_t type, Bytes descriptors, bool bluRay) {
   switch (type) {
     case 0x01:
-      return {Kind::Video, "MPEG Video", "Version 1"};
+      return {Kind::Video, Id::MpegVideo, "Version 1"};
     case 0x02:
-      return {Kind::Video, "MPEG Video", "Version 2"};
+      return {Kind::Video, Id::MpegVideo, "Version 2"};
     case 0x03:
-      return {Kind::Audio, "MPEG Audio", "Version 1"};
+      return {Kind::Audio, Id::MpegAudio, "Version 1"};
     case 0x04:
-      return {Kind::Audio, "MPEG Audio", "Version 2"};
+      return {Kind::Audio, Id::MpegAudio, "Version 2"};
     case 0x0F:
-      return {Kind::Audio, "AAC", "", "ADTS"};
+      return {Kind::Audio, Id::Aac, "", "ADTS"};
     case 0x10:
-      return {Kind::Video, "MPEG-4 Visual"};
+      return {Kind::Video, Id::Mpeg4Visual};
     case 0x11:
-      return {Kind::Audio, "AAC", "", "LATM"};
+      return {Kind::Audio, Id::Aac, "", "LATM"};
     case 0x1B:
-      return {Kind::Video, "AVC"};
+      return {Kind::Video, Id::Avc};
     case 0x24:
-      return {Kind::Video, "HEVC"};
+      return {Kind::Video, Id::Hevc};
     case 0x33:
-      return {Kind::Video, "VVC"};
+      return {Kind::Video, Id::Vvc};
     case 0x42:
       return {Kind::Video, "AVS"};
     case 0xD1:
@@ -121,9 +123,9 @@ StreamFormat StreamTypeFormat(std::uint8_t type, Bytes descriptors, bool bluRay)
   if (bluRay) return BluRayType(type);
   switch (type) {  // ATSC (A/52 and A/53) and SMPTE (RP 227)
     case 0x81:
-      return {Kind::Audio, "AC-3"};
+      return {Kind::Audio, Id::Ac3};
     case 0x87:
-      return {Kind::Audio, "E-AC-3"};
+      return {Kind::Audio, Id::Eac3};
     case 0xEA:
       return {Kind::Video, "VC-1"};
     default:

@@ -6,16 +6,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codecs/CodecId.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
 
 namespace vxa::mpeg {
 
 struct StreamFormat {
-  constexpr StreamFormat(Kind streamKind = Kind::General, std::string_view formatName = {},
+  constexpr StreamFormat(Kind streamKind = Kind::General, codec::Named named = {},
                          std::string_view formatVersion = {}, std::string_view muxingMode = {})
-      : kind(streamKind), format(formatName), version(formatVersion), muxing(muxingMode) {}
+      : kind(streamKind),
+        id(named.id),
+        format(named.name),
+        version(formatVersion),
+        muxing(muxingMode) {}
   Kind kind;  // General: not a stream the report lists
+  codec::Id id;
   std::string_view format;
   std::string_view version;  // MPEG video and audio: "Version 1", "Version 2"
   std::string_view muxing;   // AAC: "ADTS", "LATM"

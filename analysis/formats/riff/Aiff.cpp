@@ -9,7 +9,7 @@
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
-#include "formats/riff/AiffExtended.h"
+#include "formats/riff/AiffCommon.h"
 #include "formats/riff/RiffChunks.h"
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr std::size_t kMaxCommonRead = 512;
 // Text chunks are short; longer ones are read only this far.
 constexpr std::size_t kMaxTextRead = 16u << 10;
-// Above this a "sampling rate" is damage, not audio; it also keeps the rate in 32 bits.
-constexpr double kMaxSamplingRate = 1e9;
 
 Match Recognise(Bytes head) {
   const bool form = HasAt(head, 0, "FORM") && (HasAt(head, 8, "AIFF") || HasAt(head, 8, "AIFC"));
@@ -72,35 +70,8 @@ const Compression* FindCompression(std::string_view type) {
 // IMA ADPCM in AIFF-C counts packets of 64 sample frames, not sample frames.
 constexpr std::uint32_t kIma4FramesPerPacket = 64;
 
-struct Common {
-  std::uint16_t channels = 0;
-  std::uint32_t sampleFrames = 0;
-  std::uint16_t sampleSize = 0;
-  std::optional<double> samplingRate;
-  std::string compressionType = "NONE";  // AIFF-C only; plain AIFF is uncompressed
-  bool aifc = false;
-};
-
-std::optional<Common> ParseCommon(Bytes bytes, bool aifc) {
-  ByteReader reader(bytes);
-  Common common;
-  common.channels = reader.U16BE();
-  common.sampleFrames = reader.U32BE();
-  common.sampleSize = reader.U16BE();
-  const Bytes rate = reader.Take(10);
-  if (reader.Failed()) return std::nullopt;
-  const auto value = ExtendedToDouble(rate);
-  if (value && *value >= 1 && *value <= kMaxSamplingRate) common.samplingRate = *value;
-  common.aifc = aifc;
-  if (aifc) {
-    const std::string_view type = reader.Text(4);
-    if (!reader.Failed()) common.compressionType = std::string(type);
-  }
-  return common;
-}
-
 struct AiffContents {
-  std::optional<Common> common;
+  std::optional<AiffCommon> common;
   std::optional<std::uint64_t> soundBytes;
   AudioTags id3;
   AudioTags text;
@@ -137,7 +108,7 @@ AiffContents WalkChunks(Source& source, bool aifc) {
     } else if (chunk.available < chunk.size) {
       return false;  // a chunk that runs past the end: the file is cut
     } else if (chunk.id == "COMM") {
-      if (!contents.common) contents.common = ParseCommon(readBody(kMaxCommonRead), aifc);
+      if (!contents.common) contents.common = ParseAiffCommon(readBody(kMaxCommonRead), aifc);
     } else if (chunk.id == "ID3 " || chunk.id == "id3 ") {
       ReadId3v2(source, chunk.body, chunk.size, contents.id3);
     } else {
@@ -149,7 +120,7 @@ AiffContents WalkChunks(Source& source, bool aifc) {
 }
 
 void ReportAudio(const AiffContents& contents, std::uint64_t fileSize, MediaReport& report) {
-  const Common& common = *contents.common;
+  const AiffCommon& common = *contents.common;
   StreamFields& audio = report.Add(Kind::Audio);
   const Compression* compression = FindCompression(common.compressionType);
   if (compression != nullptr) {

@@ -14,15 +14,16 @@
 #include "codecs/Ac3.h"
 #include "codecs/Avc.h"
 #include "codecs/AviCodecs.h"
+#include "codecs/BitmapInfo.h"
 #include "codecs/CodecFields.h"
 #include "codecs/Dts.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/WaveFormat.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
 #include "formats/riff/RiffInfo.h"
-#include "formats/riff/WaveFormat.h"
 
 namespace vxa {
 
@@ -40,8 +41,6 @@ constexpr std::size_t kMaxKeptFormat = 16u << 10;
 // Chunk headers stepped over in movi to meet each stream's first chunk: writers interleave the
 // streams within a few chunks of the start.
 constexpr std::size_t kMaxMoviChunksWalked = 256;
-// Size of a BITMAPINFOHEADER before its extra bytes.
-constexpr std::size_t kBitmapInfoSize = 40;
 
 struct MainHeader {
   bool present = false;
@@ -186,48 +185,32 @@ std::uint32_t VideoFrames(const AviContent& content, const StreamInfo& stream, b
   return firstVideo ? std::max(stream.length, content.openDmlTotalFrames) : stream.length;
 }
 
-// The extra bytes after a BITMAPINFOHEADER (parameter sets, when the writer stores them there).
-Bytes BitmapExtra(const StreamInfo& stream) {
-  ByteReader header(stream.format);
-  const std::uint32_t size = header.U32LE();
-  if (header.Failed() || size < kBitmapInfoSize || size >= stream.format.size()) return {};
-  return Bytes(stream.format).subspan(size);
-}
-
-// Picture parameters from the codec's configuration in strf, else from the first chunk.
-void ReportVideoCodec(const StreamInfo& stream, std::string_view format, StreamFields& video) {
-  codec::StreamCodec kind;
-  if (format == "AVC")
-    kind = codec::StreamCodec::Avc;
-  else if (format == "HEVC")
-    kind = codec::StreamCodec::Hevc;
-  else if (format == "MPEG-4 Visual")
-    kind = codec::StreamCodec::Mpeg4Visual;
-  else if (format == "MPEG Video")
-    kind = codec::StreamCodec::MpegVideo;
-  else
-    return;
+// Picture parameters from the codec's configuration in strf, else from the first chunk: for the
+// start-code streams, whose parameter sets writers put after the header or in the first frame.
+void ReportVideoCodec(const StreamInfo& stream, codec::Id format, StreamFields& video) {
+  const std::optional<codec::StreamCodec> kind = codec::StreamCodecOf(format);
+  if (!kind || !codec::UsesStartCodes(*kind)) return;
   codec::VideoParameters parameters;
-  const Bytes extra = BitmapExtra(stream);
+  const Bytes extra = BitmapInfoExtra(stream.format);
   // Some writers store an avcC record rather than start-code-prefixed parameter sets.
   const bool read = kind == codec::StreamCodec::Avc && !extra.empty() && extra[0] == 1
                         ? codec::ReadAvcConfiguration(extra, parameters)
-                        : codec::ReadVideoStream(kind, extra, parameters);
-  if (read || codec::ReadVideoStream(kind, stream.firstChunk, parameters))
+                        : codec::ReadVideoStream(*kind, extra, parameters);
+  if (read || codec::ReadVideoStream(*kind, stream.firstChunk, parameters))
     codec::ReportVideoParameters(parameters, video);
 }
 
 // Audio parameters from the AudioSpecificConfig after the WAVEFORMATEX, or the first frame.
-void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamFields& audio) {
+void ReportAudioCodec(const StreamInfo& stream, codec::Id format, StreamFields& audio) {
   codec::AudioParameters parameters;
   bool read = false;
-  if (format == "AAC") {
+  if (format == codec::Id::Aac) {
     const Bytes config = WaveFormatExtra(stream.format);
     read = !config.empty() && codec::ReadAudioSpecificConfig(config, parameters);
     if (!read) read = codec::ReadAdtsHeader(stream.firstChunk, parameters);
-  } else if (format == "AC-3") {
+  } else if (format == codec::Id::Ac3) {
     read = codec::ReadAc3Frame(stream.firstChunk, parameters);
-  } else if (format == "DTS") {
+  } else if (format == codec::Id::Dts) {
     read = codec::ReadDtsFrame(stream.firstChunk, parameters);
   }
   // The bit rate stays the header's, which counts the bytes the file holds.
@@ -237,33 +220,18 @@ void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamF
 
 void ReportVideo(const AviContent& content, const StreamInfo& stream, bool firstVideo,
                  StreamFields& video) {
-  ByteReader header(stream.format);
-  header.Skip(4);  // header size
-  const std::int32_t width = static_cast<std::int32_t>(header.U32LE());
-  const std::int32_t height = static_cast<std::int32_t>(header.U32LE());
-  header.Skip(2 + 2);  // planes, bit count
-  const Bytes compression = header.Take(4);
-  const bool hasFormat = !header.Failed();
-  if (hasFormat) {
-    const std::string fourCc = FourCcText(compression);
-    const std::uint32_t code = compression[0] | compression[1] << 8 | compression[2] << 16 |
-                               static_cast<std::uint32_t>(compression[3]) << 24;
-    // BI_RGB and BI_BITFIELDS: uncompressed pixels.
-    if (code == 0 || code == 3) {
-      video.Set("Format", "RGB");
-    } else {
-      video.Set("Format", std::string(VideoFourCcFormat(fourCc)));
-      video.Set("CodecID", fourCc);
-    }
+  const std::optional<BitmapInfo> bitmap = ParseBitmapInfo(stream.format);
+  if (bitmap) {
+    ReportBitmapInfo(*bitmap, video);
   } else {
     video.Set("Format", std::string(VideoFourCcFormat(stream.handler)));
     video.Set("CodecID", stream.handler);
   }
-  // A negative height marks a top-down bitmap; the size is its magnitude.
-  std::uint64_t w = hasFormat && width > 0 ? static_cast<std::uint64_t>(width) : content.main.width;
-  std::uint64_t h = hasFormat && height != 0
-                        ? static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height)))
-                        : content.main.height;
+  // The main header's picture size where the stream format gives none.
+  const std::uint64_t w =
+      bitmap && bitmap->PictureWidth() != 0 ? bitmap->PictureWidth() : content.main.width;
+  const std::uint64_t h =
+      bitmap && bitmap->PictureHeight() != 0 ? bitmap->PictureHeight() : content.main.height;
   if (w != 0) video.Set("Width", std::to_string(w));
   if (h != 0) video.Set("Height", std::to_string(h));
   if (stream.aspectX != 0 && stream.aspectY != 0)
@@ -280,13 +248,14 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (frames != 0) video.Set("FrameCount", std::to_string(frames));
   video.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(frames, stream)));
   video.Set("Title", stream.name);
-  if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
+  const codec::Named format = bitmap ? BitmapInfoCodec(*bitmap) : VideoFourCcCodec(stream.handler);
+  ReportVideoCodec(stream, format.id, video);
 }
 
 void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
   if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
     ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
-    ReportAudioCodec(stream, WaveFormatTagName(wave->tag).format, audio);
+    ReportAudioCodec(stream, WaveFormatTagName(wave->tag).codec, audio);
   }
   audio.Set("Duration", MillisecondsTextOfSeconds(StreamSeconds(stream.length, stream)));
   audio.Set("Title", stream.name);

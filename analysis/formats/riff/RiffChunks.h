@@ -109,14 +109,15 @@ struct RiffSubChunk {
   std::string_view listType;  // for LIST chunks, whose data then starts after it
 };
 
-// Calls `visit(RiffSubChunk&)` for each little-endian chunk of `list`, stepping by size plus
-// padding; a chunk that claims more than remains (a cut list) gets what remains and is the last.
+// Calls `visit(RiffSubChunk&)` for each chunk of `list` (little-endian sizes unless `sizes` says
+// otherwise), stepping by size plus padding; a chunk that claims more than remains (a cut list)
+// gets what remains and is the last.
 template <typename Visit>
-void ForEachSubChunk(ByteReader list, Visit&& visit) {
+void ForEachSubChunk(ByteReader list, Visit&& visit, ChunkSizes sizes = ChunkSizes::LittleEndian) {
   while (list.Has(kRiffChunkHeaderSize)) {
     RiffSubChunk chunk;
     chunk.id = list.Text(4);
-    chunk.size = list.U32LE();
+    chunk.size = sizes == ChunkSizes::BigEndian ? list.U32BE() : list.U32LE();
     chunk.whole = chunk.size <= list.Remaining();
     chunk.data = list.Sub(std::min<std::size_t>(chunk.size, list.Remaining()));
     if (chunk.size % 2 != 0 && list.Has(1)) list.Skip(1);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "codecs/ElementaryStream.h"
+#include "codecs/WaveFormat.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
 #include "formats/riff/RiffInfo.h"
-#include "formats/riff/WaveFormat.h"
 #include "metadata/AudioTags.h"
 #include "metadata/AudioTiming.h"
 #include "metadata/Id3.h"

@@ -1,4 +1,4 @@
-#include "formats/riff/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,26 +10,28 @@ namespace vxa {
 
 namespace {
 
+using codec::Id;
+
 struct TagName {
   std::uint16_t tag;
   WaveFormatName name;
 };
 
 constexpr TagName kTagNames[] = {
-    {0x0001, {"PCM", ""}},          {0x0002, {"ADPCM", "Microsoft"}},
-    {0x0003, {"PCM", "Float"}},     {0x0006, {"A-law", ""}},
+    {0x0001, {Id::Pcm, ""}},        {0x0002, {"ADPCM", "Microsoft"}},
+    {0x0003, {Id::Pcm, "Float"}},   {0x0006, {"A-law", ""}},
     {0x0007, {"Mu-law", ""}},       {0x0011, {"ADPCM", "IMA"}},
     {0x0022, {"TrueSpeech", ""}},   {0x0031, {"GSM 6.10", ""}},
     {0x0040, {"G.721", ""}},        {0x0045, {"G.726", ""}},
-    {0x0050, {"MPEG Audio", ""}},   {0x0055, {"MPEG Audio", "Layer 3"}},
-    {0x0092, {"AC-3", ""}},         {0x00FF, {"AAC", ""}},
+    {0x0050, {Id::MpegAudio, ""}},  {0x0055, {Id::MpegAudio, "Layer 3"}},
+    {0x0092, {Id::Ac3, ""}},        {0x00FF, {Id::Aac, ""}},
     {0x0160, {"WMA", "Version 1"}}, {0x0161, {"WMA", "Version 2"}},
     {0x0162, {"WMA", "Pro"}},       {0x0163, {"WMA", "Lossless"}},
-    {0x1610, {"AAC", ""}},          {0x2000, {"AC-3", ""}},
-    {0x2001, {"DTS", ""}},          {0x566F, {"Vorbis", ""}},
-    {0x674F, {"Vorbis", ""}},       {0x6750, {"Vorbis", ""}},
-    {0x6751, {"Vorbis", ""}},       {0x704F, {"Opus", ""}},
-    {0x706D, {"AAC", ""}},          {0xF1AC, {"FLAC", ""}},
+    {0x1610, {Id::Aac, ""}},        {0x2000, {Id::Ac3, ""}},
+    {0x2001, {Id::Dts, ""}},        {0x566F, {Id::Vorbis, ""}},
+    {0x674F, {Id::Vorbis, ""}},     {0x6750, {Id::Vorbis, ""}},
+    {0x6751, {Id::Vorbis, ""}},     {0x704F, {Id::Opus, ""}},
+    {0x706D, {Id::Aac, ""}},        {0xF1AC, {Id::Flac, ""}},
 };
 
 // The size of WAVEFORMATEX before its extra bytes.
@@ -121,7 +123,7 @@ void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, StreamF
     audio.Set("CodecID", format.extensible ? format.subFormat : TagText(format.tag, holder));
     // A layer is MPEG audio's profile; the other variants are the codec's settings, where the
     // samples have no layout of their own to show.
-    const bool layer = name.format == "MPEG Audio";
+    const bool layer = name.codec == Id::MpegAudio;
     const std::string layout = SampleLayout(format);
     audio.Set("FormatSettings", !layout.empty() ? layout : std::string(layer ? "" : name.variant));
     if (layer) audio.Set("FormatProfile", std::string(name.variant));

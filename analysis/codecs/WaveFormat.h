@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/CodecId.h"
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
 
@@ -44,6 +45,9 @@ std::optional<WaveFormat> ParseWaveFormat(Bytes bytes);
 Bytes WaveFormatExtra(Bytes bytes);
 
 struct WaveFormatName {
+  constexpr WaveFormatName(codec::Named named = {}, std::string_view variantName = {})
+      : codec(named.id), format(named.name), variant(variantName) {}
+  codec::Id codec;
   std::string_view format;   // "PCM", "ADPCM", "MPEG Audio", ... ("" when unknown)
   std::string_view variant;  // "Layer 3", "IMA", "Float", "Version 2", ... or ""
 };

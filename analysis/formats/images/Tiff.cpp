@@ -114,7 +114,7 @@ void Analyse(Source& source, MediaReport& report) {
   // Camera raw files keep their images in a TIFF structure of their own layout.
   if (AnalyseCameraRawTiff(source, report)) return;
   report.General().Set("Format", "TIFF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "TIFF");
 
   const std::optional<tiff::Header> header = tiff::ReadHeader(source.Prefix(tiff::kBigHeaderSize));

@@ -195,7 +195,7 @@ Bytes BitmapExtra(const StreamInfo& stream) {
 }
 
 // Picture parameters from the codec's configuration in strf, else from the first chunk.
-void ReportVideoCodec(const StreamInfo& stream, std::string_view format, StreamFields& video) {
+void ReportVideoCodec(const StreamInfo& stream, std::string_view format, VideoFields& video) {
   codec::StreamCodec kind;
   if (format == "AVC")
     kind = codec::StreamCodec::Avc;
@@ -218,7 +218,7 @@ void ReportVideoCodec(const StreamInfo& stream, std::string_view format, StreamF
 }
 
 // Audio parameters from the AudioSpecificConfig after the WAVEFORMATEX, or the first frame.
-void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamFields& audio) {
+void ReportAudioCodec(const StreamInfo& stream, std::string_view format, AudioFields& audio) {
   codec::AudioParameters parameters;
   bool read = false;
   if (format == "AAC") {
@@ -236,7 +236,7 @@ void ReportAudioCodec(const StreamInfo& stream, std::string_view format, StreamF
 }
 
 void ReportVideo(const AviContent& content, const StreamInfo& stream, bool firstVideo,
-                 StreamFields& video) {
+                 VideoFields& video) {
   ByteReader header(stream.format);
   header.Skip(4);  // header size
   const std::int32_t width = static_cast<std::int32_t>(header.U32LE());
@@ -283,7 +283,7 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   if (const std::string* format = video.Find("Format")) ReportVideoCodec(stream, *format, video);
 }
 
-void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
+void ReportAudio(const StreamInfo& stream, AudioFields& audio) {
   if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
     ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
     ReportAudioCodec(stream, WaveFormatTagName(wave->tag).format, audio);
@@ -294,7 +294,7 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
 
 // The camera's digitising time before INFO's creation date; the INFO software is the writing
 // application too.
-void ReportTags(const AviContent& content, StreamFields& general) {
+void ReportTags(const AviContent& content, GeneralFields& general) {
   general.Set("RecordedDate", content.digitisingDate);
   content.info.FillMissing(general);
   if (const std::string* software = content.info.Find("Encoder"))
@@ -302,7 +302,7 @@ void ReportTags(const AviContent& content, StreamFields& general) {
 }
 
 void Report(const AviContent& content, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "AVI");
   if (content.openDml) general.Set("FormatProfile", "OpenDML");
   double seconds = 0;
@@ -310,14 +310,14 @@ void Report(const AviContent& content, MediaReport& report) {
   for (std::size_t index = 0; index < content.streams.size(); ++index) {
     const StreamInfo& stream = content.streams[index];
     if (stream.type == "vids") {
-      StreamFields& video = report.Add(Kind::Video);
+      VideoFields& video = report.Add<Kind::Video>();
       video.Set("ID", std::to_string(index));
       ReportVideo(content, stream, !videoSeen, video);
       // The file plays as long as its first video stream.
       if (!videoSeen) seconds = StreamSeconds(VideoFrames(content, stream, true), stream);
       videoSeen = true;
     } else if (stream.type == "auds") {
-      StreamFields& audio = report.Add(Kind::Audio);
+      AudioFields& audio = report.Add<Kind::Audio>();
       audio.Set("ID", std::to_string(index));
       ReportAudio(stream, audio);
       if (!videoSeen) seconds = std::max(seconds, StreamSeconds(stream.length, stream));

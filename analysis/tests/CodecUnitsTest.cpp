@@ -320,7 +320,7 @@ TEST(CodecUnits, AudioFrameHeaders) {
     AudioFields fields;
     ASSERT_TRUE(ReportElementaryStream(c.codec, c.bytes, fields));
     const auto field = [&](const char* name) {
-      const std::string* value = fields.Find(FieldName::Unchecked(name));
+      const std::string* value = fields.Find(AudioField::Unchecked(name));
       return value == nullptr ? std::string() : *value;
     };
     EXPECT_EQ(field("Channels"), c.channels);

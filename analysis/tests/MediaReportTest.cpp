@@ -43,8 +43,8 @@ TEST(MediaReport, AStreamOfAKindChosenAtRunTimeIsThatKindsStream) {
   audio.Set("Language", "ger");
   ASSERT_NE(audio.As<Kind::Audio>(), nullptr);
   EXPECT_EQ(audio.As<Kind::Video>(), nullptr);
-  EXPECT_TRUE(audio.Among<Kind::Video, Kind::Audio>());
-  EXPECT_FALSE(audio.Among<Kind::Video, Kind::Text>());
+  EXPECT_TRUE(static_cast<bool>(audio.Among<Kind::Video, Kind::Audio>()));
+  EXPECT_FALSE(static_cast<bool>(audio.Among<Kind::Video, Kind::Text>()));
   audio.As<Kind::Audio>()->Set("Channels", "2");
   EXPECT_EQ(report.Count(Kind::Audio), 1u);
   EXPECT_EQ(report.Count(Kind::Video), 0u);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz", Debian's clang) and runs each for a short,
+# Builds the libFuzzer targets (preset "fuzz", Debian's clang 16) and runs each for a short,
 # fixed-seed time, seeded with every test fixture and regression input, in a temporary corpus.
 # Usage: scripts/fuzz.sh [seconds per target, default 15] [target name filter, default all]
 # VX_FUZZ_JOBS targets run at once (default 2, one per core).

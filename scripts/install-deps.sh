@@ -11,7 +11,7 @@ packages=(
   ffmpeg python3 sox
   zlib1g-dev libz-mingw-w64-dev
   googletest libgtest-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev hyperfine time
+  clang-16 libclang-rt-16-dev clang-format hyperfine time
   libheif-examples libimage-exiftool-perl strace
   libopenjp2-tools libjxr-tools
   libsox-fmt-base

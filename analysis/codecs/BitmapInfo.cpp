@@ -51,7 +51,7 @@ codec::Named BitmapInfoCodec(const BitmapInfo& info) {
   return info.Uncompressed() ? codec::Named(codec::Id::Rgb) : VideoFourCcCodec(info.fourCc);
 }
 
-void ReportBitmapInfo(const BitmapInfo& info, StreamFields& video) {
+void ReportBitmapInfo(const BitmapInfo& info, VideoFields& video) {
   video.Set("Format", std::string(BitmapInfoCodec(info).name));
   if (!info.Uncompressed()) video.Set("CodecID", info.fourCc);
   if (info.PictureWidth() != 0) video.Set("Width", std::to_string(info.PictureWidth()));

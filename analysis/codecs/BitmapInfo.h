@@ -45,6 +45,6 @@ codec::Named BitmapInfoCodec(const BitmapInfo& info);
 
 // Sets Format, CodecID (the FourCC; none for uncompressed pixels), Width and Height of a video
 // stream.
-void ReportBitmapInfo(const BitmapInfo& info, StreamFields& video);
+void ReportBitmapInfo(const BitmapInfo& info, VideoFields& video);
 
 }  // namespace vxa

@@ -109,11 +109,13 @@ const char* ScanText(ScanType scan) {
   }
 }
 
-void SetNumber(StreamFields& fields, FieldName name, std::uint64_t value) {
+template <Kind K>
+void SetNumber(Fields<K>& fields, SectionField<K> name, std::uint64_t value) {
   if (value != 0) fields.Set(name, std::to_string(value));
 }
 
-void SetText(StreamFields& fields, FieldName name, const std::string& value) {
+template <Kind K>
+void SetText(Fields<K>& fields, SectionField<K> name, const std::string& value) {
   if (!value.empty()) fields.Set(name, value);
 }
 
@@ -136,7 +138,7 @@ std::string SpeakerNames(std::uint32_t mask) {
   return names;
 }
 
-void ReportVideoParameters(const VideoParameters& video, StreamFields& fields) {
+void ReportVideoParameters(const VideoParameters& video, VideoFields& fields) {
   SetText(fields, "FormatProfile", video.profile);
   SetNumber(fields, "Width", video.width);
   SetNumber(fields, "Height", video.height);
@@ -166,7 +168,7 @@ void ReportVideoParameters(const VideoParameters& video, StreamFields& fields) {
   }
 }
 
-void ReportAudioParameters(const AudioParameters& audio, StreamFields& fields) {
+void ReportAudioParameters(const AudioParameters& audio, AudioFields& fields) {
   SetText(fields, "Format", audio.format);
   SetText(fields, "FormatProfile", audio.profile);
   SetText(fields, "FormatVersion", audio.version);

@@ -13,11 +13,11 @@ namespace vxa::codec {
 // Sets the video fields the parameters know. Picture size, profile, chroma, bit depth, scan type
 // and colour replace what a container declared (the stream is what a decoder shows); the frame
 // rate and display aspect ratio are only filled where the container gave none.
-void ReportVideoParameters(const VideoParameters& video, StreamFields& fields);
+void ReportVideoParameters(const VideoParameters& video, VideoFields& fields);
 
 // Sets the audio fields the parameters know, replacing what a container declared; the bit rate
 // only where the container gave none (its sample sizes count what the file holds).
-void ReportAudioParameters(const AudioParameters& audio, StreamFields& fields);
+void ReportAudioParameters(const AudioParameters& audio, AudioFields& fields);
 
 // Names of colour description code points ("BT.709", "PQ"), or "" for unspecified and reserved.
 std::string ColourPrimariesName(unsigned code);

@@ -142,16 +142,19 @@ bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame) {
   }
 }
 
-bool ReportElementaryStream(StreamCodec codec, Bytes stream, StreamFields& fields) {
+bool ReportElementaryStream(StreamCodec codec, Bytes stream,
+                            StreamOf<Kind::Video, Kind::Audio> fields) {
   if (IsVideo(codec)) {
     VideoParameters video;
-    if (!ReadVideoStream(codec, stream, video)) return false;
-    ReportVideoParameters(video, fields);
+    VideoFields* videoFields = fields.As<Kind::Video>();
+    if (videoFields == nullptr || !ReadVideoStream(codec, stream, video)) return false;
+    ReportVideoParameters(video, *videoFields);
     return true;
   }
   AudioParameters audio;
-  if (!ReadAudioStream(codec, stream, audio)) return false;
-  ReportAudioParameters(audio, fields);
+  AudioFields* audioFields = fields.As<Kind::Audio>();
+  if (audioFields == nullptr || !ReadAudioStream(codec, stream, audio)) return false;
+  ReportAudioParameters(audio, *audioFields);
   return true;
 }
 

@@ -56,7 +56,9 @@ std::size_t ParametersStart(StreamCodec codec, Bytes stream);
 // where no frame starts.
 bool ReadAudioFrame(StreamCodec codec, Bytes at, AudioFrame& frame);
 
-// Reads the parameters and, when they were found, sets the stream's fields from them.
-bool ReportElementaryStream(StreamCodec codec, Bytes stream, StreamFields& fields);
+// Reads the parameters and, when they were found, sets the stream's fields from them: a video
+// codec's in a video stream, an audio codec's in an audio stream.
+bool ReportElementaryStream(StreamCodec codec, Bytes stream,
+                            StreamOf<Kind::Video, Kind::Audio> fields);
 
 }  // namespace vxa::codec

@@ -81,7 +81,7 @@ std::optional<Jpeg2000Codestream> ReadJpeg2000Codestream(Bytes bytes) {
   return codestream;
 }
 
-void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, StreamFields& image) {
+void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, ImageFields& image) {
   static constexpr const char* kProgressions[kProgressionOrders] = {"LRCP", "RLCP", "RPCL", "PCRL",
                                                                     "CPRL"};
   image.Set("Width", std::to_string(codestream.width));

@@ -33,7 +33,7 @@ std::optional<Jpeg2000Codestream> ReadJpeg2000Codestream(Bytes bytes);
 
 // Width, Height, Components, BitDepth, FormatProfile, Compression, CompressionMode,
 // ProgressionOrder and DecompositionLevels of an Image stream.
-void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, StreamFields& image);
+void SetJpeg2000Fields(const Jpeg2000Codestream& codestream, ImageFields& image);
 
 // The name of an enumerated colour space of a colr box (method 1: 15444-1 and the JPX
 // additions), as JP2 files and HEIF's JPEG 2000 items give it; null for another code.

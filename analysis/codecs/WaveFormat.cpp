@@ -115,7 +115,7 @@ WaveFormatName WaveFormatTagName(std::uint16_t tag) {
 
 bool IsPcmTag(std::uint16_t tag) { return tag == kWaveFormatPcm || tag == kWaveFormatFloat; }
 
-void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, StreamFields& audio) {
+void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, AudioFields& audio) {
   const WaveFormatName name = WaveFormatTagName(format.tag);
   const bool waveFile = holder == WaveFormatHolder::WaveFile;
   audio.Set("Format", std::string(name.format));

@@ -69,6 +69,6 @@ enum class WaveFormatHolder {
 
 // Sets Format, CodecID, FormatSettings or FormatProfile, Channels, ChannelLayout (WAVE files),
 // SamplingRate, BitDepth and BitRate of an audio stream.
-void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, StreamFields& audio);
+void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, AudioFields& audio);
 
 }  // namespace vxa

@@ -14,9 +14,16 @@ std::vector<FieldInfo> Fields(std::span<const CatalogueEntry> entries) {
   return fields;
 }
 
-// Count, then the numbered entries of a chapter list or menu.
-void AddEntries(std::vector<FieldInfo>& fields, std::string_view what) {
-  fields.push_back({"EntryCount", "Number of " + std::string(what)});
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// EntryCount, then the numbered entries of a chapter list: `what` is what the entries are.
+void AddEntries(std::vector<FieldInfo>& fields, const std::string& what) {
+  fields.push_back({"EntryCount", "Number of " + what});
   for (int number = 1; number <= kMaxListedEntries; ++number) {
     fields.push_back({EntryStartField(number), "Start time of entry " + std::to_string(number)});
     fields.push_back({EntryTitleField(number), "Title of entry " + std::to_string(number)});
@@ -25,15 +32,11 @@ void AddEntries(std::vector<FieldInfo>& fields, std::string_view what) {
 
 std::vector<SectionInfo> MakeCatalogue() {
   std::vector<SectionInfo> sections;
-  sections.push_back({Kind::General, "General", Fields(kGeneralFields)});
-  sections.push_back({Kind::Video, "Video", Fields(kVideoFields)});
-  sections.push_back({Kind::Audio, "Audio", Fields(kAudioFields)});
-  sections.push_back({Kind::Text, "Text", Fields(kTextFields)});
-  SectionInfo chapters{Kind::Chapters, "Chapters", Fields(kChaptersFields)};
-  AddEntries(chapters.fields, "chapters");
-  sections.push_back(std::move(chapters));
-  sections.push_back({Kind::Image, "Image", Fields(kImageFields)});
-  sections.push_back({Kind::Menu, "Menu", Fields(kMenuFields)});
+  for (const KindInfo& kind : kKinds) {
+    SectionInfo section{kind.kind, kind.section, Fields(kind.fields)};
+    if (kind.numberedEntries) AddEntries(section.fields, AsciiLower(kind.section));
+    sections.push_back(std::move(section));
+  }
   return sections;
 }
 
@@ -70,9 +73,9 @@ std::string EntryStartField(int number) {
   return name;
 }
 
-void SetEntry(StreamFields& list, int number, std::string start, std::string title) {
-  list.Set(FieldName::Unchecked(EntryStartField(number)), std::move(start));
-  list.Set(FieldName::Unchecked(EntryTitleField(number)), std::move(title));
+void SetEntry(ChaptersFields& list, int number, std::string start, std::string title) {
+  list.Set(ChaptersField::Unchecked(EntryStartField(number)), std::move(start));
+  list.Set(ChaptersField::Unchecked(EntryTitleField(number)), std::move(title));
 }
 
 std::string EntryTitleField(int number) {

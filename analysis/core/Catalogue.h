@@ -23,7 +23,7 @@ struct SectionInfo {
   std::vector<FieldInfo> fields;
 };
 
-// The sections, in the order of the stream kinds.
+// The sections, in the order of the stream kinds (core/StreamKinds.h).
 const std::vector<SectionInfo>& Catalogue();
 const SectionInfo& CatalogueSection(Kind kind);
 // Section headers, "Name : description" lines and a blank line between sections, CRLF ends.
@@ -32,6 +32,6 @@ const std::string& CatalogueText();
 std::string EntryStartField(int number);
 std::string EntryTitleField(int number);
 // Sets the start and title of entry `number` (from 1) of a chapter list.
-void SetEntry(StreamFields& list, int number, std::string start, std::string title);
+void SetEntry(ChaptersFields& list, int number, std::string start, std::string title);
 
 }  // namespace vxa

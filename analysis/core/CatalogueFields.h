@@ -1,6 +1,7 @@
 // The names of every field the library can fill, section by section, with a short description:
-// the one place they are written. The catalogue is made from these tables, and a field name
-// given to a report is checked against them when the code is compiled (MediaReport.h).
+// the one place they are written. The catalogue is made from these tables (through the kinds'
+// table, StreamKinds.h), and a field name given to a stream is checked against its kind's table
+// when the code is compiled (MediaReport.h).
 #pragma once
 
 #include <string_view>

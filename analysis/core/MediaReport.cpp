@@ -6,8 +6,7 @@
 
 namespace vxa {
 
-void StreamFields::Set(FieldName fieldName, std::string value) {
-  const std::string_view name = fieldName.View();
+void StreamFields::SetField(std::string_view name, std::string value) {
   const auto found = std::find_if(fields_.begin(), fields_.end(),
                                   [&](const auto& field) { return field.first == name; });
   if (value.empty()) {
@@ -26,29 +25,28 @@ const std::string* StreamFields::Find(FieldName fieldName) const {
   return found == fields_.end() ? nullptr : &found->second;
 }
 
-void StreamFields::SetAll(const StreamFields& other, Merge merge) {
-  // The names were checked when they were set there.
-  for (const auto& [name, value] : other.fields_) {
-    const FieldName field = FieldName::Unchecked(name);
-    if (merge == Merge::Replace || !Has(field)) Set(field, value);
-  }
+void StreamFields::SetAllFields(const StreamFields& other, Merge merge) {
+  for (const auto& [name, value] : other.fields_)
+    if (merge == Merge::Replace || !Has(FieldName::Unchecked(name))) SetField(name, value);
 }
 
-MediaReport::MediaReport() { streams_[0].emplace_back(); }
+MediaReport::MediaReport() { std::get<0>(streams_).emplace_back(); }
 
-StreamFields& MediaReport::Add(Kind kind) {
-  if (kind == Kind::General) return General();
-  return streams_[Index(kind)].emplace_back();
+std::size_t MediaReport::Count(Kind kind) const {
+  std::size_t count = 0;
+  ForEachKind([&](auto each) {
+    if (each == kind) count = Streams<each>().size();
+  });
+  return count;
 }
 
 const StreamFields* MediaReport::Find(Kind kind, std::size_t number) const {
-  const auto& streams = streams_[Index(kind)];
-  return number < streams.size() ? &streams[number] : nullptr;
-}
-
-StreamFields* MediaReport::Find(Kind kind, std::size_t number) {
-  auto& streams = streams_[Index(kind)];
-  return number < streams.size() ? &streams[number] : nullptr;
+  const StreamFields* found = nullptr;
+  ForEachKind([&](auto each) {
+    const auto& streams = Streams<each>();
+    if (each == kind && number < streams.size()) found = &streams[number];
+  });
+  return found;
 }
 
 std::string Decimal(double value, int decimals) {

@@ -37,16 +37,10 @@ VANTRELIX_ENTRIES(VX_CHECK_EXPORT)
 
 // The exports take the interface's stream-kind ordinals as the library's kinds.
 static_assert(vxa::kKindCount == Stream_Max, "one library kind per stream kind of the interface");
-#define VX_CHECK_KIND(name)                                                           \
-  static_assert(static_cast<int>(vxa::Kind::name) == static_cast<int>(Stream_##name), \
-                #name " has another ordinal in the interface");
-VX_CHECK_KIND(General)
-VX_CHECK_KIND(Video)
-VX_CHECK_KIND(Audio)
-VX_CHECK_KIND(Text)
-VX_CHECK_KIND(Chapters)
-VX_CHECK_KIND(Image)
-VX_CHECK_KIND(Menu)
+#define VX_CHECK_KIND(kind, fields, countField, entries)                              \
+  static_assert(static_cast<int>(vxa::Kind::kind) == static_cast<int>(Stream_##kind), \
+                #kind " has another ordinal in the interface");
+VX_STREAM_KINDS(VX_CHECK_KIND)
 #undef VX_CHECK_KIND
 
 namespace {
@@ -159,9 +153,16 @@ HeldObject FileObject(AnalysisHandle handle) {
   return handle == 0 ? HeldObject() : Objects().Find(handle);
 }
 
+// The library's kind of an interface's stream-kind ordinal; none for one outside the interface.
+std::optional<Kind> KindOf(int kind) {
+  if (kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return std::nullopt;
+  return vxa::kKinds[static_cast<std::size_t>(kind)].kind;
+}
+
 const StreamFields* FindStream(const AnalysisObject& object, int kind, std::size_t number) {
-  if (!object.report || kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return nullptr;
-  return object.report->Find(static_cast<Kind>(kind), number);
+  const std::optional<Kind> found = KindOf(kind);
+  if (!object.report || !found) return nullptr;
+  return object.report->Find(*found, number);
 }
 
 std::string FieldValue(AnalysisObject& object, int kind, std::size_t number,
@@ -175,8 +176,9 @@ std::string FieldValue(AnalysisObject& object, int kind, std::size_t number,
 
 std::string FieldValueByIndex(AnalysisObject& object, int kind, std::size_t number,
                               std::size_t index, int info) {
-  if (kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return {};
-  const auto& fields = vxa::CatalogueSection(static_cast<Kind>(kind)).fields;
+  const std::optional<Kind> found = KindOf(kind);
+  if (!found) return {};
+  const auto& fields = vxa::CatalogueSection(*found).fields;
   if (index >= fields.size()) return {};
   if (info == kVxInfoName) return fields[index].name;
   return FieldValue(object, kind, number, fields[index].name, info);
@@ -243,8 +245,9 @@ std::string Informed(const AnalysisObject& object, bool asciiOnly) {
 }
 
 std::size_t CountOf(const AnalysisObject& object, int kind, std::size_t number) {
-  if (!object.report || kind < 0 || kind >= static_cast<int>(vxa::kKindCount)) return 0;
-  if (number == kAllStreams) return object.report->Count(static_cast<Kind>(kind));
+  const std::optional<Kind> found = KindOf(kind);
+  if (!object.report || !found) return 0;
+  if (number == kAllStreams) return object.report->Count(*found);
   const StreamFields* stream = FindStream(object, kind, number);
   return stream == nullptr ? 0 : stream->All().size();
 }

@@ -10,11 +10,7 @@ namespace vxa {
 
 namespace {
 
-// General's count of each other kind's streams.
-constexpr FieldName kCountFields[kKindCount] = {
-    {}, "VideoCount", "AudioCount", "TextCount", "ChaptersCount", "ImageCount", "MenuCount"};
-
-void SetFileSystemFields(const std::string& path, std::uint64_t size, StreamFields& general) {
+void SetFileSystemFields(const std::string& path, std::uint64_t size, GeneralFields& general) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -29,21 +25,21 @@ void SetFileSystemFields(const std::string& path, std::uint64_t size, StreamFiel
 
 // Stream counts, in General and in every stream's own section.
 void SetCounts(MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   std::size_t others = 0;
-  for (std::size_t k = 0; k < kKindCount; ++k) {
-    const Kind kind = static_cast<Kind>(k);
-    const std::size_t count = report.Count(kind);
-    for (std::size_t number = 0; number < count; ++number)
-      report.Find(kind, number)->Set("Count", std::to_string(count));
-    if (kind == Kind::General || count == 0) continue;
-    others += count;
-    general.Set(kCountFields[k], std::to_string(count));
-  }
+  ForEachKind([&](auto kind) {
+    auto& streams = report.Streams<kind>();
+    for (auto& stream : streams) stream.Set("Count", std::to_string(streams.size()));
+    if constexpr (kind != Kind::General) {
+      if (streams.empty()) return;
+      others += streams.size();
+      general.Set(kCountField<kind>, std::to_string(streams.size()));
+    }
+  });
   if (others > 0) general.Set("StreamCount", std::to_string(others));
 }
 
-void SetOverallBitRate(std::uint64_t size, StreamFields& general) {
+void SetOverallBitRate(std::uint64_t size, GeneralFields& general) {
   const std::string* duration = general.Find("Duration");
   if (duration == nullptr || general.Has("OverallBitRate")) return;
   const double milliseconds = std::strtod(duration->c_str(), nullptr);

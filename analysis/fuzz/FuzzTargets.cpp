@@ -51,7 +51,8 @@ void FuzzFormat(std::string_view name, Bytes input) {
 // The EXIF reader from the input's start and from the first "Exif\0\0" it holds (so the JPEG
 // fixtures seed it), and the ICC profile reader.
 void FuzzExifAndIcc(std::string_view, Bytes input) {
-  StreamFields image, general;
+  ImageFields image;
+  GeneralFields general;
   ReadExif(input, image, general);
   constexpr std::string_view prefix("Exif\0\0", 6);
   const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
@@ -67,7 +68,8 @@ Bytes From(Bytes input, std::string_view marker) {
 
 // What a packet's tags make of an image's fields, as a parser reports them after EXIF.
 void ReportBoth(const PhotoTags& first, const PhotoTags& second) {
-  StreamFields image, general;
+  ImageFields image;
+  GeneralFields general;
   ReportPhotoTags(first, second, image, general);
 }
 
@@ -90,14 +92,14 @@ void FuzzIptc(std::string_view, Bytes input) {
 void Video(bool (*read)(Bytes, VideoParameters&), Bytes data) {
   VideoParameters video;
   read(data, video);
-  StreamFields fields;
+  VideoFields fields;
   ReportVideoParameters(video, fields);
 }
 
 void Audio(bool (*read)(Bytes, AudioParameters&), Bytes data) {
   AudioParameters audio;
   read(data, audio);
-  StreamFields fields;
+  AudioFields fields;
   ReportAudioParameters(audio, fields);
 }
 

@@ -31,7 +31,7 @@ struct TrailingTags {
   std::uint64_t start = 0;  // where they start: the end of the audio
 
   // The APE and ID3v2 tags' fields first: they are longer and richer than ID3v1's.
-  void FillMissing(StreamFields& general) const {
+  void FillMissing(GeneralFields& general) const {
     ape.FillMissing(general);
     id3v2.FillMissing(general);
     id3v1.FillMissing(general);

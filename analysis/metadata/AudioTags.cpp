@@ -4,13 +4,13 @@ namespace vxa {
 
 namespace {
 
-void SetIfMissing(StreamFields& general, FieldName name, const std::string& value) {
+void SetIfMissing(GeneralFields& general, GeneralField name, const std::string& value) {
   if (!value.empty() && !general.Has(name)) general.Set(name, value);
 }
 
 }  // namespace
 
-void AudioTags::FillMissing(StreamFields& general) const {
+void AudioTags::FillMissing(GeneralFields& general) const {
   SetIfMissing(general, "Title", title);
   SetIfMissing(general, "Performer", performer);
   SetIfMissing(general, "Album", album);

@@ -20,7 +20,7 @@ struct AudioTags {
   std::string copyright;
 
   // Sets each tag that `general` does not hold yet: the reader applied first wins.
-  void FillMissing(StreamFields& general) const;
+  void FillMissing(GeneralFields& general) const;
 };
 
 // Appends `value` to a tag that may already hold one (repeated fields, multi-value frames).

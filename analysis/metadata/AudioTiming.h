@@ -12,7 +12,8 @@ namespace vxa {
 inline std::string MillisecondsText(double seconds) { return Decimal(seconds * 1000.0, 0); }
 
 // Duration of a stream, or of the file in General together with its overall bit rate.
-inline void SetStreamDuration(StreamFields& stream, double seconds) {
+template <Kind K>
+void SetStreamDuration(Fields<K>& stream, double seconds) {
   if (seconds > 0) stream.Set("Duration", MillisecondsText(seconds));
 }
 
@@ -22,7 +23,7 @@ inline std::string BitRateText(double bytes, double seconds) {
   return seconds > 0 ? Decimal(bytes * 8.0 / seconds, 0) : std::string();
 }
 
-inline void SetFileDuration(StreamFields& general, double seconds, std::uint64_t fileSize) {
+inline void SetFileDuration(GeneralFields& general, double seconds, std::uint64_t fileSize) {
   if (seconds <= 0) return;
   general.Set("Duration", MillisecondsText(seconds));
   general.Set("OverallBitRate", BitRateText(static_cast<double>(fileSize), seconds));

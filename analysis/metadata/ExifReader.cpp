@@ -328,11 +328,12 @@ std::optional<double> Coordinate(const std::vector<double>& parts, const std::st
   return degrees;
 }
 
-void SetText(StreamFields& image, FieldName name, const std::string& value) {
-  if (!value.empty()) image.Set(name, value);
+template <Kind K>
+void SetText(Fields<K>& fields, SectionField<K> name, const std::string& value) {
+  if (!value.empty()) fields.Set(name, value);
 }
 
-void SetNumber(StreamFields& image, FieldName name, const std::optional<double>& value,
+void SetNumber(ImageFields& image, ImageField name, const std::optional<double>& value,
                int decimals) {
   if (value) image.Set(name, TrimmedDecimal(*value, decimals));
 }
@@ -347,7 +348,7 @@ std::string GeneralDate(const std::string& exifDate, const std::string& offset) 
 }
 
 // The camera, the times and the place in General too, as a recording gives them there.
-void ReportGeneral(const Gathered& v, const std::string& location, StreamFields& general) {
+void ReportGeneral(const Gathered& v, const std::string& location, GeneralFields& general) {
   SetText(general, "RecordingDevice", DeviceName(v.make, v.model));
   const bool original = !DateText(v.dateOriginal, {}).empty();
   SetText(general, "EncodedDate",
@@ -358,7 +359,7 @@ void ReportGeneral(const Gathered& v, const std::string& location, StreamFields&
   SetText(general, "Location", location);
 }
 
-void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
+void Report(const Gathered& v, ImageFields& image, GeneralFields& general) {
   SetText(image, "CameraMake", v.make);
   SetText(image, "CameraModel", v.model);
   SetText(image, "LensModel", v.lens);
@@ -413,14 +414,14 @@ void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
 
 }  // namespace
 
-bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
-              StreamFields& general) {
+bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, ImageFields& image,
+              GeneralFields& general) {
   const ExifBlock block{start, length, ExifDirectory::Ifd0};
   return ReadExifBlocks(source, std::span(&block, 1), image, general);
 }
 
-bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFields& image,
-                    StreamFields& general) {
+bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, ImageFields& image,
+                    GeneralFields& general) {
   Gathered values;
   bool any = false;
   for (const ExifBlock& each : blocks) {
@@ -437,7 +438,7 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFie
   return any;
 }
 
-bool ReadExif(Bytes block, StreamFields& image, StreamFields& general) {
+bool ReadExif(Bytes block, ImageFields& image, GeneralFields& general) {
   if (HasAt(block, 0, std::string_view("Exif\0\0", 6))) block = block.subspan(6);
   MemorySource source(block);
   return ReadExif(source, 0, block.size(), image, general);

@@ -21,8 +21,8 @@ namespace vxa {
 // EncodedDate from the time taken, TaggedDate from the time last changed, WritingApplication,
 // Location) as recordings give them; a malformed block gives the fields read before the fault.
 // False when there is no TIFF header at `start`.
-bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, StreamFields& image,
-              StreamFields& general);
+bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, ImageFields& image,
+              GeneralFields& general);
 
 // A TIFF block whose first directory is IFD0, or (Canon's CR3 keeps each in a block of its own)
 // the Exif or the GPS directory.
@@ -34,10 +34,10 @@ struct ExifBlock {
 };
 // Reads several blocks as one: the fields of all of them, later blocks over earlier ones. False
 // when none has a TIFF header.
-bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFields& image,
-                    StreamFields& general);
+bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, ImageFields& image,
+                    GeneralFields& general);
 
 // The same for a block in memory, which may start with the "Exif\0\0" prefix of JPEG's APP1.
-bool ReadExif(Bytes block, StreamFields& image, StreamFields& general);
+bool ReadExif(Bytes block, ImageFields& image, GeneralFields& general);
 
 }  // namespace vxa

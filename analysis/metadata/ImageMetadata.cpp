@@ -22,23 +22,23 @@ std::string TrimmedDecimal(double value, int decimals) {
   return result;
 }
 
-void SetResolution(StreamFields& image, double xDpi, double yDpi) {
+void SetResolution(ImageFields& image, double xDpi, double yDpi) {
   // Two decimals: 2835 dots per metre is 72.01 dpi.
   if (std::isfinite(xDpi) && xDpi > 0) image.Set("ResolutionX", TrimmedDecimal(xDpi, 2));
   if (std::isfinite(yDpi) && yDpi > 0) image.Set("ResolutionY", TrimmedDecimal(yDpi, 2));
 }
 
-void SetIccProfile(StreamFields& image, const std::string& description) {
+void SetIccProfile(ImageFields& image, const std::string& description) {
   if (description.empty()) return;
   image.Set("ICCProfile", description);
   image.Set("ColorSpace", description);
 }
 
-void SetColorSpaceUnlessProfiled(StreamFields& image, const std::string& name) {
+void SetColorSpaceUnlessProfiled(ImageFields& image, const std::string& name) {
   if (!image.Has("ICCProfile")) image.Set("ColorSpace", name);
 }
 
-void SetCodedColour(StreamFields& image, const codec::ColourDescription& colour) {
+void SetCodedColour(ImageFields& image, const codec::ColourDescription& colour) {
   const std::string primaries = codec::ColourPrimariesName(colour.primaries);
   const std::string transfer = codec::TransferName(colour.transfer);
   if (!primaries.empty()) image.Set("ColorPrimaries", primaries);

@@ -18,19 +18,19 @@ inline constexpr double kMetresPerInch = 0.0254;
 std::string TrimmedDecimal(double value, int decimals);
 
 // ResolutionX and ResolutionY, in dots per inch; values that are not positive are not set.
-void SetResolution(StreamFields& image, double xDpi, double yDpi);
+void SetResolution(ImageFields& image, double xDpi, double yDpi);
 
 // ICCProfile, the profile's description, which also names the colour space.
-void SetIccProfile(StreamFields& image, const std::string& description);
+void SetIccProfile(ImageFields& image, const std::string& description);
 
 // ColorPrimaries, TransferCharacteristics, MatrixCoefficients and ColorRange of a coded colour
 // description (HEIF's nclx), named as for video; and the colour space they make (sRGB, Display
 // P3, BT.2100 PQ, ...) unless an ICC profile already named it.
-void SetCodedColour(StreamFields& image, const codec::ColourDescription& colour);
+void SetCodedColour(ImageFields& image, const codec::ColourDescription& colour);
 
 // ColorSpace from a source weaker than an embedded profile (EXIF's ColorSpace tag): set unless an
 // ICC profile already named the colour space.
-void SetColorSpaceUnlessProfiled(StreamFields& image, const std::string& name);
+void SetColorSpaceUnlessProfiled(ImageFields& image, const std::string& name);
 
 // EXIF's orientation codes 1 to 8 as photo tools word them ("Rotate 90 CW"); null for others.
 const char* OrientationName(int code);

@@ -20,7 +20,8 @@ const std::string& Either(const std::string& first, const std::string& second) {
   return first.empty() ? second : first;
 }
 
-void SetIfMissing(StreamFields& fields, FieldName name, const std::string& value) {
+template <Kind K>
+void SetIfMissing(Fields<K>& fields, SectionField<K> name, const std::string& value) {
   if (!value.empty() && !fields.Has(name)) fields.Set(name, value);
 }
 
@@ -51,8 +52,8 @@ bool SaysNothing(const PhotoTags& t) {
 
 }  // namespace
 
-void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, StreamFields& image,
-                     StreamFields& general) {
+void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, ImageFields& image,
+                     GeneralFields& general) {
   SetIfMissing(image, "Title", Either(first.title, second.title));
   SetIfMissing(image, "Author", Either(first.author, second.author));
   SetIfMissing(image, "Description", Either(first.description, second.description));
@@ -117,7 +118,7 @@ void PhotoMetadata::AddPhotoshopResources(Bytes resources) {
   if (!iptc.empty()) AddIptc(iptc);
 }
 
-void PhotoMetadata::Report(StreamFields& image, StreamFields& general) const {
+void PhotoMetadata::Report(ImageFields& image, GeneralFields& general) const {
   if (!xmp_ && !iptc_) return;
   ReportPhotoTags(xmp_.value_or(PhotoTags{}), iptc_.value_or(PhotoTags{}), image, general);
 }

@@ -26,8 +26,8 @@ struct PhotoTags {
 // Rating, DateTaken, CameraMake, CameraModel, GPSLatitude, GPSLongitude, GPSAltitude,
 // Location) and General's (EncodedDate, RecordingDevice, Location) that are still missing, field
 // by field from the first source that gives each: EXIF, read before, keeps what it set.
-void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, StreamFields& image,
-                     StreamFields& general);
+void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, ImageFields& image,
+                     GeneralFields& general);
 
 // The XMP packet and IPTC record of one image, gathered as a parser meets them (the first of
 // each that gives a tag is kept) and reported by `Report` after EXIF: EXIF first, then XMP,
@@ -42,7 +42,7 @@ class PhotoMetadata {
   // Photoshop's image resources ("8BIM" blocks, as JPEG's APP13 holds them after
   // "Photoshop 3.0\0"): the IPTC record of resource 0x0404.
   void AddPhotoshopResources(Bytes resources);
-  void Report(StreamFields& image, StreamFields& general) const;
+  void Report(ImageFields& image, GeneralFields& general) const;
 
  private:
   std::optional<PhotoTags> xmp_, iptc_;

@@ -338,8 +338,8 @@ std::uint64_t DataSize(const Entry& entry) {
   return std::uint64_t{entry.count} * TypeSize(entry.type);
 }
 
-void ReportXmpAndIptc(Source& source, const Directory& directory, StreamFields& image,
-                      StreamFields& general) {
+void ReportXmpAndIptc(Source& source, const Directory& directory, ImageFields& image,
+                      GeneralFields& general) {
   PhotoMetadata photo;
   if (const Entry* xmp = directory.Find(kXmp))
     photo.AddXmp(source, xmp->valueOffset, DataSize(*xmp));

@@ -211,8 +211,8 @@ std::uint64_t DataSize(const Entry& entry);
 
 // The XMP packet (tag 700) and IPTC record (tag 33723) of a directory, as Image and General
 // fields where EXIF, read before, left them empty.
-void ReportXmpAndIptc(Source& source, const Directory& directory, StreamFields& image,
-                      StreamFields& general);
+void ReportXmpAndIptc(Source& source, const Directory& directory, ImageFields& image,
+                      GeneralFields& general);
 
 // The name of a TIFF Compression value, the raw formats' own ones included.
 std::string CompressionName(std::uint32_t compression);

@@ -113,7 +113,7 @@ TEST(BigTiff, ExifReadsAsFromAClassicTiff) {
   for (const bool big : {false, true}) {
     SCOPED_TRACE(big ? "BigTIFF" : "TIFF");
     MediaReport report;
-    StreamFields& image = report.Add(Kind::Image);
+    ImageFields& image = report.Add<Kind::Image>();
     ASSERT_TRUE(ReadExif(ExifStructure(big).data, image, report.General()));
     EXPECT_EQ(FieldOf(report, Kind::Image, 0, "CameraMake"), "Maker Camera");
     EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Orientation"), "Rotate 90 CW");

@@ -133,7 +133,7 @@ TEST(CodecUnits, AvcSpsWithEmulationPreventionCroppingTimingAndColour) {
   // The same bytes in an Annex B stream, after an access unit delimiter.
   ByteList stream = {0x00, 0x00, 0x00, 0x01, 0x09, 0xF0, 0x00, 0x00, 0x01};
   stream.insert(stream.end(), sps.begin(), sps.end());
-  StreamFields fields;
+  VideoFields fields;
   ASSERT_TRUE(ReportElementaryStream(StreamCodec::Avc, stream, fields));
   EXPECT_EQ(*fields.Find("Height"), "1080");
   EXPECT_EQ(*fields.Find("FrameRate"), "25.000");
@@ -317,10 +317,10 @@ TEST(CodecUnits, AudioFrameHeaders) {
       {StreamCodec::Ac3, ac3, "6", "FL FR FC LFE SL SR", "48000", "192000"},
   };
   for (const Case& c : cases) {
-    StreamFields fields;
+    AudioFields fields;
     ASSERT_TRUE(ReportElementaryStream(c.codec, c.bytes, fields));
     const auto field = [&](const char* name) {
-      const std::string* value = fields.Find(FieldName::Unchecked(name));
+      const std::string* value = fields.Find(AudioField::Unchecked(name));
       return value == nullptr ? std::string() : *value;
     };
     EXPECT_EQ(field("Channels"), c.channels);

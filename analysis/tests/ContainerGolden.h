@@ -56,7 +56,11 @@ inline bool IsFileSystemField(Kind kind, std::string_view name) {
 // The counts: each stream's Count, and General's StreamCount and count of each kind. They are
 // checked against the streams a table lists rather than listed in it.
 inline bool IsCountField(Kind kind, std::string_view name) {
-  return name == "Count" || (kind == Kind::General && name.ends_with("Count"));
+  if (name == "Count") return true;
+  if (kind != Kind::General) return false;
+  for (const KindInfo& info : kKinds)
+    if (info.kind != Kind::General && name == info.countField) return true;
+  return name == "StreamCount";
 }
 
 inline std::string CountText(std::size_t count) {
@@ -91,14 +95,15 @@ inline void ExpectReport(const MediaReport& report, const std::vector<GoldenStre
   }
   EXPECT_EQ(FieldOf(report, Kind::General, 0, "Count"), "1");
   std::size_t others = 0;
-  for (const Kind kind :
-       {Kind::Video, Kind::Audio, Kind::Text, Kind::Chapters, Kind::Image, Kind::Menu}) {
-    const std::string_view section = CatalogueSection(kind).name;
+  for (const KindInfo& info : kKinds) {
+    if (info.kind == Kind::General) continue;
+    const Kind kind = info.kind;
+    const std::string_view section = info.section;
     const std::size_t count = counts[kind];
     others += count;
     EXPECT_EQ(report.Count(kind), count) << section << " streams";
-    EXPECT_EQ(FieldOf(report, Kind::General, 0, std::string(section) + "Count"), CountText(count))
-        << "General " << section << "Count";
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, std::string(info.countField)), CountText(count))
+        << "General " << info.countField;
     for (std::size_t number = 0; number < count; ++number)
       EXPECT_EQ(FieldOf(report, kind, number, "Count"), CountText(count))
           << section << " " << number << " Count";

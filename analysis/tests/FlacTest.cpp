@@ -118,11 +118,11 @@ TEST(FlacStreamInfo, PackedFieldsAtTheirWidths) {
 }
 
 TEST(FlacStreamInfo, DurationNeedsRateAndLength) {
-  StreamFields audio;
+  AudioFields audio;
   EXPECT_DOUBLE_EQ(
       ReportFlacStreamInfo(*ParseFlacStreamInfo(StreamInfo(44100, 2, 16, 441000)), audio), 10.0);
   EXPECT_EQ(*audio.Find("Duration"), "10000");
-  StreamFields unknown;
+  AudioFields unknown;
   EXPECT_EQ(ReportFlacStreamInfo(*ParseFlacStreamInfo(StreamInfo(44100, 2, 16, 0)), unknown), 0.0);
   EXPECT_FALSE(unknown.Has("Duration"));
   EXPECT_EQ(*unknown.Find("SamplingRate"), "44100");

@@ -474,7 +474,7 @@ TEST(MpegAudioUnit, ReportsTheFrameHeaderAsEveryContainerDoes) {
     return value == nullptr ? std::string() : *value;
   };
   const auto report = [](const AudioParameters& audio) {
-    StreamFields fields;
+    AudioFields fields;
     ReportAudioParameters(audio, fields);
     return fields;
   };
@@ -482,7 +482,7 @@ TEST(MpegAudioUnit, ReportsTheFrameHeaderAsEveryContainerDoes) {
   std::vector<std::uint8_t> frame = FrameWith(plain);
   AudioParameters audio;
   ASSERT_TRUE(ReadMpegAudioFrame(frame, audio));
-  const StreamFields first = report(audio);
+  const AudioFields first = report(audio);
   EXPECT_EQ(field(first, "FormatVersion"), "Version 1");
   EXPECT_EQ(field(first, "FormatProfile"), "Layer 3");
   EXPECT_EQ(field(first, "Channels"), "2");

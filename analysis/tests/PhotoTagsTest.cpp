@@ -296,7 +296,8 @@ TEST(PhotoTags, ExifThenXmpThenIptcFieldByField) {
   iptc.city = "Iptc city";
   iptc.dateTaken = "2024-05-01 10:11:12";
   iptc.dateOffset = "+01:00";
-  StreamFields image, general;
+  ImageFields image;
+  GeneralFields general;
   image.Set("Author", "Exif author");
   ReportPhotoTags(xmp, iptc, image, general);
   EXPECT_EQ(*image.Find("Author"), "Exif author");

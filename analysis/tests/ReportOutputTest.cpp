@@ -86,9 +86,9 @@ TEST(ReportOutputTest, JsonHasGeneralAndAnArrayOfEveryStreamPerKind) {
 
 TEST(ReportOutputTest, FieldsComeInCatalogueOrderWhateverOrderTheyWereSet) {
   MediaReport report;
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("SamplingRate", "48000");
-  audio.Set(FieldName::Unchecked("NotCatalogued"), "kept last");
+  audio.Set(AudioField::Unchecked("NotCatalogued"), "kept last");
   audio.Set("Channels", "2");
   audio.Set("Format", "AAC");
   std::vector<std::string> names;

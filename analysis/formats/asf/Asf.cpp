@@ -96,7 +96,7 @@ struct AsfContent {
   std::uint32_t packetSize = 0;               // 0 when packets vary in size
   std::uint32_t maxBitRate = 0;
   std::map<unsigned, AsfStream> streams;      // by stream number
-  std::map<FieldName, std::string> tags;      // field name to value
+  std::map<GeneralField, std::string> tags;   // field name to value
   std::optional<std::uint64_t> heldDuration;  // ms: what a cut file holds
 };
 
@@ -145,7 +145,7 @@ void ReadStreamProperties(ByteReader reader, AsfContent& content) {
 
 // Five lengths, then the title, author, copyright, description and rating in UTF-16LE.
 void ReadContentDescription(ByteReader reader, AsfContent& content) {
-  static constexpr FieldName kFields[] = {"Title", "Performer", "Copyright", "Comment", {}};
+  static constexpr GeneralField kFields[] = {"Title", "Performer", "Copyright", "Comment", {}};
   std::uint16_t lengths[5];
   for (std::uint16_t& length : lengths) length = reader.U16LE();
   for (int i = 0; i < 5 && !reader.Failed(); ++i) {
@@ -158,10 +158,10 @@ void ReadContentDescription(ByteReader reader, AsfContent& content) {
 }
 
 // Attribute names of the extended content description, to the report's fields.
-FieldName TagField(std::string_view name) {
+GeneralField TagField(std::string_view name) {
   struct AttributeField {
     std::string_view attribute;
-    FieldName field;
+    GeneralField field;
   };
   static constexpr AttributeField kNames[] = {
       {"WM/AlbumTitle", "Album"},
@@ -207,7 +207,7 @@ void ReadExtendedContentDescription(ByteReader reader, AsfContent& content) {
     const std::uint16_t type = reader.U16LE();
     const Bytes value = reader.Take(reader.U16LE());
     if (reader.Failed()) break;
-    const FieldName field = TagField(name.substr(0, name.find('\0')));
+    const GeneralField field = TagField(name.substr(0, name.find('\0')));
     // The first value of a field wins: the content description comes first in files.
     std::string text = DescriptorValue(type, value);
     if (!field.empty() && !text.empty()) content.tags.emplace(field, std::move(text));
@@ -473,7 +473,7 @@ std::optional<double> MeasuredFrameRate(const std::vector<std::uint32_t>& times)
   return static_cast<double>(times.size() - 1) * 1000.0 / (*last - *first);
 }
 
-void ReportVideo(const AsfStream& stream, StreamFields& video) {
+void ReportVideo(const AsfStream& stream, VideoFields& video) {
   ByteReader reader(stream.specific);
   const std::uint32_t encodedWidth = reader.U32LE();
   const std::uint32_t encodedHeight = reader.U32LE();
@@ -494,7 +494,7 @@ void ReportVideo(const AsfStream& stream, StreamFields& video) {
 
 // The WAVEFORMATEX, reported as AVI reports it; the stream's own bit rate, where given, counts
 // what the file holds.
-void ReportAudio(const AsfStream& stream, StreamFields& audio) {
+void ReportAudio(const AsfStream& stream, AudioFields& audio) {
   const std::optional<WaveFormat> wave = ParseWaveFormat(stream.specific);
   if (!wave) return;
   ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
@@ -502,7 +502,7 @@ void ReportAudio(const AsfStream& stream, StreamFields& audio) {
 }
 
 void Report(const AsfContent& content, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "ASF");
   // The play duration counts the preroll, the time buffered before the first sample plays. A
   // file cut short plays only what it holds.
@@ -516,12 +516,10 @@ void Report(const AsfContent& content, MediaReport& report) {
   for (const auto& [number, stream] : content.streams) {
     if (stream.type == AsfStream::Type::Other) continue;
     const bool video = stream.type == AsfStream::Type::Video;
-    StreamFields& fields = report.Add(video ? Kind::Video : Kind::Audio);
+    const auto fields = report.Add<Kind::Video, Kind::Audio>(video ? Kind::Video : Kind::Audio);
     fields.Set("ID", std::to_string(number));
-    if (video)
-      ReportVideo(stream, fields);
-    else
-      ReportAudio(stream, fields);
+    if (VideoFields* videoFields = fields.As<Kind::Video>()) ReportVideo(stream, *videoFields);
+    if (AudioFields* audioFields = fields.As<Kind::Audio>()) ReportAudio(stream, *audioFields);
   }
 }
 

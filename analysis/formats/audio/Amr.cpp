@@ -37,9 +37,9 @@ Match Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "AMR");
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", "AMR");
   const bool wide = HasAt(source.Prefix(kWideMagic.size()), 0, kWideMagic);
   audio.Set("FormatProfile", wide ? "Wide band" : "Narrow band");

@@ -9,7 +9,7 @@
 
 namespace vxa {
 
-void AudioFileTags::FillMissing(StreamFields& general) const {
+void AudioFileTags::FillMissing(GeneralFields& general) const {
   leading.FillMissing(general);
   trailing.FillMissing(general);
 }
@@ -22,7 +22,7 @@ AudioFileTags ReadAudioFileTags(Source& source) {
   return tags;
 }
 
-void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples, double rate,
+void SetSampleTiming(AudioFields& audio, GeneralFields& general, std::uint64_t samples, double rate,
                      std::uint64_t streamBytes, std::uint64_t fileSize) {
   if (samples == 0) return;
   audio.Set("SamplingCount", std::to_string(samples));
@@ -33,9 +33,9 @@ void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t s
   SetFileDuration(general, seconds, fileSize);
 }
 
-StreamFields& AddAudioStream(MediaReport& report, const char* format) {
+AudioFields& AddAudioStream(MediaReport& report, const char* format) {
   report.General().Set("Format", format);
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", format);
   return audio;
 }

@@ -20,17 +20,17 @@ struct AudioFileTags {
 
   std::uint64_t StreamSize() const { return streamEnd - streamStart; }
   // Leading tags first, then the trailing APE tag, then ID3v1.
-  void FillMissing(StreamFields& general) const;
+  void FillMissing(GeneralFields& general) const;
 };
 
 AudioFileTags ReadAudioFileTags(Source& source);
 
 // The sample count, the stream's duration and bit rate (from the stream's bytes), and the file's
 // duration. Nothing but the count without a rate.
-void SetSampleTiming(StreamFields& audio, StreamFields& general, std::uint64_t samples, double rate,
+void SetSampleTiming(AudioFields& audio, GeneralFields& general, std::uint64_t samples, double rate,
                      std::uint64_t streamBytes, std::uint64_t fileSize);
 
 // Starts the report of a file of one audio stream: General and Audio Format.
-StreamFields& AddAudioStream(MediaReport& report, const char* format);
+AudioFields& AddAudioStream(MediaReport& report, const char* format);
 
 }  // namespace vxa

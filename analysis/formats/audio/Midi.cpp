@@ -121,9 +121,9 @@ Match Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "MIDI");
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", "MIDI");
 
   const std::vector<std::uint8_t> header = source.Read(0, 14);

@@ -102,8 +102,8 @@ std::string VersionText(std::uint16_t version) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "Monkey's Audio");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "Monkey's Audio");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

@@ -63,7 +63,7 @@ std::string Sv7EncoderText(std::uint8_t version) {
 }
 
 void ReadSv7(Bytes header, const AudioFileTags& tags, std::uint64_t fileSize, MediaReport& report,
-             StreamFields& audio) {
+             AudioFields& audio) {
   ByteReader reader(header);
   reader.Skip(4);
   const std::uint32_t frames = reader.U32LE();
@@ -115,7 +115,7 @@ struct Sv8Stream {
   unsigned channels = 0;
 };
 
-void ReadStreamHeader(ByteReader reader, Sv8Stream& stream, StreamFields& audio) {
+void ReadStreamHeader(ByteReader reader, Sv8Stream& stream, AudioFields& audio) {
   reader.Skip(4);  // CRC
   const std::uint8_t version = reader.U8();
   const auto samples = ReadVarint(reader);
@@ -133,7 +133,7 @@ void ReadStreamHeader(ByteReader reader, Sv8Stream& stream, StreamFields& audio)
   audio.Set("SamplingRate", std::to_string(stream.rate));
 }
 
-void ReadReplayGain(ByteReader reader, StreamFields& audio) {
+void ReadReplayGain(ByteReader reader, AudioFields& audio) {
   const std::uint8_t version = reader.U8();
   const std::uint16_t title = reader.U16BE();
   reader.Skip(2);
@@ -143,7 +143,7 @@ void ReadReplayGain(ByteReader reader, StreamFields& audio) {
   if (album != 0) audio.Set("AlbumReplayGain", GainText(kGainReference - album / 256.0));
 }
 
-void ReadEncoderInfo(ByteReader reader, StreamFields& audio, StreamFields& general) {
+void ReadEncoderInfo(ByteReader reader, AudioFields& audio, GeneralFields& general) {
   const std::uint8_t qualityAndPns = reader.U8();  // quality in 1/8, then the PNS flag
   const std::uint8_t major = reader.U8();
   const std::uint8_t minor = reader.U8();
@@ -155,8 +155,8 @@ void ReadEncoderInfo(ByteReader reader, StreamFields& audio, StreamFields& gener
                              std::to_string(build));
 }
 
-void ReadSv8(Source& source, const AudioFileTags& tags, MediaReport& report, StreamFields& audio) {
-  StreamFields& general = report.General();
+void ReadSv8(Source& source, const AudioFileTags& tags, MediaReport& report, AudioFields& audio) {
+  GeneralFields& general = report.General();
   Sv8Stream stream;
   std::uint64_t position = tags.streamStart + 4;
   for (std::size_t n = 0; n < kMaxHeaderPackets && position < tags.streamEnd; ++n) {
@@ -181,7 +181,7 @@ void ReadSv8(Source& source, const AudioFileTags& tags, MediaReport& report, Str
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "Musepack");
+  AudioFields& audio = AddAudioStream(report, "Musepack");
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(report.General());
   const std::vector<std::uint8_t> head = source.Read(tags.streamStart, kSv7HeaderSize);

@@ -28,8 +28,8 @@ std::string ModeName(unsigned mode) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "OptimFROG");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "OptimFROG");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

@@ -131,8 +131,8 @@ std::optional<SourceFormat> ParseSourceHeader(Bytes header) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "Shorten");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "Shorten");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

@@ -82,9 +82,9 @@ Match Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "AU");
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
 
   const std::vector<std::uint8_t> header = source.Read(0, kHeaderSize);
   ByteReader reader(header);

@@ -68,7 +68,7 @@ std::string CodecName(unsigned codec) {
 
 // Returns true when the block held a valid stream.
 bool ReadStreamInfo(Bytes data, std::uint64_t streamBytes, std::uint64_t fileSize,
-                    MediaReport& report, StreamFields& audio) {
+                    MediaReport& report, AudioFields& audio) {
   LsbBits bits(data);
   const unsigned codec = static_cast<unsigned>(bits.Read(6));
   bits.Read(4);  // profile
@@ -88,7 +88,7 @@ bool ReadStreamInfo(Bytes data, std::uint64_t streamBytes, std::uint64_t fileSiz
   return true;
 }
 
-void ReadEncoder(Bytes data, StreamFields& general, StreamFields& audio) {
+void ReadEncoder(Bytes data, GeneralFields& general, AudioFields& audio) {
   ByteReader reader(data);
   const std::uint32_t version = reader.U24LE();
   if (reader.Failed()) return;
@@ -103,8 +103,8 @@ void ReadEncoder(Bytes data, StreamFields& general, StreamFields& audio) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "TAK");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "TAK");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

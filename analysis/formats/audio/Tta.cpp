@@ -21,8 +21,8 @@ constexpr double kFrameSeconds = 256.0 / 245.0;
 Match Recognise(Bytes bytes) { return HasAt(bytes, 0, "TTA1") ? Match::Certain : Match::None; }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "TTA");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "TTA");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

@@ -210,8 +210,8 @@ std::string CompressionName(const BlockMetadata& metadata) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& audio = AddAudioStream(report, "WavPack");
-  StreamFields& general = report.General();
+  AudioFields& audio = AddAudioStream(report, "WavPack");
+  GeneralFields& general = report.General();
   const AudioFileTags tags = ReadAudioFileTags(source);
   tags.FillMissing(general);
 

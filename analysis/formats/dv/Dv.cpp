@@ -173,7 +173,7 @@ unsigned AudioPairs(const std::array<std::uint8_t, kPackSize>& pack, unsigned& r
 }
 
 void SetVideo(const Profile& profile, const Packs& packs, unsigned applicationId,
-              StreamFields& video) {
+              VideoFields& video) {
   video.Set("FormatProfile", profile.name);
   video.Set("Width", std::to_string(profile.width));
   video.Set("Height", std::to_string(profile.height));
@@ -191,9 +191,9 @@ void SetVideo(const Profile& profile, const Packs& packs, unsigned applicationId
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "DV");
-  StreamFields& video = report.Add(Kind::Video);
+  VideoFields& video = report.Add<Kind::Video>();
   video.Set("Format", "DV");
 
   const std::vector<std::uint8_t> first = source.Read(0, kSequenceSize);
@@ -225,7 +225,7 @@ void Analyse(Source& source, MediaReport& report) {
   unsigned rate = 0, bitDepth = 0;
   const unsigned pairs = AudioPairs(packs.audioSource, rate, bitDepth);
   for (unsigned pair = 0; pair < pairs; ++pair) {
-    StreamFields& audio = report.Add(Kind::Audio);
+    AudioFields& audio = report.Add<Kind::Audio>();
     audio.Set("Format", "PCM");
     audio.Set("Channels", "2");
     audio.Set("SamplingRate", std::to_string(rate));

@@ -26,9 +26,9 @@ constexpr std::size_t kMaxCommentRead = 256u << 10;
 Match Recognise(Bytes bytes) { return HasAt(bytes, 0, "fLaC") ? Match::Certain : Match::None; }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "FLAC");
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", "FLAC");
 
   // "fLaC" follows the tags, where recognition found it.

@@ -29,7 +29,7 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(Bytes body) {
   return info;
 }
 
-double ReportFlacStreamInfo(const FlacStreamInfo& info, StreamFields& audio) {
+double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio) {
   audio.Set("Format", "FLAC");
   audio.Set("Channels", std::to_string(info.channels));
   audio.Set("BitDepth", std::to_string(info.bitsPerSample));

@@ -35,6 +35,6 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(Bytes body);
 
 // Sets Format, Channels, SamplingRate, BitDepth and Duration of an audio stream; returns the
 // duration in seconds, or 0 when it is unknown.
-double ReportFlacStreamInfo(const FlacStreamInfo& info, StreamFields& audio);
+double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio);
 
 }  // namespace vxa

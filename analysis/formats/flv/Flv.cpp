@@ -316,8 +316,9 @@ std::string_view AudioCodecName(unsigned id) {
 // Metadata data rates count kilobits of 1024 bits.
 constexpr double kDataRateUnit = 1024;
 
-void SetNumber(StreamFields& fields, FieldName name, std::optional<double> value, double scale = 1,
-               int decimals = 0) {
+template <Kind K>
+void SetNumber(Fields<K>& fields, SectionField<K> name, std::optional<double> value,
+               double scale = 1, int decimals = 0) {
   if (value && *value > 0) fields.Set(name, Decimal(*value * scale, decimals));
 }
 
@@ -340,7 +341,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstFrameSize(const Firs
   return std::pair(parameters.width - (crop >> 4), parameters.height - (crop & 0x0Fu));
 }
 
-void ReportVideo(const FlvContent& content, StreamFields& video) {
+void ReportVideo(const FlvContent& content, VideoFields& video) {
   const unsigned codec = content.video.header & 0x0F;
   video.Set("Format", std::string(VideoCodecName(codec)));
   video.Set("CodecID", std::to_string(codec));
@@ -364,7 +365,7 @@ void ReportVideo(const FlvContent& content, StreamFields& video) {
   if (read) codec::ReportVideoParameters(parameters, video);
 }
 
-void ReportAudio(const FlvContent& content, StreamFields& audio) {
+void ReportAudio(const FlvContent& content, AudioFields& audio) {
   const std::uint8_t header = content.audio.header;
   const unsigned codec = header >> 4;
   audio.Set("Format", std::string(AudioCodecName(codec)));
@@ -401,7 +402,7 @@ void ReportAudio(const FlvContent& content, StreamFields& audio) {
 
 void Report(const FlvContent& content, std::optional<std::uint32_t> lastTimestamp,
             MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "FLV");
   const Metadata& meta = content.metadata;
   if (meta.duration && *meta.duration > 0)
@@ -410,8 +411,8 @@ void Report(const FlvContent& content, std::optional<std::uint32_t> lastTimestam
     general.Set("Duration", std::to_string(*lastTimestamp));
   general.Set("Encoder", meta.encoder);
   // A stream is listed when a tag of it was read: the header's flags are often wrong.
-  if (content.video.seen) ReportVideo(content, report.Add(Kind::Video));
-  if (content.audio.seen) ReportAudio(content, report.Add(Kind::Audio));
+  if (content.video.seen) ReportVideo(content, report.Add<Kind::Video>());
+  if (content.audio.seen) ReportAudio(content, report.Add<Kind::Audio>());
 }
 
 bool IsHeader(Bytes head) {

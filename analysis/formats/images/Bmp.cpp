@@ -99,7 +99,7 @@ const char* ColorTypeName(const Header& header) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "BMP");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "BMP");
 
   Header header;

@@ -59,8 +59,8 @@ const char* ColourSpaceName(std::uint8_t code) {
 
 // The extension data after the picture data's length: tag, length and data each, EXIF among
 // them. libbpg writes a zero byte before the TIFF header; it is stepped over.
-void ReadExtensions(Source& source, ByteReader& reader, StreamFields& image,
-                    StreamFields& general) {
+void ReadExtensions(Source& source, ByteReader& reader, ImageFields& image,
+                    GeneralFields& general) {
   const std::optional<std::uint32_t> pictureLength = Ue7(reader);
   const std::optional<std::uint32_t> extensionsLength = Ue7(reader);
   if (!pictureLength || !extensionsLength) return;
@@ -87,7 +87,7 @@ void ReadExtensions(Source& source, ByteReader& reader, StreamFields& image,
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "BPG");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "BPG");
   ByteReader reader(source.Prefix(kReadSize));
   reader.Skip(4);

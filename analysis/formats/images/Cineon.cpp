@@ -21,7 +21,7 @@ constexpr std::uint32_t kMaxSide = 1u << 20;
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "Cineon");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "Cineon");
   ByteReader reader(source.Prefix(kReadSize));
   reader.Seek(kImageInformation);

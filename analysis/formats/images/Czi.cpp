@@ -44,7 +44,7 @@ std::optional<std::uint32_t> ElementNumber(std::string_view xml, std::string_vie
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "CZI");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "CZI");
   ByteReader header(source.Prefix(kFileHeaderSize));
   header.Skip(kSegmentHeaderSize);

@@ -43,7 +43,7 @@ const char* DxgiCompression(std::uint32_t format) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "DDS");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "DDS");
   ByteReader reader(source.Prefix(kHeaderSize + kDx10HeaderSize));
   reader.Skip(4);

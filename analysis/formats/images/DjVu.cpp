@@ -86,7 +86,7 @@ void Analyse(Source& source, MediaReport& report) {
       return true;
     });
   }
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "DjVu");
   if (!page) return;
   if (page->width != 0 && page->height != 0) {

@@ -59,7 +59,7 @@ std::optional<Descriptor> DescriptorOf(std::uint8_t code) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "DPX");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "DPX");
   ByteReader reader(source.Prefix(kReadSize));
   const bool big = HasAt(reader.Rest(), 0, "SDPX");

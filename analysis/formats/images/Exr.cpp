@@ -76,7 +76,7 @@ bool IsLossy(std::uint8_t code) { return code >= 5; }
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "OpenEXR");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "OpenEXR");
   ByteReader reader(source.Prefix(kMaxHeaderSize));
   reader.Skip(4);

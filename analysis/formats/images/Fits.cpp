@@ -62,7 +62,7 @@ void Analyse(Source& source, MediaReport& report) {
       sides[keyword[5] - '1'] = value;
   }
   if (!axes || *axes < 2) return;
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "FITS");
   const auto valid = [](const std::optional<std::int64_t>& side) {
     return side && *side > 0 && static_cast<std::uint64_t>(*side) <= kMaxSide;

@@ -29,7 +29,7 @@ std::optional<std::uint64_t> Varint(ByteReader& reader) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "FLIF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "FLIF");
   ByteReader reader(source.Prefix(kReadSize));
   reader.Skip(4);

@@ -68,7 +68,7 @@ std::string DateText(Bytes header) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "FPF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "FPF");
   const Bytes header = source.Prefix(kHeaderSize);
   ByteReader reader(header);

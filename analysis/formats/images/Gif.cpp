@@ -142,7 +142,7 @@ Walk WalkBlocks(Source& source, std::uint64_t offset) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "GIF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "GIF");
 
   ByteReader reader(source.Prefix(kHeaderSize + kScreenDescriptorSize));

@@ -34,7 +34,7 @@ bool ReadDirectoryHeader(Bytes head, std::uint16_t& type, std::uint16_t& count) 
   return !reader.Failed() && reserved == 0 && (type == 1 || type == 2) && count != 0;
 }
 
-void ReadImage(Source& source, const Entry& entry, StreamFields& image) {
+void ReadImage(Source& source, const Entry& entry, ImageFields& image) {
   std::uint32_t width = entry.width, height = entry.height;
   std::uint16_t bitCount = entry.bitCount;
   const char* format = "BMP";
@@ -88,7 +88,7 @@ void Analyse(Source& source, MediaReport& report) {
     if (entry.width == 0) entry.width = 256;
     if (entry.height == 0) entry.height = 256;
     entry.bitCount = type == 1 ? bitCount : 0;
-    ReadImage(source, entry, report.Add(Kind::Image));
+    ReadImage(source, entry, report.Add<Kind::Image>());
   }
 }
 

@@ -229,8 +229,8 @@ const char* ChromaSubsamplingName(const Frame& frame) {
 
 // JFIF's density first; the Exif block's resolution, when it gives one, takes its place. XMP and
 // IPTC fill what EXIF leaves.
-void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
-                    StreamFields& general) {
+void ReportMetadata(Source& source, const Markers& markers, ImageFields& image,
+                    GeneralFields& general) {
   if (markers.density && (markers.density->units == 1 || markers.density->units == 2)) {
     const double scale = markers.density->units == 2 ? kCentimetresPerInch : 1;
     SetResolution(image, markers.density->x * scale, markers.density->y * scale);
@@ -248,7 +248,7 @@ void ReportMetadata(Source& source, const Markers& markers, StreamFields& image,
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG");
 
   const Markers markers = WalkMarkers(source);

@@ -82,7 +82,7 @@ std::optional<ImageHeader> ReadImageHeader(Bytes payload) {
 }
 
 // colr: method 1 names a colour space, 2 and 3 embed an ICC profile; the first colr counts.
-void ReadColour(Source& source, const FileBox& box, StreamFields& image) {
+void ReadColour(Source& source, const FileBox& box, ImageFields& image) {
   const std::vector<std::uint8_t> bytes = ReadBox(source, box, 7);
   ByteReader reader(bytes);
   const std::uint8_t method = reader.U8();
@@ -102,7 +102,7 @@ void ReadColour(Source& source, const FileBox& box, StreamFields& image) {
 
 // res: resd (display) over resc (capture), each a vertical and a horizontal grid resolution in
 // pixels per metre, as numerator, denominator and a power of ten.
-void ReadResolution(Source& source, const FileBox& res, StreamFields& image) {
+void ReadResolution(Source& source, const FileBox& res, ImageFields& image) {
   std::optional<std::pair<double, double>> capture, display;
   WalkBoxes(source, res.payload, res.end, kMaxHeaderBoxes, [&](const FileBox& box) {
     if (box.Type() != Type("resc") && box.Type() != Type("resd")) return;
@@ -120,7 +120,7 @@ void ReadResolution(Source& source, const FileBox& res, StreamFields& image) {
     SetResolution(image, chosen->first * kMetresPerInch, chosen->second * kMetresPerInch);
 }
 
-void ReadHeaderBox(Source& source, const FileBox& jp2h, StreamFields& image) {
+void ReadHeaderBox(Source& source, const FileBox& jp2h, ImageFields& image) {
   bool colourRead = false;
   WalkBoxes(source, jp2h.payload, jp2h.end, kMaxHeaderBoxes, [&](const FileBox& box) {
     if (box.Type() == Type("ihdr")) {
@@ -141,7 +141,7 @@ void ReadHeaderBox(Source& source, const FileBox& jp2h, StreamFields& image) {
 
 // The codestream's main header from `offset`: its fields fill what the header boxes left unset.
 void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
-                    StreamFields& image) {
+                    ImageFields& image) {
   const auto read = [&](std::size_t size) {
     return source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, size)));
   };
@@ -150,12 +150,12 @@ void ReadCodestream(Source& source, std::uint64_t offset, std::uint64_t length,
   if (codestream && !codestream->coded && bytes.size() == kCodestreamHeadSize)
     codestream = codec::ReadJpeg2000Codestream(read(kMaxCodestreamHeadSize));
   if (!codestream) return;
-  StreamFields fromCodestream;
+  ImageFields fromCodestream;
   codec::SetJpeg2000Fields(*codestream, fromCodestream);
   image.SetAll(fromCodestream, StreamFields::Merge::KeepExisting);
 }
 
-void ReadUuidBox(Source& source, const FileBox& box, MediaReport& report, StreamFields& image,
+void ReadUuidBox(Source& source, const FileBox& box, MediaReport& report, ImageFields& image,
                  PhotoMetadata& photo) {
   if (box.header.IsUuid(kXmpUuid) && box.PayloadSize() > 0)
     photo.AddXmp(source, box.payload, box.PayloadSize());
@@ -184,7 +184,7 @@ const char* BrandProfile(std::uint32_t brand) {
 
 void AnalyseBoxes(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG 2000");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG 2000");
   bool codestreamRead = false;
   PhotoMetadata photo;
@@ -215,7 +215,7 @@ void AnalyseBoxes(Source& source, MediaReport& report) {
 void AnalyseCodestream(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG 2000");
   report.General().Set("FormatProfile", "Codestream");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG 2000");
   ReadCodestream(source, 0, source.Size(), image);
 }

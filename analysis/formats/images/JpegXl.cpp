@@ -253,8 +253,8 @@ Container WalkBoxes(Source& source) {
 }
 
 // The Exif box: the offset of the TIFF header within what follows, then the EXIF block.
-void ReadExifBox(Source& source, const Container& container, StreamFields& image,
-                 StreamFields& general) {
+void ReadExifBox(Source& source, const Container& container, ImageFields& image,
+                 GeneralFields& general) {
   const std::vector<std::uint8_t> start = source.Read(container.exifOffset, 4);
   ByteReader reader(start);
   const std::uint32_t skip = reader.U32BE();
@@ -265,7 +265,7 @@ void ReadExifBox(Source& source, const Container& container, StreamFields& image
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG XL");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG XL");
 
   std::optional<Header> header;

@@ -81,7 +81,7 @@ double FloatOf(std::uint32_t bits) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "JPEG XR");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG XR");
   ByteReader header(source.Prefix(8));
   header.Skip(4);
@@ -100,7 +100,7 @@ void Analyse(Source& source, MediaReport& report) {
     const std::uint32_t number = type == kTypeShort ? value & 0xFFFF : value;
     const bool integer = (type == kTypeShort || type == kTypeLong) && values == 1;
     if ((tag == kWidth || tag == kHeight) && integer && number != 0) {
-      image.Set(tag == kWidth ? FieldName("Width") : FieldName("Height"), std::to_string(number));
+      image.Set(tag == kWidth ? ImageField("Width") : ImageField("Height"), std::to_string(number));
     } else if (tag == kWidthResolution && type == kTypeFloat) {
       xDpi = FloatOf(value);
     } else if (tag == kHeightResolution && type == kTypeFloat) {

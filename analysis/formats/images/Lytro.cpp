@@ -118,7 +118,7 @@ std::optional<std::uint32_t> Dimension(std::string_view json, std::string_view k
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "LFP");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "LFP");
   std::uint64_t at = kFileHeaderSize;
   bool sized = false, named = false;

@@ -214,7 +214,7 @@ void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "MIE");
   Found found;
   Walker(source, found).Walk();
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", found.type.empty() ? "MIE" : found.type);
   std::uint64_t width = 0, height = 0;
   if (found.size.size() == 2) {

@@ -80,7 +80,7 @@ Match Recognise(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "MRC");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "MRC");
   const Bytes head = source.Prefix(kSignatureSize);
   const std::optional<bool> bigEndian = BigEndianByStamp(head);

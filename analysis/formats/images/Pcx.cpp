@@ -52,7 +52,7 @@ const char* ColorTypeOf(const Header& header) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PCX");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "PCX");
   Header header;
   if (!ReadHeader(source.Prefix(kHeaderSize), header)) return;

@@ -39,7 +39,7 @@ const char* ModeName(std::uint8_t mode) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PGF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "PGF");
   ByteReader reader(source.Prefix(kReadSize));
   reader.Skip(3);

@@ -16,7 +16,7 @@ constexpr std::size_t kAttributesOffset = kSignatureOffset + 1538;
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "Photo CD");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "Photo CD");
   const Bytes head = source.Prefix(kAttributesOffset + 1);
   if (head.size() <= kAttributesOffset) return;

@@ -64,7 +64,7 @@ std::optional<Header> FindHeader(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PICT");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "PICT");
   const std::optional<Header> header = FindHeader(source.Prefix(kPreambleSize + kHeaderSize));
   if (!header) return;

@@ -115,8 +115,8 @@ struct Extras {
 // text chunks for what EXIF does not give, then XMP for what neither gives, then pHYs, the format's
 // own resolution, over EXIF's.
 struct Metadata {
-  StreamFields text;      // fields from the text chunks, the first of each kept
-  StreamFields physical;  // ResolutionX and ResolutionY from pHYs
+  ImageFields text;      // fields from the text chunks, the first of each kept
+  ImageFields physical;  // ResolutionX and ResolutionY from pHYs
   std::uint64_t exifOffset = 0;
   std::uint32_t exifLength = 0;
   bool exifFound = false;
@@ -125,7 +125,7 @@ struct Metadata {
 };
 
 // The text keywords that give fields, and the field each fills.
-FieldName TextField(std::string_view keyword) {
+ImageField TextField(std::string_view keyword) {
   if (keyword == "Title") return "Title";
   if (keyword == "Author") return "Author";
   if (keyword == "Description") return "Description";
@@ -193,12 +193,12 @@ std::vector<std::uint8_t> DecodeRawProfile(Bytes text) {
   return bytes;
 }
 
-void SetTextOnce(StreamFields& image, FieldName field, std::string value) {
+void SetTextOnce(ImageFields& image, ImageField field, std::string value) {
   if (!image.Has(field)) image.Set(field, std::move(value));
 }
 
 // tEXt: keyword, zero, ISO 8859-1 text.
-void ReadText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif) {
+void ReadText(Bytes data, ImageFields& image, std::vector<std::uint8_t>& rawExif) {
   std::string_view keyword;
   Bytes text;
   if (!SplitKeyword(data, keyword, text)) return;
@@ -206,12 +206,12 @@ void ReadText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExi
     if (rawExif.empty()) rawExif = DecodeRawProfile(text);
     return;
   }
-  if (const FieldName field = TextField(keyword); !field.empty())
+  if (const ImageField field = TextField(keyword); !field.empty())
     SetTextOnce(image, field, Latin1ToUtf8(text));
 }
 
 // zTXt: keyword, zero, compression method (0: deflate), compressed ISO 8859-1 text.
-void ReadCompressedText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif) {
+void ReadCompressedText(Bytes data, ImageFields& image, std::vector<std::uint8_t>& rawExif) {
   std::string_view keyword;
   Bytes rest;
   if (!SplitKeyword(data, keyword, rest) || rest.empty() || rest[0] != 0) return;
@@ -219,7 +219,7 @@ void ReadCompressedText(Bytes data, StreamFields& image, std::vector<std::uint8_
     rawExif = DecodeRawProfile(InflateCapped(rest.subspan(1), kMaxRawProfileText).bytes);
     return;
   }
-  const FieldName field = TextField(keyword);
+  const ImageField field = TextField(keyword);
   if (field.empty()) return;
   const Inflated text = InflateCapped(rest.subspan(1), kMaxTextBytes);
   SetTextOnce(image, field, Latin1ToUtf8(text.bytes));
@@ -242,14 +242,14 @@ void ReadIptcProfile(Bytes data, bool compressed, PhotoMetadata& photo) {
 
 // iTXt: keyword, zero, compression flag and method, language, zero, translated keyword, zero,
 // UTF-8 text (compressed when the flag is 1).
-void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uint8_t>& rawExif,
+void ReadInternationalText(Bytes data, ImageFields& image, std::vector<std::uint8_t>& rawExif,
                            PhotoMetadata& photo) {
   std::string_view keyword;
   Bytes rest;
   if (!SplitKeyword(data, keyword, rest) || rest.size() < 2) return;
   const bool rawProfile = IsRawExifProfile(keyword);
   const bool xmp = keyword == kXmpKeyword.substr(0, kXmpKeyword.size() - 1);
-  const FieldName field = TextField(keyword);
+  const ImageField field = TextField(keyword);
   if (field.empty() && !rawProfile && !xmp) return;
   const bool compressed = rest[0] == 1;
   if (compressed && rest[1] != 0) return;
@@ -280,7 +280,7 @@ void ReadInternationalText(Bytes data, StreamFields& image, std::vector<std::uin
 
 // iCCP: profile name, zero, compression method (0), the compressed profile. The profile's own
 // description names it; the chunk's name stands in when it gives none.
-void ReadIccProfileChunk(Bytes data, StreamFields& image) {
+void ReadIccProfileChunk(Bytes data, ImageFields& image) {
   std::string_view name;
   Bytes rest;
   if (!SplitKeyword(data, name, rest) || rest.empty() || rest[0] != 0) return;
@@ -290,7 +290,7 @@ void ReadIccProfileChunk(Bytes data, StreamFields& image) {
 }
 
 // pHYs: pixels per unit across and down, and the unit (1: metre; 0: an aspect ratio only).
-void ReadPhysicalDimensions(Bytes data, StreamFields& fields) {
+void ReadPhysicalDimensions(Bytes data, ImageFields& fields) {
   ByteReader reader(data);
   const std::uint32_t x = reader.U32BE();
   const std::uint32_t y = reader.U32BE();
@@ -299,8 +299,8 @@ void ReadPhysicalDimensions(Bytes data, StreamFields& fields) {
 }
 
 // eXIf: a TIFF structure, read in place; some writers keep JPEG's "Exif\0\0" before it.
-void ReadExifChunk(Source& source, const Metadata& metadata, StreamFields& image,
-                   StreamFields& general) {
+void ReadExifChunk(Source& source, const Metadata& metadata, ImageFields& image,
+                   GeneralFields& general) {
   std::uint64_t offset = metadata.exifOffset;
   std::uint32_t length = metadata.exifLength;
   const std::vector<std::uint8_t> start = source.Read(offset, 6);
@@ -311,8 +311,8 @@ void ReadExifChunk(Source& source, const Metadata& metadata, StreamFields& image
   ReadExif(source, offset, length, image, general);
 }
 
-void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& image,
-                    StreamFields& general) {
+void ReportMetadata(Source& source, const Metadata& metadata, ImageFields& image,
+                    GeneralFields& general) {
   if (metadata.exifFound)
     ReadExifChunk(source, metadata, image, general);
   else if (!metadata.rawProfileExif.empty())
@@ -328,7 +328,7 @@ void ReportMetadata(Source& source, const Metadata& metadata, StreamFields& imag
 
 // Walks the chunks to IEND: the header (first IHDR), the structure before the image data, the
 // metadata wherever it is.
-Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
+Extras ReadChunks(Source& source, ImageFields& image, GeneralFields& general) {
   Extras extras;
   Metadata metadata;
   bool beforeImageData = true;
@@ -385,7 +385,7 @@ Extras ReadChunks(Source& source, StreamFields& image, StreamFields& general) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PNG");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "PNG");
 
   const Extras extras = ReadChunks(source, image, report.General());

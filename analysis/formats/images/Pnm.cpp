@@ -245,7 +245,7 @@ void Analyse(Source& source, MediaReport& report) {
   const char kind = static_cast<char>(signature[1]);
   const char* format = FormatName(kind);
   report.General().Set("Format", format);
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", format);
   if (kind != '7' && !IsFloatKind(kind)) image.Set("FormatProfile", kind <= '3' ? "Plain" : "Raw");
 

@@ -124,7 +124,7 @@ std::optional<Sections> FindSections(Source& source) {
   return sections;
 }
 
-void ReadResolution(Source& source, const PsdResource& resource, StreamFields& image) {
+void ReadResolution(Source& source, const PsdResource& resource, ImageFields& image) {
   if (resource.length < kResolutionSize) return;
   const std::vector<std::uint8_t> bytes = source.Read(resource.offset, kResolutionSize);
   ByteReader reader(bytes);
@@ -172,7 +172,7 @@ void Analyse(Source& source, MediaReport& report) {
   const std::optional<Header> header = ReadHeader(source.Prefix(kHeaderSize));
   const char* format = header && header->large ? "PSB" : "PSD";
   report.General().Set("Format", format);
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", format);
   if (!header) return;
   if (header->width != 0 && header->width <= kMaxSide && header->height != 0 &&

@@ -64,7 +64,7 @@ const char* CompressionName(std::uint16_t code) {
   }
 }
 
-void ReadAttributes(Source& source, const Block& block, std::uint16_t major, StreamFields& image) {
+void ReadAttributes(Source& source, const Block& block, std::uint16_t major, ImageFields& image) {
   // From version 4 on the block's data starts with its own length.
   const std::uint64_t start = block.data + (major > 3 ? 4 : 0);
   const std::vector<std::uint8_t> bytes = source.Read(start, kAttributesSize);
@@ -104,7 +104,7 @@ void ReadAttributes(Source& source, const Block& block, std::uint16_t major, Str
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PSP");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "PSP");
   ByteReader header(source.Prefix(kFileHeaderSize));
   header.Skip(kSignature.size());

@@ -13,7 +13,7 @@ constexpr std::size_t kHeaderSize = 14;
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "QOI");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "QOI");
   ByteReader reader(source.Prefix(kHeaderSize));
   reader.Skip(4);

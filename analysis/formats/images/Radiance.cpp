@@ -59,7 +59,7 @@ bool ReadResolution(std::string_view line, std::uint64_t& width, std::uint64_t& 
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "Radiance HDR");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "Radiance HDR");
   const Bytes head = source.Prefix(kMaxHeaderSize);
   const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());

@@ -49,7 +49,7 @@ const char* ColorTypeOf(std::uint16_t channels) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "SGI");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "SGI");
   Header header;
   if (!ReadHeader(source.Prefix(kHeaderSize), header)) return;

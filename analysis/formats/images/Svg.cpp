@@ -144,7 +144,7 @@ std::string Collapsed(std::string_view text) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "SVG");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "SVG");
   const std::string_view text = Text(source.Prefix(kMaxPrologueSize));
   const std::optional<std::size_t> root = FindRoot(text);

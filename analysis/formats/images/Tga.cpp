@@ -64,7 +64,7 @@ const char* ColorTypeOf(const Header& header) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "TGA");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "TGA");
   if (source.Size() >= kHeaderSize + kFooterSize) {
     const std::vector<std::uint8_t> footer = source.Read(source.Size() - kFooterSize, kFooterSize);

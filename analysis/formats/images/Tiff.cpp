@@ -108,7 +108,7 @@ const char* ColorTypeName(const Directory& directory) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "TIFF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "TIFF");
 
   const std::optional<tiff::Header> header = tiff::ReadHeader(source.Prefix(tiff::kBigHeaderSize));

@@ -81,7 +81,7 @@ const char* CompressionName(std::uint8_t code) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "XCF");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "XCF");
   ByteReader reader(source.Head());
   reader.Skip(kSignatureSize);

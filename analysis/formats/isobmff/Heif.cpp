@@ -424,7 +424,7 @@ std::string Number(std::uint64_t value) {
 
 // After the primary image's EXIF: the image's own properties describe what is shown, and so
 // replace EXIF's orientation and colour space.
-void ReportImage(const Picture& picture, StreamFields& fields) {
+void ReportImage(const Picture& picture, ImageFields& fields) {
   fields.Set("Format", picture.format);
   fields.Set("FormatProfile", picture.profile);
   fields.Set("Width", Number(picture.width));
@@ -432,12 +432,12 @@ void ReportImage(const Picture& picture, StreamFields& fields) {
   fields.Set("BitDepth", Number(picture.bitDepth));
   fields.Set("ChromaSubsampling", picture.chromaSubsampling);
   if (picture.codestream) {
-    StreamFields coding;
+    ImageFields coding;
     codec::SetJpeg2000Fields(*picture.codestream, coding);
     // The size and depth are the item's own (ispe, pixi); the coding is the codestream's.
-    for (const FieldName name :
-         {FieldName("Components"), FieldName("Compression"), FieldName("CompressionMode"),
-          FieldName("ProgressionOrder"), FieldName("DecompositionLevels")})
+    for (const ImageField name :
+         {ImageField("Components"), ImageField("Compression"), ImageField("CompressionMode"),
+          ImageField("ProgressionOrder"), ImageField("DecompositionLevels")})
       if (const std::string* value = coding.Find(name)) fields.Set(name, *value);
     if (!picture.j2kColourSpace.empty()) {
       fields.Set("ColorType", picture.j2kColourSpace);
@@ -489,7 +489,7 @@ void Analyse(Source& source, MediaReport& report) {
   const std::vector<std::uint8_t> exif = ReadExifBlock(source, boxes);
   bool primary = true;
   for (const Item* image : ShownImages(boxes)) {
-    StreamFields& fields = report.Add(Kind::Image);
+    ImageFields& fields = report.Add<Kind::Image>();
     // The camera, time and place of the primary image, the first stream.
     if (primary) {
       if (!exif.empty()) ReadExif(exif, fields, report.General());

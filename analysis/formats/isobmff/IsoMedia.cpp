@@ -460,7 +460,7 @@ void ReportChapters(Source& source, const Movie& movie, MediaReport& report) {
             chapters = ReadChapterTrack(source, chapter, total);
   }
   if (chapters.empty()) return;
-  StreamFields& fields = report.Add(Kind::Chapters);
+  ChaptersFields& fields = report.Add<Kind::Chapters>();
   fields.Set("EntryCount", std::to_string(total));
   for (std::size_t i = 0; i < chapters.size() && i < static_cast<std::size_t>(kMaxListedEntries);
        ++i) {
@@ -557,35 +557,38 @@ void BytesFromMediaData(std::uint64_t mediaDataBytes, const std::vector<Track>& 
 
 void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timing, Kind kind,
                  MediaReport& report) {
-  StreamFields& fields = report.Add(kind);
+  const auto fields = report.Add<Kind::Video, Kind::Audio, Kind::Text>(kind);
   const CodecInfo& codec = track.codec;
   fields.Set("ID", Number(track.id));
   fields.Set("Format", codec.format);
   fields.Set("CodecID", codec.sampleEntry == 0 ? std::string() : TypeText(codec.sampleEntry));
-  if (kind != Kind::Text) fields.Set("FormatProfile", codec.profile);
+  fields.Among<Kind::Video, Kind::Audio>().Set("FormatProfile", codec.profile);
   fields.Set("Duration", Number(timing.durationMs));
   fields.Set("Language", LanguageText(track.language));
   fields.Set("Title", track.title);
   fields.Set("Default", (track.headerFlags & 1) ? "Yes" : "No");
-  if (kind == Kind::Text) return;
+  const auto media = fields.Among<Kind::Video, Kind::Audio>();
+  if (!media) return;
   if (timing.bytes != 0 && timing.mediaSeconds > 0)
-    fields.Set("BitRate", Decimal(static_cast<double>(timing.bytes) * 8 / timing.mediaSeconds, 0));
+    media.Set("BitRate", Decimal(static_cast<double>(timing.bytes) * 8 / timing.mediaSeconds, 0));
   else
-    fields.Set("BitRate", Number(codec.averageBitRate));
-  fields.Set("BitDepth", Number(codec.bitDepth));
-  if (kind == Kind::Audio) {
-    fields.Set("FormatVersion", codec.version);
-    fields.Set("FormatSettings", codec.settings);
-    fields.Set("Channels", Number(codec.channels));
-    fields.Set("SamplingRate", Number(codec.samplingRate));
-    codec::ReportAudioParameters(codec.audio, fields);
+    media.Set("BitRate", Number(codec.averageBitRate));
+  media.Set("BitDepth", Number(codec.bitDepth));
+  if (AudioFields* audio = fields.As<Kind::Audio>()) {
+    audio->Set("FormatVersion", codec.version);
+    audio->Set("FormatSettings", codec.settings);
+    audio->Set("Channels", Number(codec.channels));
+    audio->Set("SamplingRate", Number(codec.samplingRate));
+    codec::ReportAudioParameters(codec.audio, *audio);
     return;
   }
-  fields.Set("Width", Number(codec.width));
-  fields.Set("Height", Number(codec.height));
-  fields.Set("Rotation", RotationText(track.matrix));
-  fields.Set("DisplayWidth", Number((track.displayWidthFixed + 0x8000) >> 16));
-  fields.Set("DisplayHeight", Number((track.displayHeightFixed + 0x8000) >> 16));
+  VideoFields* video = fields.As<Kind::Video>();
+  if (video == nullptr) return;
+  video->Set("Width", Number(codec.width));
+  video->Set("Height", Number(codec.height));
+  video->Set("Rotation", RotationText(track.matrix));
+  video->Set("DisplayWidth", Number((track.displayWidthFixed + 0x8000) >> 16));
+  video->Set("DisplayHeight", Number((track.displayHeightFixed + 0x8000) >> 16));
   // The pixel aspect is exact; the track header's display size is rounded to 1/65536 pixel.
   double aspect = 0;
   if (codec.width != 0 && codec.height != 0 && codec.pixelAspectH != 0) {
@@ -596,18 +599,18 @@ void ReportTrack(const Movie& movie, const Track& track, const TrackTiming& timi
   } else if (codec.width != 0 && codec.height != 0) {
     aspect = static_cast<double>(codec.width) / codec.height;
   }
-  if (aspect > 0) fields.Set("DisplayAspectRatio", Decimal(aspect, 3));
-  if (timing.frameRate > 0) fields.Set("FrameRate", Decimal(timing.frameRate, 3));
-  fields.Set("FrameCount", Number(timing.frames));
+  if (aspect > 0) video->Set("DisplayAspectRatio", Decimal(aspect, 3));
+  if (timing.frameRate > 0) video->Set("FrameRate", Decimal(timing.frameRate, 3));
+  video->Set("FrameCount", Number(timing.frames));
   // Fragmented files time their samples in the fragments, which are not compared.
   if (const auto constant = ConstantSampleDuration(track.tables.stts);
       constant && !movie.fragmented)
-    fields.Set("FrameRateMode", *constant ? "Constant" : "Variable");
-  codec::ReportVideoParameters(codec.video, fields);
+    video->Set("FrameRateMode", *constant ? "Constant" : "Variable");
+  codec::ReportVideoParameters(codec.video, *video);
 }
 
 void ReportGeneral(const Movie& movie, std::uint64_t longestTrackMs, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", IsQuickTime(movie) ? "QuickTime" : "MPEG-4");
   if (movie.hasFileType) {
     general.Set("CodecID", BrandText(movie.majorBrand));

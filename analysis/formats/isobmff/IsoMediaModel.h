@@ -128,8 +128,8 @@ struct Chapter {
 // Tag values by field name; the first value offered for a field is kept.
 class Tags {
  public:
-  void Offer(FieldName field, std::string value);
-  const std::vector<std::pair<FieldName, std::string>>& All() const { return values_; }
+  void Offer(GeneralField field, std::string value);
+  const std::vector<std::pair<GeneralField, std::string>>& All() const { return values_; }
   // Maker and model of the recording device, kept apart: the report joins them. First one wins.
   void OfferMake(std::string value) { First(make_, std::move(value)); }
   void OfferModel(std::string value) { First(model_, std::move(value)); }
@@ -140,7 +140,7 @@ class Tags {
   static void First(std::string& kept, std::string value) {
     if (kept.empty()) kept = std::move(value);
   }
-  std::vector<std::pair<FieldName, std::string>> values_;
+  std::vector<std::pair<GeneralField, std::string>> values_;
   std::string make_, model_;
 };
 

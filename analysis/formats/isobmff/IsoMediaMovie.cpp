@@ -6,7 +6,7 @@
 
 namespace vxa::iso {
 
-void Tags::Offer(FieldName field, std::string value) {
+void Tags::Offer(GeneralField field, std::string value) {
   if (value.empty()) return;
   for (const auto& [name, stored] : values_)
     if (name == field) return;

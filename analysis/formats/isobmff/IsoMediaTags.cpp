@@ -19,7 +19,7 @@ constexpr std::size_t kMaxKeys = 256;
 
 struct TagName {
   std::uint32_t type;
-  FieldName field;
+  GeneralField field;
 };
 
 // iTunes item list and QuickTime user data atoms ((c) = 0xA9).
@@ -53,7 +53,7 @@ constexpr TagName kAssetTags[] = {
     {Type("cprt"), "Copyright"},
 };
 
-FieldName ItemField(std::uint32_t type) {
+GeneralField ItemField(std::uint32_t type) {
   for (const TagName& tag : kItemTags)
     if (tag.type == type) return tag.field;
   return {};
@@ -120,7 +120,7 @@ std::string GenreText(ByteReader value) {
 }
 
 // The value of an item's first 'data' box, as text; binary items by the field they fill.
-std::string ItemValue(ByteReader item, FieldName field) {
+std::string ItemValue(ByteReader item, GeneralField field) {
   std::uint32_t type = 0;
   ByteReader data;
   for (BoxWalk walk(item.Rest()); walk.Next(type, data);) {
@@ -160,7 +160,7 @@ std::string ItemValue(ByteReader item, FieldName field) {
 // the keys Android's recorder writes.
 struct KeyField {
   std::string_view key;
-  FieldName field;
+  GeneralField field;
 };
 constexpr KeyField kKeyFields[] = {
     {"title", "Title"},
@@ -217,7 +217,7 @@ void ReadItemList(ByteReader box, const std::vector<std::string>& keys, bool key
   std::uint32_t type = 0;
   ByteReader item;
   for (BoxWalk walk(box.Rest()); walk.Next(type, item);) {
-    FieldName field;
+    GeneralField field;
     if (keyed) {
       // Items of key-value metadata are numbered from 1 after the keys.
       if (type >= 1 && type <= keys.size()) OfferKeyedItem(keys[type - 1], item, tags);
@@ -237,7 +237,7 @@ void ReadItemList(ByteReader box, const std::vector<std::string>& keys, bool key
 }
 
 // QuickTime text atom: one or more strings, each a length, a language and the text; the first.
-std::string QuickTimeText(ByteReader box, FieldName field) {
+std::string QuickTimeText(ByteReader box, GeneralField field) {
   // Some writers put an item-list style 'data' box here instead.
   if (box.Has(8) && TypeText(ByteReader(box.Rest().subspan(4)).U32BE()) == "data")
     return ItemValue(box, field);
@@ -273,7 +273,7 @@ void ReadLocation(ByteReader box, Tags& tags) {
   tags.Offer("Location", text);
 }
 
-void ReadAssetTag(ByteReader box, std::uint32_t type, FieldName field, Tags& tags) {
+void ReadAssetTag(ByteReader box, std::uint32_t type, GeneralField field, Tags& tags) {
   ReadFullBox(box);
   box.Skip(2);  // language
   if (box.Failed()) return;
@@ -353,7 +353,7 @@ void ReadUserData(Bytes udta, Tags& tags, std::vector<Chapter>& chapters) {
       tags.OfferModel(QuickTimeText(child, {}));
     } else if (type == Type("loci")) {
       ReadLocation(child, tags);
-    } else if (const FieldName field = ItemField(type); !field.empty()) {
+    } else if (const GeneralField field = ItemField(type); !field.empty()) {
       tags.Offer(field, QuickTimeText(child, field));
     } else {
       for (const TagName& asset : kAssetTags)

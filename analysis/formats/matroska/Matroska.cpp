@@ -368,11 +368,14 @@ std::string Digits(const std::string& text) {
   return text;
 }
 
-void SetIfAbsent(StreamFields& fields, FieldName name, const std::string& value) {
+// A stream of one kind, or of one among several (a track's).
+template <typename Stream>
+void SetIfAbsent(Stream&& fields, typename std::remove_cvref_t<Stream>::Name name,
+                 const std::string& value) {
   if (!fields.Has(name)) fields.Set(name, value);
 }
 
-void ReportGeneralTags(const std::vector<TagEntry>& tags, StreamFields& general) {
+void ReportGeneralTags(const std::vector<TagEntry>& tags, GeneralFields& general) {
   for (const TagEntry& tag : tags) {
     if (!tag.global) continue;
     const std::string name = AsciiUpper(tag.name);
@@ -396,8 +399,8 @@ void ReportGeneralTags(const std::vector<TagEntry>& tags, StreamFields& general)
 }
 
 // Statistics tags that muxers write per track: play time, bit rate, frame count.
-void ReportTrackTags(const std::vector<TagEntry>& tags, const TrackEntry& track, Kind kind,
-                     StreamFields& fields) {
+void ReportTrackTags(const std::vector<TagEntry>& tags, const TrackEntry& track,
+                     StreamOf<Kind::Video, Kind::Audio, Kind::Text> fields) {
   if (track.uid == 0) return;
   for (const TagEntry& tag : tags) {
     if (std::find(tag.trackUids.begin(), tag.trackUids.end(), track.uid) == tag.trackUids.end())
@@ -405,14 +408,14 @@ void ReportTrackTags(const std::vector<TagEntry>& tags, const TrackEntry& track,
     const std::string name = AsciiUpper(tag.name);
     if (name == "DURATION")
       SetIfAbsent(fields, "Duration", TagDurationMs(tag.value));
-    else if (name == "BPS" && kind != Kind::Text)
-      SetIfAbsent(fields, "BitRate", Digits(tag.value));
-    else if (name == "NUMBER_OF_FRAMES" && kind == Kind::Video)
-      SetIfAbsent(fields, "FrameCount", Digits(tag.value));
+    else if (name == "BPS")
+      SetIfAbsent(fields.Among<Kind::Video, Kind::Audio>(), "BitRate", Digits(tag.value));
+    else if (VideoFields* video = fields.As<Kind::Video>(); name == "NUMBER_OF_FRAMES" && video)
+      SetIfAbsent(*video, "FrameCount", Digits(tag.value));
   }
 }
 
-void ReportVideo(const TrackEntry& track, StreamFields& video) {
+void ReportVideo(const TrackEntry& track, VideoFields& video) {
   if (track.pixelWidth) video.Set("Width", std::to_string(*track.pixelWidth));
   if (track.pixelHeight) video.Set("Height", std::to_string(*track.pixelHeight));
   // Display sizes in pixels are shown; other units (cm, inches, a bare ratio) only give the ratio.
@@ -433,7 +436,7 @@ void ReportVideo(const TrackEntry& track, StreamFields& video) {
     video.Set("BitDepth", std::to_string(*track.bitsPerChannel));
 }
 
-void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, StreamFields& audio) {
+void ReportAudio(const TrackEntry& track, const MatroskaCodec& codec, AudioFields& audio) {
   if (track.channels.value_or(0) != 0) audio.Set("Channels", std::to_string(*track.channels));
   // The output rate is the one heard (it doubles the coded rate of HE-AAC).
   const double rate = track.outputSamplingFrequency.value_or(track.samplingFrequency.value_or(0));
@@ -486,18 +489,18 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
     default:
       return;  // logos, buttons, control and metadata tracks are not streams one plays
   }
-  StreamFields& fields = report.Add(kind);
+  const auto fields = report.Add<Kind::Video, Kind::Audio, Kind::Text>(kind);
   const MatroskaCodec codec = MatroskaCodecFormat(track.codecId, track.codecPrivate);
   if (track.number != 0) fields.Set("ID", std::to_string(track.number));
   fields.Set("Format", std::string(codec.format));
   fields.Set("CodecID", track.codecId);
-  if (kind != Kind::Text) fields.Set("FormatProfile", std::string(codec.profile));
+  fields.Among<Kind::Video, Kind::Audio>().Set("FormatProfile", std::string(codec.profile));
   // The track's first frame, read where its codec private data cannot tell.
   const auto frame = content.firstFrames.find(track.number);
   const std::optional<codec::StreamCodec> frameCodec = FrameCodec(track);
   const bool fromFrame = frameCodec && frame != content.firstFrames.end();
-  if (kind == Kind::Video) {
-    ReportVideo(track, fields);
+  if (VideoFields* videoStream = fields.As<Kind::Video>()) {
+    ReportVideo(track, *videoStream);
     codec::VideoParameters video;
     if (!ReadVideoCodecPrivate(codec.id, track.codecPrivate, video) && fromFrame &&
         codec::IsVideo(*frameCodec))
@@ -505,24 +508,24 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
     ApplyColour(track.colour, video);
     if (fromFrame && frameCodec == codec::StreamCodec::Av1)
       codec::ReadAv1HdrMetadata(frame->second, video);
-    codec::ReportVideoParameters(video, fields);
+    codec::ReportVideoParameters(video, *videoStream);
   }
-  if (kind == Kind::Audio) {
-    ReportAudio(track, codec, fields);
+  if (AudioFields* audioStream = fields.As<Kind::Audio>()) {
+    ReportAudio(track, codec, *audioStream);
     codec::AudioParameters audio;
     if (ReadAudioCodecPrivate(track.codecId, track.codecPrivate, audio) ||
         (fromFrame && !codec::IsVideo(*frameCodec) &&
          codec::ReadAudioStream(*frameCodec, frame->second, audio)))
-      codec::ReportAudioParameters(audio, fields);
+      codec::ReportAudioParameters(audio, *audioStream);
     // MPEG audio's first frame: its header, and the stream's average rate where a VBR header
     // follows it.
     codec::AudioParameters mpeg;
     if (codec.id == codec::Id::MpegAudio && frame != content.firstFrames.end() &&
         codec::ReadMpegAudioFrame(frame->second, mpeg))
-      codec::ReportAudioParameters(mpeg, fields);
+      codec::ReportAudioParameters(mpeg, *audioStream);
   }
   const std::vector<TagEntry>& tags = content.tags;
-  ReportTrackTags(tags, track, kind, fields);
+  ReportTrackTags(tags, track, fields);
   fields.Set("Language", TrackLanguage(track));
   fields.Set("Title", track.name);
   fields.Set("Default", track.flagDefault ? "Yes" : "No");
@@ -531,7 +534,7 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
 
 void ReportChapters(const ChapterList& chapters, MediaReport& report) {
   if (chapters.count == 0) return;
-  StreamFields& list = report.Add(Kind::Chapters);
+  ChaptersFields& list = report.Add<Kind::Chapters>();
   list.Set("EntryCount", std::to_string(chapters.count));
   for (std::size_t i = 0; i < chapters.listed.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
@@ -541,7 +544,7 @@ void ReportChapters(const ChapterList& chapters, MediaReport& report) {
 }
 
 void Report(const EbmlHeader& header, const SegmentContent& content, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", header.docType == "webm" ? "WebM" : "Matroska");
   general.Set("CodecID", header.docType);
   if (header.docTypeVersion != 0)

@@ -11,12 +11,12 @@ std::string NameText(std::string_view field) {
 }
 
 void ReportModule(const ModuleSummary& summary, std::uint64_t fileSize, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", summary.format);
   general.Set("FormatVersion", summary.version);
   general.Set("Title", summary.title);
   general.Set("Encoder", summary.tracker);
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", summary.format);
   audio.Set("CodecID", summary.codecId);
   if (summary.channels != 0) audio.Set("Channels", std::to_string(summary.channels));

@@ -187,7 +187,7 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
     }
   }
 
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", "MPEG Audio");
   codec::AudioParameters parameters = codec::MpegAudioParameters(header);
   parameters.bitRate = 0;  // the first frame's alone: the rate of the frames walked stands
@@ -199,7 +199,7 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "MPEG Audio");
 
   std::uint64_t start = 0;

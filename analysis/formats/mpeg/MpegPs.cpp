@@ -440,7 +440,7 @@ struct StreamRates {
 };
 
 // DVD LPCM: the sample format byte after the frame count, pointer and frame number.
-StreamRates ReportDvdLpcm(const PsStream& stream, StreamFields& audio) {
+StreamRates ReportDvdLpcm(const PsStream& stream, AudioFields& audio) {
   if (stream.lpcm.size() < 6) return {};
   const std::uint8_t format = stream.lpcm[4];
   static constexpr unsigned kBits[] = {16, 20, 24, 0};
@@ -465,21 +465,26 @@ std::string StreamId(const PsStream& stream) {
 }
 
 // The codec unit's reading of the stream's first payload bytes, as every container reports it.
-StreamRates ReportCodec(codec::StreamCodec kind, const PsStream& stream, StreamFields& fields) {
+StreamRates ReportCodec(codec::StreamCodec kind, const PsStream& stream,
+                        StreamOf<Kind::Video, Kind::Audio, Kind::Text> fields) {
   StreamRates rates;
   if (codec::IsVideo(kind)) {
+    VideoFields* videoFields = fields.As<Kind::Video>();
     // The parameters found past the first bytes, or in what was gathered from their last start
     // when the scan ended first.
     codec::VideoParameters video;
-    if (!codec::ReadVideoStream(kind, stream.payload, video) &&
-        !(stream.collecting && codec::ReadVideoStream(kind, stream.later, video)))
+    if (videoFields == nullptr ||
+        (!codec::ReadVideoStream(kind, stream.payload, video) &&
+         !(stream.collecting && codec::ReadVideoStream(kind, stream.later, video))))
       return rates;
-    codec::ReportVideoParameters(video, fields);
+    codec::ReportVideoParameters(video, *videoFields);
     if (video.frameRate > 0) rates.frameSeconds = 1.0 / video.frameRate;
   } else {
     codec::AudioParameters audio;
-    if (!codec::ReadAudioStream(kind, stream.payload, audio)) return rates;
-    codec::ReportAudioParameters(audio, fields);
+    AudioFields* audioFields = fields.As<Kind::Audio>();
+    if (audioFields == nullptr || !codec::ReadAudioStream(kind, stream.payload, audio))
+      return rates;
+    codec::ReportAudioParameters(audio, *audioFields);
     rates.bytesPerSecond = audio.bitRate / 8.0;
   }
   return rates;
@@ -500,20 +505,22 @@ double EndSeconds(const PsStream& stream, const StreamRates& rates) {
 // `whole`: the scans read the whole file, so every stream's last time stamp is known; otherwise
 // only those of the streams found in the end scan are.
 void Report(const PsScanner& scanner, bool whole, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "MPEG-PS");
   general.Set("FormatVersion", scanner.Mpeg2() ? "Version 2" : "Version 1");
   std::optional<double> start, end;
   for (const PsStream& stream : scanner.Streams()) {
     const StreamFormat type = TypeOf(stream, scanner.MappedType(stream.id));
     if (type.kind == Kind::General) continue;
-    StreamFields& fields = report.Add(type.kind);
+    const auto fields = report.Add<Kind::Video, Kind::Audio, Kind::Text>(type.kind);
     fields.Set("ID", StreamId(stream));
     fields.Set("Format", std::string(type.format));
     if (const std::uint8_t mapped = scanner.MappedType(stream.id))
       fields.Set("CodecID", std::to_string(mapped));
     StreamRates rates;
-    if (stream.subId && type.id == codec::Id::Pcm) rates = ReportDvdLpcm(stream, fields);
+    if (AudioFields* audio = fields.As<Kind::Audio>();
+        stream.subId && type.id == codec::Id::Pcm && audio)
+      rates = ReportDvdLpcm(stream, *audio);
     if (const auto codec = codec::StreamCodecOf(type.id))
       rates = ReportCodec(*codec, stream, fields);
     if (!stream.first || type.kind == Kind::Text || !(whole || stream.seenAtEnd)) continue;

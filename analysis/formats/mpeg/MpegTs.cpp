@@ -679,14 +679,14 @@ std::string StreamLanguage(const std::vector<std::uint8_t>& descriptors) {
 }
 
 void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "MPEG-TS");
   if (layout.packetSize == 192) general.Set("FormatProfile", "M2TS");
   if (const auto ms = scanner.DurationMs()) general.Set("Duration", std::to_string(*ms));
 
   std::vector<std::uint16_t> reported;
   for (const ProgramEntry& program : scanner.Programs()) {
-    StreamFields& menu = report.Add(Kind::Menu);
+    MenuFields& menu = report.Add<Kind::Menu>();
     menu.Set("ID", std::to_string(program.pmtPid));
     menu.Set("ProgramNumber", std::to_string(program.number));
     menu.Set("Format", "MPEG-TS program");
@@ -705,22 +705,22 @@ void Report(const TsScanner& scanner, const Layout& layout, MediaReport& report)
       const StreamFormat format = mpeg::StreamTypeFormat(stream.type, stream.descriptors, bluRay);
       if (format.kind == Kind::General) continue;
       reported.push_back(stream.pid);
-      StreamFields& fields = report.Add(format.kind);
+      const auto fields = report.Add<Kind::Video, Kind::Audio, Kind::Text>(format.kind);
       fields.Set("ID", std::to_string(stream.pid));
       fields.Set("Format", std::string(format.format));
       fields.Set("CodecID", std::to_string(stream.type));
-      if (format.kind == Kind::Audio) {
-        fields.Set("FormatVersion", std::string(format.version));
-        fields.Set("MuxingMode", std::string(format.muxing));
+      if (AudioFields* audio = fields.As<Kind::Audio>()) {
+        audio->Set("FormatVersion", std::string(format.version));
+        audio->Set("MuxingMode", std::string(format.muxing));
       }
       fields.Set("Language", StreamLanguage(stream.descriptors));
       if (const auto ms = scanner.StreamDurationMs(stream.pid))
         fields.Set("Duration", std::to_string(*ms));
       if (const StreamProbe* probe = scanner.Probe(stream.pid)) {
-        if (format.kind == Kind::Video)
-          codec::ReportVideoParameters(probe->video, fields);
-        else if (format.kind == Kind::Audio)
-          codec::ReportAudioParameters(probe->audio, fields);
+        if (VideoFields* video = fields.As<Kind::Video>())
+          codec::ReportVideoParameters(probe->video, *video);
+        else if (AudioFields* audio = fields.As<Kind::Audio>())
+          codec::ReportAudioParameters(probe->audio, *audio);
       }
     }
     menu.Set("StreamList", list);

@@ -244,7 +244,7 @@ double AudioSeconds(const Walk& walk, std::uint64_t audioBytes) {
 // The audio stream that starts at `start` of the file with the bytes `first`.
 void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes first,
                  MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   std::vector<AudioTags> leadingTags;
   for (std::uint64_t at = 0; at < start;) {
     AudioTags tags;
@@ -258,7 +258,7 @@ void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes f
   for (const AudioTags& tags : leadingTags) tags.FillMissing(general);
   trailingTag.FillMissing(general);
 
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   audio.Set("Format", CarriedFormat(codec));
   if (codec == StreamCodec::AacAdts) audio.Set("MuxingMode", "ADTS");
   codec::ReportElementaryStream(
@@ -278,8 +278,8 @@ void ReportAudio(Source& source, StreamCodec codec, std::uint64_t start, Bytes f
 
 // The video stream that recognition found, with the parameters it read.
 void ReportVideo(const Detected& detected, MediaReport& report) {
-  StreamFields& general = report.General();
-  StreamFields& fields = report.Add(Kind::Video);
+  GeneralFields& general = report.General();
+  VideoFields& fields = report.Add<Kind::Video>();
   fields.Set("Format", CarriedFormat(detected.codec));
   general.Set("Format", GeneralFormat(detected.codec, fields));
   codec::ReportVideoParameters(detected.video, fields);

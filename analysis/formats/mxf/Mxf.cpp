@@ -193,11 +193,13 @@ struct EssenceTrack {
   const MetadataSet* descriptor = nullptr;
 };
 
-void SetRate(StreamFields& fields, FieldName name, Rational rate) {
+template <Kind K>
+void SetRate(Fields<K>& fields, SectionField<K> name, Rational rate) {
   if (rate.Valid()) fields.Set(name, Decimal(rate.Value(), 3));
 }
 
-void SetDuration(StreamFields& fields, const EssenceTrack& track) {
+template <Kind K>
+void SetDuration(Fields<K>& fields, const EssenceTrack& track) {
   const TrackInfo& timed = track.material.set != nullptr ? track.material : track.file;
   const double ms = Milliseconds(timed.duration, timed.editRate);
   if (ms > 0) fields.Set("Duration", Decimal(ms, 0));
@@ -213,7 +215,7 @@ std::string ChromaText(std::uint64_t horizontal, std::uint64_t vertical) {
 }
 
 void ReportVideo(const HeaderMetadata& metadata, const Walker& walker, const EssenceTrack& track,
-                 StreamFields& video) {
+                 VideoFields& video) {
   const MetadataSet* descriptor = track.descriptor;
   const std::uint32_t id = track.file.set != nullptr ? track.file.id : track.material.id;
   if (id != 0) video.Set("ID", std::to_string(id));
@@ -294,7 +296,7 @@ void ReportVideo(const HeaderMetadata& metadata, const Walker& walker, const Ess
   }
 }
 
-void ReportAudio(const EssenceTrack& track, StreamFields& audio) {
+void ReportAudio(const EssenceTrack& track, AudioFields& audio) {
   const MetadataSet* descriptor = track.descriptor;
   const std::uint32_t id = track.file.set != nullptr ? track.file.id : track.material.id;
   if (id != 0) audio.Set("ID", std::to_string(id));
@@ -490,15 +492,15 @@ std::optional<Partition> FindFooter(Source& source, const Partition& header) {
 // number that its key ends with, into the stream.
 void ReadFirstFrames(Source& source, std::uint64_t essenceStart,
                      const std::vector<EssenceTrack>& tracks,
-                     const std::vector<StreamFields*>& streams) {
+                     const std::vector<StreamOf<Kind::Video, Kind::Audio>>& streams) {
   struct Wanted {
     std::uint32_t number;
     codec::StreamCodec codec;
-    StreamFields* fields;
+    StreamOf<Kind::Video, Kind::Audio> fields;
   };
   std::vector<Wanted> wanted;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
-    const std::string* format = streams[i]->Find("Format");
+    const std::string* format = streams[i].Find("Format");
     if (format == nullptr) continue;
     const auto codec = codec::StreamCodecOf(*format);
     // A single essence track's elements are its own whatever number it gives.
@@ -524,10 +526,12 @@ void ReadFirstFrames(Source& source, std::uint64_t essenceStart,
         const std::vector<std::uint8_t> frame =
             source.Read(value, static_cast<std::size_t>(std::min<std::uint64_t>(
                                    header->length, codec::kMaxFirstFrameBytes)));
-        codec::ReportElementaryStream(match->codec, frame, *match->fields);
+        codec::ReportElementaryStream(match->codec, frame, match->fields);
         // The stream's own word on the scan stands; a field order fits an interlaced one only.
-        const std::string* scan = match->fields->Find("ScanType");
-        if (scan == nullptr || *scan != "Interlaced") match->fields->Set("ScanOrder", "");
+        if (VideoFields* video = match->fields.As<Kind::Video>()) {
+          const std::string* scan = video->Find("ScanType");
+          if (scan == nullptr || *scan != "Interlaced") video->Set("ScanOrder", "");
+        }
         wanted.erase(match);
       }
     }
@@ -537,7 +541,7 @@ void ReadFirstFrames(Source& source, std::uint64_t essenceStart,
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "MXF");
   const auto header = ReadPartition(source, 0);
   if (!header) return;
@@ -580,15 +584,15 @@ void Analyse(Source& source, MediaReport& report) {
   const std::vector<EssenceTrack> tracks = FindEssenceTracks(walker, packages, timecode);
   if (timecode != nullptr) general.Set("TimeCodeFirstFrame", TimecodeText(*timecode));
 
-  std::vector<StreamFields*> streams;
+  std::vector<StreamOf<Kind::Video, Kind::Audio>> streams;
   double longest = -1;
   for (const EssenceTrack& track : tracks) {
-    StreamFields& fields = report.Add(track.kind == DataKind::Picture ? Kind::Video : Kind::Audio);
-    if (track.kind == DataKind::Picture)
-      ReportVideo(*metadata, walker, track, fields);
-    else
-      ReportAudio(track, fields);
-    streams.push_back(&fields);
+    const auto fields = report.Add<Kind::Video, Kind::Audio>(
+        track.kind == DataKind::Picture ? Kind::Video : Kind::Audio);
+    if (VideoFields* video = fields.As<Kind::Video>())
+      ReportVideo(*metadata, walker, track, *video);
+    if (AudioFields* audio = fields.As<Kind::Audio>()) ReportAudio(track, *audio);
+    streams.push_back(fields);
     const TrackInfo& timed = track.material.set != nullptr ? track.material : track.file;
     longest = std::max(longest, Milliseconds(timed.duration, timed.editRate));
   }

@@ -182,7 +182,8 @@ struct StreamOutcome {
   AudioTags tags;
 };
 
-void SetDuration(StreamFields& fields, double seconds, StreamOutcome& outcome) {
+template <Kind K>
+void SetDuration(Fields<K>& fields, double seconds, StreamOutcome& outcome) {
   if (seconds <= 0) return;
   SetStreamDuration(fields, seconds);
   outcome.seconds = seconds;
@@ -194,7 +195,7 @@ void ReadComments(const LogicalStream& stream, std::string_view prefix, AudioTag
   ReadVorbisComment(Bytes(stream.packets[1]).subspan(prefix.size()), tags);
 }
 
-void ReportVorbis(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+void ReportVorbis(const LogicalStream& stream, AudioFields& audio, StreamOutcome& outcome) {
   ByteReader reader(stream.packets.front());
   reader.Skip(7);
   const std::uint32_t version = reader.U32LE();
@@ -213,7 +214,7 @@ void ReportVorbis(const LogicalStream& stream, StreamFields& audio, StreamOutcom
     SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
 }
 
-void ReportOpus(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+void ReportOpus(const LogicalStream& stream, AudioFields& audio, StreamOutcome& outcome) {
   ByteReader reader(stream.packets.front());
   reader.Skip(8);
   const std::uint8_t version = reader.U8();
@@ -238,7 +239,7 @@ void ReportOpus(const LogicalStream& stream, StreamFields& audio, StreamOutcome&
               outcome);
 }
 
-void ReportFlac(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+void ReportFlac(const LogicalStream& stream, AudioFields& audio, StreamOutcome& outcome) {
   audio.Set("Format", "FLAC");
   // 0x7F "FLAC", version (2), header count (2), "fLaC", then the STREAMINFO block.
   ByteReader reader(stream.packets.front());
@@ -263,7 +264,7 @@ void ReportFlac(const LogicalStream& stream, StreamFields& audio, StreamOutcome&
 
 // The Speex header: "Speex   ", the encoder's version text, then little-endian words (version,
 // header size, rate, mode, mode version, channels, bit rate, frame size, VBR, frames per packet).
-void ReportSpeex(const LogicalStream& stream, StreamFields& audio, StreamOutcome& outcome) {
+void ReportSpeex(const LogicalStream& stream, AudioFields& audio, StreamOutcome& outcome) {
   static constexpr std::string_view kModes[] = {"Narrowband", "Wideband", "Ultra-wideband"};
   ByteReader reader(stream.packets.front());
   reader.Skip(8);
@@ -293,7 +294,7 @@ void ReportSpeex(const LogicalStream& stream, StreamFields& audio, StreamOutcome
     SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
 }
 
-void ReportTheora(const LogicalStream& stream, StreamFields& video, StreamOutcome& outcome) {
+void ReportTheora(const LogicalStream& stream, VideoFields& video, StreamOutcome& outcome) {
   ByteReader reader(stream.packets.front());
   reader.Skip(7);
   const std::uint8_t major = reader.U8();
@@ -369,7 +370,7 @@ std::string OtherStreams(const std::vector<LogicalStream>& streams) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "Ogg");
   std::vector<LogicalStream> streams = ReadHeaders(source);
   ReadLastGranules(source, streams);
@@ -382,24 +383,26 @@ void Analyse(Source& source, MediaReport& report) {
     const Kind kind = stream.codec == Codec::Theora  ? Kind::Video
                       : stream.codec == Codec::Named ? named->kind
                                                      : Kind::Audio;
-    StreamFields& fields = report.Add(kind);
+    const auto fields = report.Add<Kind::Video, Kind::Audio, Kind::Text>(kind);
     fields.Set("ID", std::to_string(stream.serial));
+    AudioFields* audio = fields.As<Kind::Audio>();
+    VideoFields* video = fields.As<Kind::Video>();
     StreamOutcome outcome;
     switch (stream.codec) {
       case Codec::Vorbis:
-        ReportVorbis(stream, fields, outcome);
+        if (audio != nullptr) ReportVorbis(stream, *audio, outcome);
         break;
       case Codec::Opus:
-        ReportOpus(stream, fields, outcome);
+        if (audio != nullptr) ReportOpus(stream, *audio, outcome);
         break;
       case Codec::Flac:
-        ReportFlac(stream, fields, outcome);
+        if (audio != nullptr) ReportFlac(stream, *audio, outcome);
         break;
       case Codec::Speex:
-        ReportSpeex(stream, fields, outcome);
+        if (audio != nullptr) ReportSpeex(stream, *audio, outcome);
         break;
       case Codec::Theora:
-        ReportTheora(stream, fields, outcome);
+        if (video != nullptr) ReportTheora(stream, *video, outcome);
         break;
       case Codec::Named:
         fields.Set("Format", std::string(named->format));
@@ -412,10 +415,11 @@ void Analyse(Source& source, MediaReport& report) {
     empty |= outcome.empty;
     // Codecs without a nominal rate: the average over the pages after the headers, when the
     // file holds nothing else.
-    if (streams.size() == 1 && !fields.Has("BitRate") && outcome.seconds > 0 &&
+    const auto media = fields.Among<Kind::Video, Kind::Audio>();
+    if (streams.size() == 1 && media && !media.Has("BitRate") && outcome.seconds > 0 &&
         stream.headersEnd > 0 && stream.headersEnd < source.Size())
-      fields.Set("BitRate", BitRateText(static_cast<double>(source.Size() - stream.headersEnd),
-                                        outcome.seconds));
+      media.Set("BitRate", BitRateText(static_cast<double>(source.Size() - stream.headersEnd),
+                                       outcome.seconds));
   }
   SetFileDuration(general, longest, source.Size());
   if (longest <= 0 && empty) general.Set("Duration", "0");

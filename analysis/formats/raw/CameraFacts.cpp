@@ -8,11 +8,13 @@ namespace vxa {
 
 namespace {
 
-void SetIfAbsent(StreamFields& stream, FieldName name, const std::string& value) {
+template <Kind K>
+void SetIfAbsent(Fields<K>& stream, SectionField<K> name, const std::string& value) {
   if (!value.empty() && !stream.Has(name)) stream.Set(name, value);
 }
 
-void SetNumber(StreamFields& stream, FieldName name, const std::optional<double>& value,
+template <Kind K>
+void SetNumber(Fields<K>& stream, SectionField<K> name, const std::optional<double>& value,
                int decimals) {
   if (value && *value > 0) SetIfAbsent(stream, name, TrimmedDecimal(*value, decimals));
 }
@@ -34,7 +36,7 @@ int RotationToOrientation(std::int64_t degrees) {
   }
 }
 
-void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general) {
+void SetCameraFacts(const CameraFacts& facts, ImageFields& image, GeneralFields& general) {
   SetIfAbsent(image, "CameraMake", facts.make);
   SetIfAbsent(image, "CameraModel", facts.model);
   SetIfAbsent(image, "LensModel", facts.lens);

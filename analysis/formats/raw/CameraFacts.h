@@ -21,6 +21,6 @@ struct CameraFacts {
 int RotationToOrientation(std::int64_t degrees);
 
 // Sets what the facts hold; a field EXIF already set is kept.
-void SetCameraFacts(const CameraFacts& facts, StreamFields& image, StreamFields& general);
+void SetCameraFacts(const CameraFacts& facts, ImageFields& image, GeneralFields& general);
 
 }  // namespace vxa

@@ -109,7 +109,7 @@ std::optional<Picture> Ifd0Size(Source& source, const FileBox& cmt1) {
   return picture;
 }
 
-void SetSize(StreamFields& stream, const Picture& picture) {
+void SetSize(ImageFields& stream, const Picture& picture) {
   if (picture.width != 0) stream.Set("Width", std::to_string(picture.width));
   if (picture.height != 0) stream.Set("Height", std::to_string(picture.height));
 }
@@ -118,7 +118,7 @@ Match Recognise(Bytes head) { return HasAt(head, 4, "ftypcrx ") ? Match::Certain
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "CR3");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "CR3");
 
   const std::vector<FileBox> top = Children(source, 0, source.Size());
@@ -171,14 +171,14 @@ void Analyse(Source& source, MediaReport& report) {
 
   for (auto track = tracks.begin(); track != tracks.end(); ++track) {
     if (hasRawTrack && track == rawTrack) continue;
-    StreamFields& image = report.Add(Kind::Image);
+    ImageFields& image = report.Add<Kind::Image>();
     image.Set("Format", track->jpeg ? "JPEG" : "CR3");
     if (!track->jpeg) image.Set("Compression", "Canon CRX");
     SetSize(image, *track);
   }
   for (const std::optional<Picture>& jpeg : {preview, thumbnail}) {
     if (!jpeg) continue;
-    StreamFields& image = report.Add(Kind::Image);
+    ImageFields& image = report.Add<Kind::Image>();
     image.Set("Format", "JPEG");
     SetSize(image, *jpeg);
   }

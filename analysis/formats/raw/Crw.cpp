@@ -176,7 +176,7 @@ Match Recognise(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "CRW");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "CRW");
   const Bytes head = source.Prefix(6);
   ByteReader reader(head);
@@ -189,7 +189,7 @@ void Analyse(Source& source, MediaReport& report) {
   if (found.height > 0) raw.Set("Height", std::to_string(found.height));
   SetCameraFacts(found.facts, raw, report.General());
   for (const auto& [offset, length] : found.jpegs) {
-    StreamFields& preview = report.Add(Kind::Image);
+    ImageFields& preview = report.Add<Kind::Image>();
     preview.Set("Format", "JPEG");
     const EmbeddedJpeg jpeg = ReadEmbeddedJpeg(source, offset, length);
     if (jpeg.width != 0) preview.Set("Width", std::to_string(jpeg.width));

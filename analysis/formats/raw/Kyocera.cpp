@@ -38,7 +38,7 @@ Match Recognise(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "Kyocera RAW");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "Kyocera RAW");
   const Bytes header = source.Prefix(kHeaderSize);
   CameraFacts facts;

@@ -23,7 +23,7 @@ Match Recognise(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "MRW");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "MRW");
   const std::vector<std::uint8_t> header = source.Read(0, kBlockHeaderSize);
   ByteReader headerReader(header);

@@ -50,7 +50,7 @@ std::pair<std::uint32_t, std::uint32_t> RawSize(Source& source, std::uint64_t of
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "RAF");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "RAF");
   const Bytes header = source.Prefix(kHeaderSize);
   ByteReader reader(header);
@@ -72,7 +72,7 @@ void Analyse(Source& source, MediaReport& report) {
   facts.model = std::string(modelField.substr(0, modelField.find('\0')));
   SetCameraFacts(facts, raw, report.General());
   if (jpegLength != 0) {
-    StreamFields& preview = report.Add(Kind::Image);
+    ImageFields& preview = report.Add<Kind::Image>();
     preview.Set("Format", "JPEG");
     if (jpeg.width != 0) preview.Set("Width", std::to_string(jpeg.width));
     if (jpeg.height != 0) preview.Set("Height", std::to_string(jpeg.height));

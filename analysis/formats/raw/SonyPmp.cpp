@@ -42,7 +42,7 @@ std::string DateText(Bytes head) {
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "PMP");
-  StreamFields& image = report.Add(Kind::Image);
+  ImageFields& image = report.Add<Kind::Image>();
   image.Set("Format", "JPEG");
   const Bytes head = source.Prefix(kSignatureSize);
   ByteReader reader(head);

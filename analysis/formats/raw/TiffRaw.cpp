@@ -196,12 +196,12 @@ int RawImageIndex(const std::string& type, const std::vector<Image>& images) {
   return -1;
 }
 
-void SetSize(StreamFields& stream, std::int64_t width, std::int64_t height) {
+void SetSize(ImageFields& stream, std::int64_t width, std::int64_t height) {
   if (width > 0) stream.Set("Width", std::to_string(width));
   if (height > 0) stream.Set("Height", std::to_string(height));
 }
 
-void SetPicture(Source& source, const Image& image, StreamFields& stream) {
+void SetPicture(Source& source, const Image& image, ImageFields& stream) {
   const bool jpeg = image.jpegLength > 0 || image.compression == 6 || image.compression == 7;
   stream.Set("Format", jpeg ? "JPEG" : "TIFF");
   std::int64_t width = image.width, height = image.height;
@@ -261,7 +261,7 @@ void AnalyseCameraRaw(Source& source, MediaReport& report) {
   const std::string& type = structure.type;
 
   report.General().Set("Format", type);
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", type);
   const int rawIndex = RawImageIndex(type, images);
   Image rawImage = rawIndex >= 0 ? images[rawIndex] : Image{};
@@ -299,12 +299,12 @@ void AnalyseCameraRaw(Source& source, MediaReport& report) {
     if (static_cast<int>(i) == rawIndex || !image.HasPicture()) continue;
     if (image.width == 1 && image.height == 1) continue;  // a placeholder, not a picture
     if (HoldsSensorData(image)) continue;
-    SetPicture(source, image, report.Add(Kind::Image));
+    SetPicture(source, image, report.Add<Kind::Image>());
   }
   if (header.magic == tiff::kPanasonicMagic)
     if (const tiff::Entry* jpeg = ifd0.Find(kPanasonicJpgFromRaw)) {
       const EmbeddedJpeg embedded = ReadEmbeddedJpeg(source, jpeg->valueOffset, jpeg->count);
-      StreamFields& preview = report.Add(Kind::Image);
+      ImageFields& preview = report.Add<Kind::Image>();
       preview.Set("Format", "JPEG");
       SetSize(preview, embedded.width, embedded.height);
     }

@@ -83,7 +83,7 @@ void ReadProperties(Source& source, std::uint64_t offset, std::uint64_t length,
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "X3F");
-  StreamFields& raw = report.Add(Kind::Image);
+  ImageFields& raw = report.Add<Kind::Image>();
   raw.Set("Format", "X3F");
   const Bytes header = source.Prefix(kHeaderSize);
   ByteReader reader(header);
@@ -127,7 +127,7 @@ void Analyse(Source& source, MediaReport& report) {
     const std::uint32_t width = imageReader.U32LE();
     const std::uint32_t height = imageReader.U32LE();
     if (imageReader.Failed() || imageType != kPreviewType) continue;  // the raw data itself
-    StreamFields& preview = report.Add(Kind::Image);
+    ImageFields& preview = report.Add<Kind::Image>();
     preview.Set("Format", format == kJpegFormat ? "JPEG" : "X3F");
     preview.Set("Width", std::to_string(width));
     preview.Set("Height", std::to_string(height));

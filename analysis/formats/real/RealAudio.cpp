@@ -24,9 +24,9 @@ Match Recognise(Bytes head) {
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "RealAudio");
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   const std::vector<std::uint8_t> bytes = source.Read(
       0, static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kMaxHeaderSize)));
   RealAudioHeader header;

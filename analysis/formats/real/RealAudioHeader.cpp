@@ -114,7 +114,7 @@ bool ReadRealAudioHeader(Bytes bytes, RealAudioHeader& header) {
   return false;
 }
 
-void SetRealAudioFields(const RealAudioHeader& header, StreamFields& audio) {
+void SetRealAudioFields(const RealAudioHeader& header, AudioFields& audio) {
   if (const Codec* codec = FindCodec(header.fourCc)) {
     audio.Set("Format", codec->format);
     audio.Set("FormatProfile", codec->profile);

@@ -29,6 +29,6 @@ bool IsRealAudioHeader(Bytes bytes);
 bool ReadRealAudioHeader(Bytes bytes, RealAudioHeader& header);
 
 // Format, CodecID, Channels, SamplingRate and BitDepth of the header's stream.
-void SetRealAudioFields(const RealAudioHeader& header, StreamFields& audio);
+void SetRealAudioFields(const RealAudioHeader& header, AudioFields& audio);
 
 }  // namespace vxa

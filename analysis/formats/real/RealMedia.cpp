@@ -46,7 +46,7 @@ std::string LengthText(ByteReader& reader, std::size_t lengthBytes) {
 }
 
 // PROP: maximum and average bit rates, packet sizes and count, then the duration in ms.
-void ReadProperties(ByteReader reader, StreamFields& general) {
+void ReadProperties(ByteReader reader, GeneralFields& general) {
   reader.Skip(4);
   const std::uint32_t averageBitRate = reader.U32BE();
   reader.Skip(12);
@@ -57,7 +57,7 @@ void ReadProperties(ByteReader reader, StreamFields& general) {
 }
 
 // CONT: title, author, copyright and comment, each after a two-byte length.
-void ReadContent(ByteReader reader, StreamFields& general) {
+void ReadContent(ByteReader reader, GeneralFields& general) {
   AudioTags tags;
   for (std::string* text : {&tags.title, &tags.performer, &tags.copyright, &tags.comment}) {
     std::string value = LengthText(reader, 2);
@@ -80,7 +80,7 @@ Bytes FirstOfMultiRate(Bytes data) {
 
 // VIDO codec data: its size, "VIDO", the FourCC, width, height, bits per pixel, four bytes, and
 // the frame rate as a 16.16 fixed-point number.
-void ReadVideoHeader(Bytes data, StreamFields& video) {
+void ReadVideoHeader(Bytes data, VideoFields& video) {
   ByteReader reader(data);
   reader.Skip(4);
   if (reader.Text(4) != "VIDO") return;
@@ -118,14 +118,13 @@ void ReadStreamProperties(ByteReader reader, MediaReport& report) {
 
   const bool audio = mime.starts_with("audio/");
   if (!audio && !mime.starts_with("video/")) return;
-  StreamFields& stream = report.Add(audio ? Kind::Audio : Kind::Video);
+  const auto stream = report.Add<Kind::Video, Kind::Audio>(audio ? Kind::Audio : Kind::Video);
   stream.Set("ID", std::to_string(number));
-  if (audio) {
+  if (AudioFields* audioFields = stream.As<Kind::Audio>()) {
     RealAudioHeader header;
-    if (ReadRealAudioHeader(data, header)) SetRealAudioFields(header, stream);
-  } else {
-    ReadVideoHeader(data, stream);
+    if (ReadRealAudioHeader(data, header)) SetRealAudioFields(header, *audioFields);
   }
+  if (VideoFields* videoFields = stream.As<Kind::Video>()) ReadVideoHeader(data, *videoFields);
   if (averageBitRate != 0) stream.Set("BitRate", std::to_string(averageBitRate));
   if (duration != 0) stream.Set("Duration", std::to_string(duration));
 }
@@ -133,7 +132,7 @@ void ReadStreamProperties(ByteReader reader, MediaReport& report) {
 Match Recognise(Bytes head) { return HasAt(head, 0, ".RMF") ? Match::Certain : Match::None; }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "RealMedia");
 
   std::uint64_t offset = 0;

@@ -121,7 +121,7 @@ AiffContents WalkChunks(Source& source, bool aifc) {
 
 void ReportAudio(const AiffContents& contents, std::uint64_t fileSize, MediaReport& report) {
   const AiffCommon& common = *contents.common;
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   const Compression* compression = FindCompression(common.compressionType);
   if (compression != nullptr) {
     audio.Set("Format", std::string(compression->format));
@@ -153,7 +153,7 @@ void ReportAudio(const AiffContents& contents, std::uint64_t fileSize, MediaRepo
 }
 
 void Analyse(Source& source, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "AIFF");
   const bool aifc = HasAt(source.Head(), 8, "AIFC");
   if (aifc) general.Set("FormatProfile", "AIFC");

@@ -187,7 +187,7 @@ std::uint32_t VideoFrames(const AviContent& content, const StreamInfo& stream, b
 
 // Picture parameters from the codec's configuration in strf, else from the first chunk: for the
 // start-code streams, whose parameter sets writers put after the header or in the first frame.
-void ReportVideoCodec(const StreamInfo& stream, codec::Id format, StreamFields& video) {
+void ReportVideoCodec(const StreamInfo& stream, codec::Id format, VideoFields& video) {
   const std::optional<codec::StreamCodec> kind = codec::StreamCodecOf(format);
   if (!kind || !codec::UsesStartCodes(*kind)) return;
   codec::VideoParameters parameters;
@@ -201,7 +201,7 @@ void ReportVideoCodec(const StreamInfo& stream, codec::Id format, StreamFields& 
 }
 
 // Audio parameters from the AudioSpecificConfig after the WAVEFORMATEX, or the first frame.
-void ReportAudioCodec(const StreamInfo& stream, codec::Id format, StreamFields& audio) {
+void ReportAudioCodec(const StreamInfo& stream, codec::Id format, AudioFields& audio) {
   codec::AudioParameters parameters;
   bool read = false;
   if (format == codec::Id::Aac) {
@@ -219,7 +219,7 @@ void ReportAudioCodec(const StreamInfo& stream, codec::Id format, StreamFields& 
 }
 
 void ReportVideo(const AviContent& content, const StreamInfo& stream, bool firstVideo,
-                 StreamFields& video) {
+                 VideoFields& video) {
   const std::optional<BitmapInfo> bitmap = ParseBitmapInfo(stream.format);
   if (bitmap) {
     ReportBitmapInfo(*bitmap, video);
@@ -252,7 +252,7 @@ void ReportVideo(const AviContent& content, const StreamInfo& stream, bool first
   ReportVideoCodec(stream, format.id, video);
 }
 
-void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
+void ReportAudio(const StreamInfo& stream, AudioFields& audio) {
   if (const std::optional<WaveFormat> wave = ParseWaveFormat(stream.format)) {
     ReportWaveFormat(*wave, WaveFormatHolder::StreamHeader, audio);
     ReportAudioCodec(stream, WaveFormatTagName(wave->tag).codec, audio);
@@ -263,7 +263,7 @@ void ReportAudio(const StreamInfo& stream, StreamFields& audio) {
 
 // The camera's digitising time before INFO's creation date; the INFO software is the writing
 // application too.
-void ReportTags(const AviContent& content, StreamFields& general) {
+void ReportTags(const AviContent& content, GeneralFields& general) {
   general.Set("RecordedDate", content.digitisingDate);
   content.info.FillMissing(general);
   if (const std::string* software = content.info.Find("Encoder"))
@@ -271,7 +271,7 @@ void ReportTags(const AviContent& content, StreamFields& general) {
 }
 
 void Report(const AviContent& content, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   general.Set("Format", "AVI");
   if (content.openDml) general.Set("FormatProfile", "OpenDML");
   double seconds = 0;
@@ -279,14 +279,14 @@ void Report(const AviContent& content, MediaReport& report) {
   for (std::size_t index = 0; index < content.streams.size(); ++index) {
     const StreamInfo& stream = content.streams[index];
     if (stream.type == "vids") {
-      StreamFields& video = report.Add(Kind::Video);
+      VideoFields& video = report.Add<Kind::Video>();
       video.Set("ID", std::to_string(index));
       ReportVideo(content, stream, !videoSeen, video);
       // The file plays as long as its first video stream.
       if (!videoSeen) seconds = StreamSeconds(VideoFrames(content, stream, true), stream);
       videoSeen = true;
     } else if (stream.type == "auds") {
-      StreamFields& audio = report.Add(Kind::Audio);
+      AudioFields& audio = report.Add<Kind::Audio>();
       audio.Set("ID", std::to_string(index));
       ReportAudio(stream, audio);
       if (!videoSeen) seconds = std::max(seconds, StreamSeconds(stream.length, stream));

@@ -13,7 +13,7 @@ namespace {
 
 struct InfoField {
   std::string_view id;
-  FieldName field;
+  GeneralField field;
 };
 
 // The INFO chunks this library shows. IPRT (the part) is what some writers put the track in;
@@ -33,13 +33,13 @@ std::string InfoText(Bytes bytes) {
 
 }  // namespace
 
-const std::string* RiffInfo::Find(FieldName field) const {
+const std::string* RiffInfo::Find(GeneralField field) const {
   for (const auto& [name, text] : tags)
     if (name == field) return &text;
   return nullptr;
 }
 
-void RiffInfo::FillMissing(StreamFields& general) const {
+void RiffInfo::FillMissing(GeneralFields& general) const {
   for (const auto& [field, text] : tags)
     if (!general.Has(field)) general.Set(field, text);
 }

@@ -18,12 +18,12 @@ inline constexpr std::size_t kMaxRiffInfoRead = 64u << 10;
 
 // The texts of an INFO list, each with the General field it fills, the first of each field kept.
 struct RiffInfo {
-  std::vector<std::pair<FieldName, std::string>> tags;
+  std::vector<std::pair<GeneralField, std::string>> tags;
 
   // The text that fills `field`, or null.
-  const std::string* Find(FieldName field) const;
+  const std::string* Find(GeneralField field) const;
   // Sets each field that `general` does not hold yet.
-  void FillMissing(StreamFields& general) const;
+  void FillMissing(GeneralFields& general) const;
 };
 
 // Reads the text chunks of an INFO list's body (after its "INFO" type). A text that the list

@@ -250,23 +250,23 @@ std::vector<std::uint8_t> DtsOverPcm(Source& source, const WaveContents& content
 }
 
 // The fields of DTS carried as PCM: what its frames say in place of the PCM format's.
-void ReportDts(Bytes data, StreamFields& audio) {
-  static constexpr FieldName kPcmFields[] = {"FormatSettings", "Channels", "ChannelLayout",
-                                             "BitDepth", "BitRate"};
-  for (const FieldName field : kPcmFields) audio.Set(field, "");
+void ReportDts(Bytes data, AudioFields& audio) {
+  static constexpr AudioField kPcmFields[] = {"FormatSettings", "Channels", "ChannelLayout",
+                                              "BitDepth", "BitRate"};
+  for (const AudioField field : kPcmFields) audio.Set(field, "");
   audio.Set("Format", "DTS");
   codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
 }
 
 void Report(Source& source, const WaveContents& contents, MediaReport& report) {
-  StreamFields& general = report.General();
+  GeneralFields& general = report.General();
   contents.id3.FillMissing(general);
   contents.info.FillMissing(general);
   contents.broadcast.FillMissing(general);
   general.Set("WritingApplication", contents.originator);
   if (!contents.format) return;
 
-  StreamFields& audio = report.Add(Kind::Audio);
+  AudioFields& audio = report.Add<Kind::Audio>();
   ReportWaveFormat(*contents.format, WaveFormatHolder::WaveFile, audio);
   if (const std::vector<std::uint8_t> dts = DtsOverPcm(source, contents); !dts.empty())
     ReportDts(dts, audio);

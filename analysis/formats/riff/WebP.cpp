@@ -143,8 +143,8 @@ Image WalkChunks(Source& source) {
 
 // The EXIF payload is a TIFF structure; some writers keep JPEG's "Exif\0\0" before it. XMP fills
 // what EXIF leaves.
-void ReportMetadata(Source& source, const Image& image, StreamFields& fields,
-                    StreamFields& general) {
+void ReportMetadata(Source& source, const Image& image, ImageFields& fields,
+                    GeneralFields& general) {
   if (image.iccLength != 0)
     SetIccProfile(fields, ReadIccDescription(source, image.iccOffset, image.iccLength));
   if (image.exifLength != 0) {
@@ -160,7 +160,7 @@ void ReportMetadata(Source& source, const Image& image, StreamFields& fields,
 
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "WebP");
-  StreamFields& fields = report.Add(Kind::Image);
+  ImageFields& fields = report.Add<Kind::Image>();
   fields.Set("Format", "WebP");
 
   const Image image = WalkChunks(source);

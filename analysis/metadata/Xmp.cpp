@@ -594,7 +594,7 @@ std::string SubjectDistance(const std::string& value) {
 }
 
 // A lens range as four rationals separated by spaces ("18/1 55/1 35/10 56/10").
-std::string LensRange(const std::string& value) {
+std::string LensRangeWords(const std::string& value) {
   std::optional<double> parts[4];
   std::size_t count = 0, pos = 0;
   while (pos < value.size() && count < 4) {
@@ -623,8 +623,8 @@ ShootingFields Shooting(const std::array<std::string, kPropertyCount>& v) {
   s.imageUniqueId = Clean(v[kImageUniqueId]);
   s.lensMake = Clean(v[kLensMake]);
   s.lensModel = Clean(v[kLensModel].empty() ? v[kAuxLens] : v[kLensModel]);
-  s.lensSpecification = LensRange(v[kLensSpecification]);
-  if (s.lensSpecification.empty()) s.lensSpecification = LensRange(v[kAuxLensInfo]);
+  s.lensSpecification = LensRangeWords(v[kLensSpecification]);
+  if (s.lensSpecification.empty()) s.lensSpecification = LensRangeWords(v[kAuxLensInfo]);
   s.serialNumber = Clean(v[kBodySerialNumber].empty() ? v[kAuxSerialNumber] : v[kBodySerialNumber]);
   s.lensSerialNumber =
       Clean(v[kLensSerialNumber].empty() ? v[kAuxLensSerialNumber] : v[kLensSerialNumber]);

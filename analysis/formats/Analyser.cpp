@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "codecs/AudioNature.h"
 #include "formats/FormatParser.h"
 #include "metadata/AudioTiming.h"
 
@@ -56,6 +57,8 @@ void SetOverallBitRate(std::uint64_t size, StreamFields& general) {
 MediaReport AnalyseSource(Source& source) {
   MediaReport report;
   if (const FormatParser* parser = RecogniseFormat(source)) parser->analyse(source, report);
+  for (std::size_t number = 0; number < report.Count(Kind::Audio); ++number)
+    codec::CompleteAudioFields(*report.Find(Kind::Audio, number));
   SetOverallBitRate(source.Size(), report.General());
   SetCounts(report);
   return report;

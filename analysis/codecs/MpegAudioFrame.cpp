@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "codecs/ChannelLayouts.h"
 #include "core/Signature.h"
 
 namespace vxa::codec {
@@ -45,6 +46,12 @@ std::size_t XingOffset(const MpegFrameHeader& header) {
   return kMpegHeaderSize + sideInfo;
 }
 
+// The LAME tag: the encoder's name in 9 bytes, then a byte of the tag's revision and the
+// encoder's rate method: 1 CBR, 2 ABR, 3 to 6 VBR, 8 two-pass CBR, 9 two-pass ABR.
+constexpr std::size_t kEncoderSize = 9;
+constexpr unsigned kLameCbr = 1, kLameAbr = 2, kLameLastVbr = 6, kLameCbrTwoPass = 8,
+                   kLameAbrTwoPass = 9;
+
 std::optional<MpegVbrHeader> ParseXing(Bytes frame, std::size_t offset) {
   ByteReader reader(frame);
   reader.Skip(offset);
@@ -58,7 +65,14 @@ std::optional<MpegVbrHeader> ParseXing(Bytes frame, std::size_t offset) {
   if ((flags & 4) != 0) reader.Skip(100);  // seek table
   if ((flags & 8) != 0) reader.Skip(4);    // quality
   if (reader.Failed()) return std::nullopt;
-  vbr.encoder = PrintableText(reader.Take(std::min<std::size_t>(9, reader.Remaining())));
+  vbr.encoder = PrintableText(reader.Take(std::min<std::size_t>(kEncoderSize, reader.Remaining())));
+  const std::uint8_t revisionAndMethod = reader.U8();
+  if (!reader.Failed() && vbr.encoder.starts_with("LAME")) {
+    const unsigned method = revisionAndMethod & 0x0F;
+    if (method == kLameCbr || method == kLameCbrTwoPass) vbr.lameConstant = true;
+    if ((method >= kLameAbr && method <= kLameLastVbr) || method == kLameAbrTwoPass)
+      vbr.lameConstant = false;
+  }
   return vbr;
 }
 
@@ -193,6 +207,7 @@ AudioParameters MpegAudioParameters(const MpegFrameHeader& header) {
   audio.profile = "Layer " + std::to_string(header.layer);
   audio.channels = header.Channels();
   audio.channelMode = std::string(MpegChannelModeName(header.channelMode));
+  audio.channelLayout = MonoOrStereoLayout(header.Channels());
   audio.samplingRate = header.samplingRate;
   audio.bitRate = header.bitRate;
   return audio;

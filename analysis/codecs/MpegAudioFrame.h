@@ -58,13 +58,20 @@ struct MpegVbrHeader {
   std::uint32_t frames = 0;  // audio frames after this one; 0 when not stored
   std::uint32_t bytes = 0;   // audio bytes; 0 when not stored
   std::string encoder;       // e.g. "LAME3.100", from the encoder's extension of a Xing header
+  // What the LAME tag after the encoder's name says of the rate: constant (CBR, two-pass CBR) or
+  // not (ABR, VBR); nullopt without the tag or where its method is unknown.
+  std::optional<bool> lameConstant;
+
+  // Whether the stream's rate is constant: the LAME tag's word where it has one, else an Info
+  // header's constant rate against a Xing or VBRI header's variable one.
+  bool Constant() const { return lameConstant.value_or(kind == Kind::Info); }
 };
 
 // The VBR header in a stream's first frame (`frame` starts at its header), or nullopt.
 std::optional<MpegVbrHeader> ParseMpegVbrHeader(Bytes frame, const MpegFrameHeader& header);
 
-// What a frame header states: version, layer (as the profile), channels and their mode, sampling
-// rate and the frame's bit rate.
+// What a frame header states: version, layer (as the profile), channels, their mode and speakers,
+// sampling rate and the frame's bit rate.
 AudioParameters MpegAudioParameters(const MpegFrameHeader& header);
 
 // A stream's first frame, its header at the start of `frame`. A Xing or VBRI header in it gives

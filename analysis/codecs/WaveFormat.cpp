@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "codecs/ChannelLayouts.h"
 #include "codecs/CodecFields.h"
 
 namespace vxa {
@@ -132,7 +133,11 @@ void ReportWaveFormat(const WaveFormat& format, WaveFormatHolder holder, AudioFi
     audio.Set("CodecID", TagText(format.extensible ? kWaveFormatExtensible : format.tag, holder));
   }
   if (format.channels > 0) audio.Set("Channels", std::to_string(format.channels));
-  if (waveFile) audio.Set("ChannelLayout", codec::SpeakerNames(format.channelMask));
+  // Without a channel mask, WAVE's one order for one or two channels.
+  if (waveFile)
+    audio.Set("ChannelLayout", format.channelMask != 0
+                                   ? codec::SpeakerNames(format.channelMask)
+                                   : codec::MonoOrStereoLayout(format.channels));
   if (format.samplingRate > 0) audio.Set("SamplingRate", std::to_string(format.samplingRate));
   const unsigned depth = format.validBits > 0 ? format.validBits : format.bitsPerSample;
   if (depth > 0 && (waveFile || IsPcmTag(format.tag))) audio.Set("BitDepth", std::to_string(depth));

@@ -161,7 +161,15 @@ inline constexpr CatalogueEntry kImageFields[] = {
     {"ViewBox", "The drawing's coordinates shown: min-x, min-y, width, height (SVG)"},
     {"CameraMake", "Maker of the camera or phone"},
     {"CameraModel", "Model of the camera or phone"},
+    {"SerialNumber", "Serial number of the camera body"},
+    {"ShutterCount", "Number of pictures the camera's shutter has taken"},
+    {"Firmware", "Version of the camera's firmware"},
+    {"LensMake", "Maker of the lens"},
     {"LensModel", "Model of the lens"},
+    {"LensSpecification",
+     "Focal lengths and smallest f-numbers of the lens: 18-55mm f/3.5-5.6, a prime 50mm f/1.8; "
+     "a part the file leaves unknown is left out"},
+    {"LensSerialNumber", "Serial number of the lens"},
     {"Software", "Software that made or last edited the image"},
     {"DateTaken",
      "When the picture was taken: YYYY-MM-DD HH:MM:SS, then the offset from UTC (+HH:MM) "
@@ -175,6 +183,30 @@ inline constexpr CatalogueEntry kImageFields[] = {
     {"FocalLength", "Focal length in mm"},
     {"FocalLength35mm", "Focal length in mm on a 35 mm film camera"},
     {"Flash", "Flash mode and whether it fired (No Flash, Off, Did not fire, Auto, Fired, ...)"},
+    {"ExposureProgram",
+     "Exposure program: Manual, Normal program, Aperture priority, Shutter priority, Creative "
+     "program, Action program, Portrait mode, Landscape mode; a value outside these as its number"},
+    {"ExposureBias", "Exposure compensation in EV, signed, to one decimal (-0.7, +1, 0)"},
+    {"MeteringMode",
+     "Metering mode: Average, Center weighted average, Spot, Multi-spot, Pattern, Partial, "
+     "Other; a value outside these as its number"},
+    {"LightSource",
+     "Light source the white balance was set for: Daylight, Fluorescent, Tungsten (incandescent "
+     "light), Flash, Fine weather, D65, ...; a value outside these as its number"},
+    {"WhiteBalance", "White balance: Auto or Manual; a value outside these as its number"},
+    {"SceneCaptureType",
+     "Kind of scene shot: Standard, Landscape, Portrait, Night scene; a value outside these as "
+     "its number"},
+    {"DigitalZoomRatio", "Digital zoom ratio as a decimal (1.5); absent when none was used"},
+    {"SubjectDistance", "Distance to the subject in metres (1.25), or Infinity"},
+    {"Contrast",
+     "Contrast processing applied: Normal, Soft, Hard; a value outside these as its number"},
+    {"Saturation",
+     "Saturation processing applied: Normal, Low saturation, High saturation; a value outside "
+     "these as its number"},
+    {"Sharpness",
+     "Sharpness processing applied: Normal, Soft, Hard; a value outside these as its number"},
+    {"ImageUniqueID", "Identifier the camera gave the picture (32 hexadecimal digits)"},
     {"GPSLatitude", "Latitude in decimal degrees, negative south of the equator"},
     {"GPSLongitude", "Longitude in decimal degrees, negative west of Greenwich"},
     {"GPSAltitude", "Altitude in metres, negative below sea level"},

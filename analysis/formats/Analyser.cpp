@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "codecs/AudioNature.h"
 #include "formats/FormatParser.h"
 #include "metadata/AudioTiming.h"
 
@@ -52,6 +53,7 @@ void SetOverallBitRate(std::uint64_t size, GeneralFields& general) {
 MediaReport AnalyseSource(Source& source) {
   MediaReport report;
   if (const FormatParser* parser = RecogniseFormat(source)) parser->analyse(source, report);
+  for (AudioFields& audio : report.Streams<Kind::Audio>()) codec::CompleteAudioFields(audio);
   SetOverallBitRate(source.Size(), report.General());
   SetCounts(report);
   return report;

@@ -9,6 +9,7 @@
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "metadata/CaptureFields.h"
+#include "metadata/ExifValues.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
 #include "metadata/TiffStructure.h"
@@ -41,22 +42,42 @@ enum Ifd0Tag : std::uint16_t {
   kGpsPointer = 0x8825,
   kXpTitle = 0x9C9B,
   kXpAuthor = 0x9C9D,
+  // DNG's (and TIFF/EP's) own names for what EXIF gives as BodySerialNumber and
+  // LensSpecification.
+  kCameraSerialNumber = 0xC62F,
+  kLensInfo = 0xC630,
 };
 enum ExifTag : std::uint16_t {
   kExposureTime = 0x829A,
   kFNumber = 0x829D,
   kIso = 0x8827,
+  kExposureProgram = 0x8822,
   kDateTimeOriginal = 0x9003,
   kDateTimeDigitized = 0x9004,
   kOffsetTime = 0x9010,
   kOffsetTimeOriginal = 0x9011,
   kOffsetTimeDigitized = 0x9012,
+  kExposureBias = 0x9204,
+  kSubjectDistance = 0x9206,
+  kMeteringMode = 0x9207,
+  kLightSource = 0x9208,
   kFlash = 0x9209,
   kFocalLength = 0x920A,
   kColorSpace = 0xA001,
   kInteroperabilityPointer = 0xA005,
+  kImageUniqueId = 0xA420,
+  kWhiteBalance = 0xA403,
+  kDigitalZoomRatio = 0xA404,
   kFocalLength35mm = 0xA405,
+  kSceneCaptureType = 0xA406,
+  kContrast = 0xA408,
+  kSaturation = 0xA409,
+  kSharpness = 0xA40A,
+  kBodySerialNumber = 0xA431,
+  kLensSpecification = 0xA432,
+  kLensMake = 0xA433,
   kLensModel = 0xA434,
+  kLensSerialNumber = 0xA435,
 };
 enum GpsTag : std::uint16_t {
   kLatitudeRef = 1,
@@ -80,12 +101,40 @@ struct Gathered {
   std::vector<double> latitude, longitude;
   std::optional<double> altitude, altitudeRef;
   std::string iccDescription;
+  // The shooting settings, lens and serial numbers.
+  std::optional<double> exposureProgram, exposureBias, meteringMode, lightSource, whiteBalance;
+  std::optional<double> sceneCaptureType, digitalZoomRatio, contrast, saturation, sharpness;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> subjectDistance;
+  std::string lensMake, bodySerial, cameraSerial, lensSerial, imageUniqueId;
+  LensRange lensSpecification, lensInfo;
 };
 
 // Windows' XP tags: UTF-16LE in a BYTE array, whatever the block's byte order.
 std::string WindowsText(const tiff::Reader& block, const tiff::Entry& entry) {
   if (entry.type != tiff::kByte && entry.type != tiff::kUndefined) return {};
   return Utf16BytesToUtf8(block.Values(entry, tiff::kMaxTextBytes), false);
+}
+
+// A RATIONAL's numerator and denominator as stored; nothing for another type.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> RationalParts(const tiff::Reader& block,
+                                                                     const tiff::Entry& entry) {
+  if (entry.type != tiff::kRational || entry.count == 0) return std::nullopt;
+  tiff::Entry asLongs = entry;
+  asLongs.type = tiff::kLong;
+  asLongs.count = 2;
+  const std::optional<double> numerator = block.Number(asLongs, 0);
+  const std::optional<double> denominator = block.Number(asLongs, 1);
+  if (!numerator || !denominator) return std::nullopt;
+  return std::pair(static_cast<std::uint32_t>(*numerator),
+                   static_cast<std::uint32_t>(*denominator));
+}
+
+// The four numbers of a lens range, each read on its own so that an unknown one (0/0) leaves
+// the others; nothing of a range cut by the block's end.
+LensRange LensRangeOf(const tiff::Reader& block, const tiff::Entry& entry) {
+  if (!block.Contains(entry)) return {};
+  return {block.Number(entry, 0), block.Number(entry, 1), block.Number(entry, 2),
+          block.Number(entry, 3)};
 }
 
 // Gathers the values of a directory's entries, and then of the sub-directories it points to.
@@ -178,6 +227,12 @@ class Walker {
       case kXpAuthor:
         v.xpAuthor = WindowsText(block_, entry);
         break;
+      case kCameraSerialNumber:
+        v.cameraSerial = block_.Text(entry);
+        break;
+      case kLensInfo:
+        v.lensInfo = LensRangeOf(block_, entry);
+        break;
       case kIccProfile:
         if (block_.Contains(entry))
           v.iccDescription =
@@ -231,6 +286,62 @@ class Walker {
         break;
       case kLensModel:
         v.lens = block_.Text(entry);
+        break;
+      default:
+        GatherShooting(entry, v);
+        break;
+    }
+  }
+
+  void GatherShooting(const tiff::Entry& entry, Gathered& v) {
+    switch (entry.tag) {
+      case kExposureProgram:
+        v.exposureProgram = block_.Number(entry);
+        break;
+      case kExposureBias:
+        v.exposureBias = block_.Number(entry);
+        break;
+      case kSubjectDistance:
+        v.subjectDistance = RationalParts(block_, entry);
+        break;
+      case kMeteringMode:
+        v.meteringMode = block_.Number(entry);
+        break;
+      case kLightSource:
+        v.lightSource = block_.Number(entry);
+        break;
+      case kWhiteBalance:
+        v.whiteBalance = block_.Number(entry);
+        break;
+      case kDigitalZoomRatio:
+        v.digitalZoomRatio = block_.Number(entry);
+        break;
+      case kSceneCaptureType:
+        v.sceneCaptureType = block_.Number(entry);
+        break;
+      case kContrast:
+        v.contrast = block_.Number(entry);
+        break;
+      case kSaturation:
+        v.saturation = block_.Number(entry);
+        break;
+      case kSharpness:
+        v.sharpness = block_.Number(entry);
+        break;
+      case kImageUniqueId:
+        v.imageUniqueId = block_.Text(entry);
+        break;
+      case kBodySerialNumber:
+        v.bodySerial = block_.Text(entry);
+        break;
+      case kLensSpecification:
+        v.lensSpecification = LensRangeOf(block_, entry);
+        break;
+      case kLensMake:
+        v.lensMake = block_.Text(entry);
+        break;
+      case kLensSerialNumber:
+        v.lensSerial = block_.Text(entry);
         break;
       default:
         break;
@@ -359,6 +470,35 @@ void ReportGeneral(const Gathered& v, const std::string& location, GeneralFields
   SetText(general, "Location", location);
 }
 
+// The worded value of an optional number; empty when there is none.
+std::string Worded(const std::optional<double>& value, std::string (*word)(double)) {
+  return value ? word(*value) : std::string();
+}
+
+// The shooting settings, the lens and the serial numbers: EXIF's own tags over DNG's.
+ShootingFields Shooting(const Gathered& v) {
+  ShootingFields s;
+  s.exposureProgram = Worded(v.exposureProgram, ExposureProgramName);
+  s.exposureBias = Worded(v.exposureBias, ExposureBiasText);
+  s.meteringMode = Worded(v.meteringMode, MeteringModeName);
+  s.lightSource = Worded(v.lightSource, LightSourceName);
+  s.whiteBalance = Worded(v.whiteBalance, WhiteBalanceName);
+  s.sceneCaptureType = Worded(v.sceneCaptureType, SceneCaptureTypeName);
+  s.digitalZoomRatio = Worded(v.digitalZoomRatio, DigitalZoomRatioText);
+  if (v.subjectDistance)
+    s.subjectDistance = SubjectDistanceText(v.subjectDistance->first, v.subjectDistance->second);
+  s.contrast = Worded(v.contrast, ContrastName);
+  s.saturation = Worded(v.saturation, SaturationName);
+  s.sharpness = Worded(v.sharpness, SharpnessName);
+  s.lensMake = v.lensMake;
+  s.lensSpecification = LensRangeText(v.lensSpecification);
+  if (s.lensSpecification.empty()) s.lensSpecification = LensRangeText(v.lensInfo);
+  s.serialNumber = v.bodySerial.empty() ? v.cameraSerial : v.bodySerial;
+  s.lensSerialNumber = v.lensSerial;
+  s.imageUniqueId = v.imageUniqueId;
+  return s;
+}
+
 void Report(const Gathered& v, ImageFields& image, GeneralFields& general) {
   SetText(image, "CameraMake", v.make);
   SetText(image, "CameraModel", v.model);
@@ -375,6 +515,7 @@ void Report(const Gathered& v, ImageFields& image, GeneralFields& general) {
   SetNumber(image, "FocalLength", v.focal, 4);
   if (v.focal35 && *v.focal35 > 0) SetNumber(image, "FocalLength35mm", v.focal35, 0);
   if (v.flash) image.Set("Flash", FlashName(*v.flash));
+  SetShootingFields(Shooting(v), {}, image);
 
   const std::optional<double> latitude = Coordinate(v.latitude, v.latitudeRef);
   const std::optional<double> longitude = Coordinate(v.longitude, v.longitudeRef);

@@ -47,7 +47,7 @@ bool SaysNothing(const PhotoTags& t) {
   return t.title.empty() && t.author.empty() && t.description.empty() && t.copyright.empty() &&
          t.keywords.empty() && t.city.empty() && t.country.empty() && t.rating.empty() &&
          t.dateTaken.empty() && t.make.empty() && t.model.empty() && !t.latitude && !t.longitude &&
-         !t.altitude;
+         !t.altitude && IsEmpty(t.shooting);
 }
 
 }  // namespace
@@ -62,6 +62,7 @@ void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, ImageField
   SetIfMissing(image, "City", Either(first.city, second.city));
   SetIfMissing(image, "Country", Either(first.country, second.country));
   SetIfMissing(image, "Rating", Either(first.rating, second.rating));
+  SetShootingFields(first.shooting, second.shooting, image);
 
   const PhotoTags& dated = first.dateTaken.empty() ? second : first;
   if (!dated.dateTaken.empty()) {

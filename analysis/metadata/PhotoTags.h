@@ -9,6 +9,7 @@
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
 #include "core/Source.h"
+#include "metadata/ExifValues.h"
 
 namespace vxa {
 
@@ -20,12 +21,14 @@ struct PhotoTags {
   std::string dateOffset;  // from UTC, "+HH:MM"; empty when not given
   std::string make, model;
   std::optional<double> latitude, longitude, altitude;  // signed degrees; metres
+  ShootingFields shooting;                              // XMP's exif:, exifEX: and aux: properties
 };
 
 // Fills the Image fields (Title, Author, Description, Copyright, Keywords, City, Country,
 // Rating, DateTaken, CameraMake, CameraModel, GPSLatitude, GPSLongitude, GPSAltitude,
-// Location) and General's (EncodedDate, RecordingDevice, Location) that are still missing, field
-// by field from the first source that gives each: EXIF, read before, keeps what it set.
+// Location, and the shooting settings, lens and serial numbers of ShootingFields) and General's
+// (EncodedDate, RecordingDevice, Location) that are still missing, field by field from the first
+// source that gives each: EXIF, read before, keeps what it set.
 void ReportPhotoTags(const PhotoTags& first, const PhotoTags& second, ImageFields& image,
                      GeneralFields& general);
 

@@ -73,4 +73,21 @@ bool ReadVorbisComment(Bytes bytes, AudioTags& tags) {
   return true;
 }
 
+std::string VorbisCommentValue(Bytes bytes, std::string_view key) {
+  ByteReader reader(bytes);
+  const std::uint32_t vendorLength = reader.U32LE();
+  if (reader.Failed() || reader.Remaining() < vendorLength) return {};
+  reader.Skip(vendorLength);
+  const std::uint32_t count = reader.U32LE();
+  for (std::uint32_t n = 0; n < count && n < kMaxFields && !reader.Failed(); ++n) {
+    const std::uint32_t length = reader.U32LE();
+    if (reader.Failed() || reader.Remaining() < length) break;
+    const std::string_view field = reader.Text(length);
+    const std::size_t equals = field.find('=');
+    if (equals != std::string_view::npos && UpperAscii(field.substr(0, equals)) == key)
+      return Utf8Text(field.substr(equals + 1));
+  }
+  return {};
+}
+
 }  // namespace vxa

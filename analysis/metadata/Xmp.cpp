@@ -10,6 +10,7 @@
 
 #include "core/TextCodec.h"
 #include "metadata/AudioTags.h"
+#include "metadata/ExifValues.h"
 #include "metadata/ImageMetadata.h"
 
 namespace vxa {
@@ -38,6 +39,8 @@ constexpr std::string_view kXmpBasic = "http://ns.adobe.com/xap/1.0/";
 constexpr std::string_view kPhotoshop = "http://ns.adobe.com/photoshop/1.0/";
 constexpr std::string_view kExif = "http://ns.adobe.com/exif/1.0/";
 constexpr std::string_view kTiff = "http://ns.adobe.com/tiff/1.0/";
+constexpr std::string_view kExifEx = "http://cipa.jp/exif/1.0/";
+constexpr std::string_view kAux = "http://ns.adobe.com/exif/1.0/aux/";
 
 enum Property : std::size_t {
   kTitle,
@@ -57,6 +60,27 @@ enum Property : std::size_t {
   kModel,
   kCity,
   kCountry,
+  kExposureProgram,
+  kExposureBias,
+  kMeteringMode,
+  kLightSource,
+  kWhiteBalance,
+  kSceneCaptureType,
+  kDigitalZoomRatio,
+  kSubjectDistance,
+  kContrast,
+  kSaturation,
+  kSharpness,
+  kImageUniqueId,
+  kLensMake,
+  kLensModel,
+  kAuxLens,
+  kLensSpecification,
+  kAuxLensInfo,
+  kBodySerialNumber,
+  kAuxSerialNumber,
+  kLensSerialNumber,
+  kAuxLensSerialNumber,
   kPropertyCount,
   kUnknown = kPropertyCount,
 };
@@ -84,6 +108,27 @@ constexpr PropertyName kProperties[] = {
     {kTiff, "Model", kModel},
     {kPhotoshop, "City", kCity},
     {kPhotoshop, "Country", kCountry},
+    {kExif, "ExposureProgram", kExposureProgram},
+    {kExif, "ExposureBiasValue", kExposureBias},
+    {kExif, "MeteringMode", kMeteringMode},
+    {kExif, "LightSource", kLightSource},
+    {kExif, "WhiteBalance", kWhiteBalance},
+    {kExif, "SceneCaptureType", kSceneCaptureType},
+    {kExif, "DigitalZoomRatio", kDigitalZoomRatio},
+    {kExif, "SubjectDistance", kSubjectDistance},
+    {kExif, "Contrast", kContrast},
+    {kExif, "Saturation", kSaturation},
+    {kExif, "Sharpness", kSharpness},
+    {kExif, "ImageUniqueID", kImageUniqueId},
+    {kExifEx, "LensMake", kLensMake},
+    {kExifEx, "LensModel", kLensModel},
+    {kAux, "Lens", kAuxLens},
+    {kExifEx, "LensSpecification", kLensSpecification},
+    {kAux, "LensInfo", kAuxLensInfo},
+    {kExifEx, "BodySerialNumber", kBodySerialNumber},
+    {kAux, "SerialNumber", kAuxSerialNumber},
+    {kExifEx, "LensSerialNumber", kLensSerialNumber},
+    {kAux, "LensSerialNumber", kAuxLensSerialNumber},
 };
 
 Property Lookup(std::string_view uri, std::string_view local) {
@@ -416,6 +461,11 @@ class Reader {
       const bool isDefault = itemLanguage_ == "x-default";
       if (isDefault || arrayValue_.empty()) arrayValue_ = item;
       defaultChosen_ = isDefault;
+    } else if (property_ == kLensSpecification) {
+      // Four numbers in their order, each kept (a prime lens repeats its focal length), joined
+      // as aux:LensInfo joins them.
+      if (!arrayValue_.empty()) arrayValue_ += ' ';
+      arrayValue_ += item;
     } else if (arrayValue_.size() < kMaxValueBytes) {
       AppendTagValue(arrayValue_, item);
     }
@@ -519,6 +569,68 @@ std::string Clean(const std::string& value) {
   return CleanUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
 }
 
+// A number XMP gives as a rational or a decimal, in its field's wording; empty for none.
+std::string Worded(const std::string& value, std::string (*word)(double)) {
+  const std::optional<double> number = Rational(value);
+  return number ? word(*number) : std::string();
+}
+
+// SubjectDistance: a rational as EXIF stores it (0xFFFFFFFF over anything is infinity), or
+// metres as a decimal.
+std::string SubjectDistance(const std::string& value) {
+  const std::size_t slash = value.find('/');
+  if (slash == std::string::npos) {
+    const std::optional<double> metres = Decimal(value);
+    return metres && *metres > 0 ? TrimmedDecimal(*metres, 3) : std::string();
+  }
+  const std::optional<double> numerator = Decimal(std::string_view(value).substr(0, slash));
+  const std::optional<double> denominator = Decimal(std::string_view(value).substr(slash + 1));
+  const auto isLong = [](const std::optional<double>& n) {
+    return n && *n >= 0 && *n <= 0xFFFFFFFF && *n == std::floor(*n);
+  };
+  if (!isLong(numerator) || !isLong(denominator)) return {};
+  return SubjectDistanceText(static_cast<std::uint32_t>(*numerator),
+                             static_cast<std::uint32_t>(*denominator));
+}
+
+// A lens range as four rationals separated by spaces ("18/1 55/1 35/10 56/10").
+std::string LensRangeWords(const std::string& value) {
+  std::optional<double> parts[4];
+  std::size_t count = 0, pos = 0;
+  while (pos < value.size() && count < 4) {
+    const std::size_t end = std::min(value.find(' ', pos), value.size());
+    if (end > pos) parts[count++] = Rational(value.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (count != 4) return {};
+  return LensRangeText({parts[0], parts[1], parts[2], parts[3]});
+}
+
+// The shooting settings, lens and serial numbers: CIPA's exifEX names before Adobe's aux ones.
+ShootingFields Shooting(const std::array<std::string, kPropertyCount>& v) {
+  ShootingFields s;
+  s.exposureProgram = Worded(v[kExposureProgram], ExposureProgramName);
+  s.exposureBias = Worded(v[kExposureBias], ExposureBiasText);
+  s.meteringMode = Worded(v[kMeteringMode], MeteringModeName);
+  s.lightSource = Worded(v[kLightSource], LightSourceName);
+  s.whiteBalance = Worded(v[kWhiteBalance], WhiteBalanceName);
+  s.sceneCaptureType = Worded(v[kSceneCaptureType], SceneCaptureTypeName);
+  s.digitalZoomRatio = Worded(v[kDigitalZoomRatio], DigitalZoomRatioText);
+  s.subjectDistance = SubjectDistance(v[kSubjectDistance]);
+  s.contrast = Worded(v[kContrast], ContrastName);
+  s.saturation = Worded(v[kSaturation], SaturationName);
+  s.sharpness = Worded(v[kSharpness], SharpnessName);
+  s.imageUniqueId = Clean(v[kImageUniqueId]);
+  s.lensMake = Clean(v[kLensMake]);
+  s.lensModel = Clean(v[kLensModel].empty() ? v[kAuxLens] : v[kLensModel]);
+  s.lensSpecification = LensRangeWords(v[kLensSpecification]);
+  if (s.lensSpecification.empty()) s.lensSpecification = LensRangeWords(v[kAuxLensInfo]);
+  s.serialNumber = Clean(v[kBodySerialNumber].empty() ? v[kAuxSerialNumber] : v[kBodySerialNumber]);
+  s.lensSerialNumber =
+      Clean(v[kLensSerialNumber].empty() ? v[kAuxLensSerialNumber] : v[kLensSerialNumber]);
+  return s;
+}
+
 }  // namespace
 
 PhotoTags ReadXmp(Bytes packet) {
@@ -547,6 +659,7 @@ PhotoTags ReadXmp(Bytes packet) {
   tags.longitude = Coordinate(v[kGpsLongitude]);
   tags.altitude = Rational(v[kGpsAltitude]);
   if (tags.altitude && v[kGpsAltitudeRef] == "1") tags.altitude = -*tags.altitude;
+  tags.shooting = Shooting(v);
   return tags;
 }
 

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxXmpPacketSize = 1u << 20;
 
 // The tags of a packet's top-level properties (dc:title, dc:creator, dc:rights, dc:description,
 // dc:subject, xmp:Rating, the dates, exif:GPS*, tiff:Make and Model, photoshop:City and
-// Country). A packet cut or malformed anywhere gives what was read before.
+// Country, exif:'s shooting settings, exifEX:'s and aux:'s lens and serial numbers). A packet cut
+// or malformed anywhere gives what was read before.
 PhotoTags ReadXmp(Bytes packet);
 
 }  // namespace vxa

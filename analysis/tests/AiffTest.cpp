@@ -32,9 +32,11 @@ FieldMap Pcm(FieldMap changes) {
   return With({{"Format", "PCM"},
                {"FormatSettings", "Big / Signed"},
                {"Channels", "1"},
+               {"ChannelLayout", "FC"},
                {"SamplingRate", "8000"},
                {"BitDepth", "16"},
                {"BitRate", "128000"},
+               {"BitRateMode", "Constant"},
                {"Duration", "500"}},
               changes);
 }
@@ -46,8 +48,11 @@ FieldMap TextGeneral(FieldMap changes) {
   fields["Duration"] = "300";
   return With(fields, changes);
 }
-const FieldMap kStereo11k = {
-    {"Channels", "2"}, {"SamplingRate", "11025"}, {"BitRate", "352800"}, {"Duration", "300"}};
+const FieldMap kStereo11k = {{"Channels", "2"},
+                             {"ChannelLayout", "FL FR"},
+                             {"SamplingRate", "11025"},
+                             {"BitRate", "352800"},
+                             {"Duration", "300"}};
 
 std::vector<GoldenFile> Files() {
   return {
@@ -81,6 +86,7 @@ std::vector<GoldenFile> Files() {
       {"audio/ulaw.aifc",
        {{Kind::General, Aifc({{"OverallBitRate", "65152"}})},
         {Kind::Audio, Pcm({{"Format", "Mu-law"},
+                           {"BitRateMode", ""},
                            {"CodecID", "ulaw"},
                            {"FormatSettings", ""},
                            {"BitDepth", ""},
@@ -89,6 +95,7 @@ std::vector<GoldenFile> Files() {
       {"audio/ima4.aifc",
        {{Kind::General, Aifc({{"Duration", "504"}, {"OverallBitRate", "35143"}})},
         {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"BitRateMode", ""},
                            {"CodecID", "ima4"},
                            {"FormatSettings", "IMA"},
                            {"BitDepth", ""},
@@ -113,8 +120,11 @@ std::vector<GoldenFile> Files() {
       // A zero sampling rate: no rate, duration or bit rate.
       {"audio/bad-zero-rate.aiff",
        {{Kind::General, TextGeneral({{"Duration", ""}})},
-        {Kind::Audio,
-         Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""}, {"Duration", ""}})}}},
+        {Kind::Audio, Pcm({{"Channels", "2"},
+                           {"ChannelLayout", "FL FR"},
+                           {"SamplingRate", ""},
+                           {"BitRate", ""},
+                           {"Duration", ""}})}}},
   };
 }
 

@@ -55,15 +55,18 @@ const FieldMap kMjpegVideo = {
     {"Duration", "1000"},
 };
 const FieldMap kPcm16Audio = {
-    {"ID", "1"},           {"Format", "PCM"},        {"CodecID", "1"},
-    {"Channels", "1"},     {"SamplingRate", "8000"}, {"BitDepth", "16"},
-    {"BitRate", "128000"}, {"Duration", "1000"},
+    {"BitRateMode", "Constant"}, {"ID", "1"},
+    {"Format", "PCM"},           {"CodecID", "1"},
+    {"Channels", "1"},           {"SamplingRate", "8000"},
+    {"BitDepth", "16"},          {"BitRate", "128000"},
+    {"Duration", "1000"},
 };
 // Float samples in an extensible header: the stored tag, and the format of its sub-format.
 const FieldMap kFloatAudio = {
-    {"ID", "2"},         {"Format", "PCM"},      {"FormatProfile", "Float"},
-    {"CodecID", "FFFE"}, {"Channels", "2"},      {"SamplingRate", "22050"},
-    {"BitDepth", "32"},  {"BitRate", "1411200"}, {"Duration", "1000"},
+    {"BitRateMode", "Constant"}, {"ID", "2"},         {"Format", "PCM"},
+    {"FormatProfile", "Float"},  {"CodecID", "FFFE"}, {"Channels", "2"},
+    {"SamplingRate", "22050"},   {"BitDepth", "32"},  {"BitRate", "1411200"},
+    {"Duration", "1000"},
 };
 
 const std::vector<GoldenFile>& Files() {
@@ -94,7 +97,8 @@ const std::vector<GoldenFile>& Files() {
           {"FrameCount", "13"},
           {"Duration", "1083"}}},
         {Kind::Audio,
-         {{"ID", "1"},
+         {{"BitRateMode", "Variable"},
+          {"ID", "1"},
           {"Format", "AAC"},
           {"CodecID", "FF"},
           {"FormatProfile", "LC"},

@@ -1,8 +1,9 @@
 // Raw DV: golden tables of the fixtures ffmpeg writes (make-dv.sh; all but the NTSC frame cut
 // after their first DIF sequence), cross-checked with ffprobe -show_format -show_streams (size,
 // frame rate, aspect ratio, one stereo audio stream per channel pair, the format bit rate of the
-// frames) and exiftool (chroma sampling as its Colorimetry, scan type, audio bits per sample),
-// and copies changed in their packs or cut, with what stays readable.
+// frames, DV25's video bit rate of 25 Mbit/s) and exiftool (chroma sampling as its Colorimetry,
+// scan type, audio bits per sample), and copies changed in their packs or cut, with what stays
+// readable.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ FieldMap Pal(FieldMap changes) {
                {"DisplayAspectRatio", "1.333"},
                {"ScanType", "Interlaced"},
                {"ChromaSubsampling", "4:2:0"},
-               {"BitRate", "28800000"},
+               {"BitRate", "25000000"},
                {"Duration", kCutDuration}},
               changes);
 }
@@ -33,6 +34,8 @@ FieldMap Pcm(FieldMap changes) {
                {"Channels", "2"},
                {"SamplingRate", "48000"},
                {"BitDepth", "16"},
+               {"BitRate", "1536000"},
+               {"BitRateMode", "Constant"},
                {"Duration", kCutDuration}},
               changes);
 }
@@ -44,14 +47,14 @@ FieldMap General(FieldMap changes) {
 std::vector<GoldenFile> Files() {
   const FieldMap dv50 = {{"FormatProfile", "DVCPRO 50"},
                          {"ChromaSubsampling", "4:2:2"},
-                         {"BitRate", "57600000"},
+                         {"BitRate", "50000000"},
                          {"Duration", "2"}};
   const FieldMap hd1080 = {{"FormatProfile", "DVCPRO HD"},
                            {"Width", "1440"},
                            {"Height", "1080"},
                            {"DisplayAspectRatio", "1.778"},
                            {"ChromaSubsampling", "4:2:2"},
-                           {"BitRate", "115200000"},
+                           {"BitRate", "100000000"},
                            {"Duration", "1"}};
   const FieldMap hdAudio = Pcm({{"Duration", "1"}});
   return {
@@ -60,7 +63,7 @@ std::vector<GoldenFile> Files() {
       {"dv/pal-32k.dv",
        {{Kind::General, General({})},
         {Kind::Video, Pal({})},
-        {Kind::Audio, Pcm({{"SamplingRate", "32000"}})}}},
+        {Kind::Audio, Pcm({{"SamplingRate", "32000"}, {"BitRate", "1024000"}})}}},
       // One whole frame: 120000 bytes at 30000/1001 frames a second (ffprobe: 0.033367 s).
       {"dv/ntsc-16x9.dv",
        {{Kind::General, General({{"Duration", "33"}, {"OverallBitRate", "28771229"}})},
@@ -68,7 +71,6 @@ std::vector<GoldenFile> Files() {
                            {"FrameRate", "29.970"},
                            {"DisplayAspectRatio", "1.778"},
                            {"ChromaSubsampling", "4:1:1"},
-                           {"BitRate", "28771229"},
                            {"FrameCount", "1"},
                            {"Duration", "33"}})},
         {Kind::Audio, Pcm({{"Duration", "33"}})}}},
@@ -101,7 +103,7 @@ std::vector<GoldenFile> Files() {
                            {"DisplayAspectRatio", "1.778"},
                            {"ScanType", "Progressive"},
                            {"ChromaSubsampling", "4:2:2"},
-                           {"BitRate", "115084915"},
+                           {"BitRate", "100000000"},
                            {"Duration", "1"}})}}},
   };
 }

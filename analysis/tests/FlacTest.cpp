@@ -28,7 +28,7 @@ const FieldMap kTags = {
 
 // 16-bit mono at 8 kHz for a second; the bit rate is that of the frames after the metadata.
 const FieldMap kMono8k = {
-    {"Format", "FLAC"},       {"Channels", "1"},    {"BitDepth", "16"},
+    {"Format", "FLAC"},       {"Channels", "1"},    {"ChannelLayout", "FC"}, {"BitDepth", "16"},
     {"SamplingRate", "8000"}, {"Duration", "1000"}, {"BitRate", "30720"},
 };
 
@@ -47,10 +47,27 @@ std::vector<GoldenFile> Files() {
         {Kind::Audio,
          {{"Format", "FLAC"},
           {"Channels", "2"},
+          {"ChannelLayout", "FL FR"},
           {"BitDepth", "24"},
           {"SamplingRate", "48000"},
           {"Duration", "200"},
           {"BitRate", "367240"}}}}},
+      // 5.1 with its surround pair behind: the channel mask comment names the speakers that
+      // FLAC's order for six channels (surround at the sides) would not (ffprobe: 5.1).
+      {"audio/surround-back-5.1.flac",
+       {{Kind::General,
+         {{"Format", "FLAC"},
+          {"Encoder", "Lavf59.27.100"},
+          {"Duration", "50"},
+          {"OverallBitRate", "207680"}}},
+        {Kind::Audio,
+         {{"Format", "FLAC"},
+          {"Channels", "6"},
+          {"ChannelLayout", "FL FR FC LFE BL BR"},
+          {"BitDepth", "16"},
+          {"SamplingRate", "8000"},
+          {"Duration", "50"},
+          {"BitRate", "186240"}}}}},
       // A 70 KB picture before the comments: the walk reads block headers past the first 64 KiB.
       {"audio/picture-first.flac",
        {{Kind::General, With(kTags, {{"OverallBitRate", "592944"}})}, {Kind::Audio, kMono8k}}},

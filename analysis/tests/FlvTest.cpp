@@ -27,8 +27,10 @@ const FieldMap kAvc = {{"Format", "AVC"},
                        {"BitDepth", "8"},
                        {"ScanType", "Progressive"},
                        {"ChromaSubsampling", "4:2:0"}};
-const FieldMap kAac = {{"Format", "AAC"}, {"CodecID", "10"},       {"FormatProfile", "LC"},
-                       {"Channels", "1"}, {"ChannelLayout", "FC"}, {"SamplingRate", "44100"}};
+const FieldMap kAac = {{"Format", "AAC"},        {"BitRateMode", "Variable"},
+                       {"CodecID", "10"},        {"FormatProfile", "LC"},
+                       {"Channels", "1"},        {"ChannelLayout", "FC"},
+                       {"SamplingRate", "44100"}};
 
 const std::vector<GoldenFile>& Files() {
   static const std::vector<GoldenFile> files = {
@@ -48,7 +50,8 @@ const std::vector<GoldenFile>& Files() {
           {"FrameRate", "15.000"},
           {"BitRate", "200000"}}},
         {Kind::Audio,
-         {{"Format", "MPEG Audio"},
+         {{"ChannelLayout", "FL FR"},
+          {"Format", "MPEG Audio"},
           {"CodecID", "2"},
           {"FormatVersion", "Version 2"},
           {"FormatProfile", "Layer 3"},

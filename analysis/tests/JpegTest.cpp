@@ -53,6 +53,42 @@ const FieldMap kExifWithoutGps =
     With(With(With(kSmallJpeg, kLittleEndianExif), kV2Profile),
          {{"GPSLatitude", ""}, {"GPSLongitude", ""}, {"GPSAltitude", ""}, {"Location", ""}});
 
+// The shooting settings make-exif-shooting.sh adds to copies of jpeg-meta-le.jpg and
+// jpeg-meta-be.jpg, in EXIF's words where exiftool prints its own (exiftool: Aperture-priority
+// AE, Multi-segment, High; -n: ExposureCompensation -0.666666666666667, LensInfo 4.73 4.73 1.8
+// 1.8, SubjectDistance 1.25; the big-endian one inf (1/0), DigitalZoomRatio 0, LensInfo 50 50 1.8
+// undef).
+const FieldMap kLittleEndianShot = {{"ExposureProgram", "Aperture priority"},
+                                    {"ExposureBias", "-0.7"},
+                                    {"MeteringMode", "Pattern"},
+                                    {"LightSource", "D65"},
+                                    {"WhiteBalance", "Auto"},
+                                    {"SceneCaptureType", "Standard"},
+                                    {"DigitalZoomRatio", "1.5"},
+                                    {"SubjectDistance", "1.25"},
+                                    {"Contrast", "Normal"},
+                                    {"Saturation", "High saturation"},
+                                    {"Sharpness", "Soft"},
+                                    {"LensMake", "Xiaomi"},
+                                    {"LensSpecification", "4.73mm f/1.8"},
+                                    {"SerialNumber", "MIA3-0042"},
+                                    {"LensSerialNumber", "L-7781"},
+                                    {"ImageUniqueID", "0123456789abcdef0123456789abcdef"}};
+const FieldMap kBigEndianShot = {{"ExposureProgram", "Manual"},
+                                 {"ExposureBias", "+1"},
+                                 {"MeteringMode", "Spot"},
+                                 {"LightSource", "Cloudy weather"},
+                                 {"WhiteBalance", "Manual"},
+                                 {"SceneCaptureType", "Night scene"},
+                                 {"SubjectDistance", "Infinity"},
+                                 {"Contrast", "Hard"},
+                                 {"Saturation", "Low saturation"},
+                                 {"Sharpness", "Hard"},
+                                 {"LensMake", "Canon"},
+                                 {"LensModel", "EF50mm f/1.8"},
+                                 {"LensSpecification", "50mm f/1.8"},
+                                 {"SerialNumber", "0123456789"}};
+
 std::vector<GoldenFile> Files() {
   return ImageGoldens({
       {"images/jpeg-420.jpg", "JPEG", Jpeg({})},
@@ -91,6 +127,15 @@ std::vector<GoldenFile> Files() {
       // GPS points at the Exif directory, Interoperability back at IFD0: each is read once.
       {"images/jpeg-exif-cyclic.jpg", "JPEG", Jpeg(kExifWithoutGps),
        With(kLittleEndianExifGeneral, {{"Location", ""}})},
+      // Shooting settings, lens and serial numbers in both byte orders.
+      {"images/exif-shot-le.jpg", "JPEG",
+       Jpeg(With(With(With(kSmallJpeg, kLittleEndianExif), kV2Profile), kLittleEndianShot)),
+       kLittleEndianExifGeneral},
+      {"images/exif-shot-be.jpg", "JPEG",
+       Jpeg(With(With(kBigEndianExif, {{"ICCProfile", "Fixture Display P3 v4"},
+                                       {"ColorSpace", "Fixture Display P3 v4"}}),
+                 kBigEndianShot)),
+       kBigEndianExifGeneral},
       // A corrupt byte-order mark: no EXIF; JFIF's density and the ICC profile remain.
       {"images/jpeg-exif-corrupt.jpg", "JPEG",
        Jpeg(With(With(kSmallJpeg, kV2Profile), {{"ResolutionX", "300"}, {"ResolutionY", "300"}}))},

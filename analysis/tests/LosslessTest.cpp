@@ -49,9 +49,10 @@ FieldMap WavPack(FieldMap changes) {
 
 // cbr 32 kbit/s MPEG-2 layer III at 16 kHz: 1584 bytes of frames before the tags.
 const FieldMap kMp3 = {
-    {"Format", "MPEG Audio"}, {"FormatVersion", "Version 2"}, {"FormatProfile", "Layer 3"},
-    {"Channels", "1"},        {"ChannelMode", "Mono"},        {"SamplingRate", "16000"},
-    {"BitRate", "32000"},     {"BitRateMode", "Constant"},    {"Duration", "396"}};
+    {"ChannelLayout", "FC"},      {"Format", "MPEG Audio"}, {"FormatVersion", "Version 2"},
+    {"FormatProfile", "Layer 3"}, {"Channels", "1"},        {"ChannelMode", "Mono"},
+    {"SamplingRate", "16000"},    {"BitRate", "32000"},     {"BitRateMode", "Constant"},
+    {"Duration", "396"}};
 
 std::vector<GoldenFile> Files() {
   return {
@@ -59,17 +60,23 @@ std::vector<GoldenFile> Files() {
       {"audio/ffmpeg-stereo.wv",
        {{Kind::General,
          With(General("WavPack", "250", kFfmpegTags), {{"OverallBitRate", "70368"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", ""}, {"BitRate", "62016"}})}}},
+        {Kind::Audio,
+         WavPack({{"ChannelLayout", "FL FR"}, {"FormatSettings", ""}, {"BitRate", "62016"}})}}},
       {"audio/hybrid.wv",
        {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "48896"}})},
-        {Kind::Audio, WavPack({{"FormatProfile", "Hybrid"}, {"BitRate", "48896"}})}}},
+        {Kind::Audio,
+         WavPack(
+             {{"ChannelLayout", "FL FR"}, {"FormatProfile", "Hybrid"}, {"BitRate", "48896"}})}}},
       {"audio/extra-high.wv",
        {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "39424"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", "Very High, extra 4"}, {"BitRate", "39424"}})}}},
+        {Kind::Audio, WavPack({{"ChannelLayout", "FL FR"},
+                               {"FormatSettings", "Very High, extra 4"},
+                               {"BitRate", "39424"}})}}},
       // 11 kHz is in no rate table entry: the sample-rate sub-block gives it.
       {"audio/odd-rate.wv",
        {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "62912"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", ""},
+        {Kind::Audio, WavPack({{"ChannelLayout", "FL FR"},
+                               {"FormatSettings", ""},
                                {"SamplingRate", "11000"},
                                {"SamplingCount", "2750"},
                                {"BitRate", "62912"}})}}},
@@ -87,7 +94,8 @@ std::vector<GoldenFile> Files() {
       // eighth, 352800 Hz, the rate it decodes to).
       {"audio/dsd64.wv",
        {{Kind::General, With(General("WavPack", "100"), {{"OverallBitRate", "12480"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", "DSD"},
+        {Kind::Audio, WavPack({{"ChannelLayout", "FL FR"},
+                               {"FormatSettings", "DSD"},
                                {"SamplingRate", "2822400"},
                                {"BitDepth", "1"},
                                {"SamplingCount", "282240"},
@@ -97,7 +105,8 @@ std::vector<GoldenFile> Files() {
       // (ffprobe gives no duration).
       {"audio/no-length.wv",
        {{Kind::General, With(General("WavPack", "500"), {{"OverallBitRate", "56336"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", ""},
+        {Kind::Audio, WavPack({{"ChannelLayout", "FC"},
+                               {"FormatSettings", ""},
                                {"Channels", "1"},
                                {"SamplingCount", "4000"},
                                {"Duration", "500"},
@@ -163,7 +172,8 @@ std::vector<GoldenFile> Files() {
       // A tag whose size runs past the file is no tag: the stream keeps the bytes.
       {"audio/bad-ape-size-past-file.wv",
        {{Kind::General, With(General("WavPack", "250"), {{"OverallBitRate", "70368"}})},
-        {Kind::Audio, WavPack({{"FormatSettings", ""}, {"BitRate", "70368"}})}}},
+        {Kind::Audio,
+         WavPack({{"ChannelLayout", "FL FR"}, {"FormatSettings", ""}, {"BitRate", "70368"}})}}},
       {"audio/bad-cut-in-block-header.wv",
        {{Kind::General, {{"Format", "WavPack"}}}, {Kind::Audio, {{"Format", "WavPack"}}}}},
       // A count whose seek table could not fit in the file: no count or duration.
@@ -348,8 +358,9 @@ struct BuiltCase {
 std::vector<BuiltCase> BuiltCases() {
   const FieldMap ape399 = {{"Format", "Monkey's Audio"}, {"FormatVersion", "3.99"},
                            {"FormatSettings", "High"},   {"Channels", "2"},
-                           {"SamplingRate", "44100"},    {"BitDepth", "16"},
-                           {"SamplingCount", "4410"},    {"Duration", "100"}};
+                           {"ChannelLayout", "FL FR"},   {"SamplingRate", "44100"},
+                           {"BitDepth", "16"},           {"SamplingCount", "4410"},
+                           {"Duration", "100"}};
   return {
       {"MonkeysAudio399",
        MonkeysAudioNew(1, 4410),
@@ -371,6 +382,7 @@ std::vector<BuiltCase> BuiltCases() {
         {"FormatVersion", "3.96"},
         {"FormatSettings", "Extra High"},
         {"Channels", "1"},
+        {"ChannelLayout", "FC"},
         {"SamplingRate", "22050"},
         {"BitDepth", "24"},
         {"SamplingCount", "295912"},

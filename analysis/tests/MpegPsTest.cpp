@@ -19,6 +19,7 @@ namespace vxa::test {
 namespace {
 
 const FieldMap kMp2Stereo48k = {{"ID", "192"},
+                                {"ChannelLayout", "FL FR"},
                                 {"Format", "MPEG Audio"},
                                 {"FormatVersion", "Version 1"},
                                 {"FormatProfile", "Layer 2"},
@@ -45,14 +46,16 @@ const FieldMap kDvdVideo =
          {{"Width", "64"}, {"Height", "48"}, {"FrameRate", "25.000"}, {"Duration", "40"}});
 const FieldMap kMpeg2General = {
     {"Format", "MPEG-PS"}, {"FormatVersion", "Version 2"}, {"Duration", "1008"}};
-const FieldMap kDvdLpcm = {
-    {"ID", "189-160"},     {"Format", "PCM"},         {"FormatSettings", "Big / Signed"},
-    {"Channels", "1"},     {"SamplingRate", "48000"}, {"BitDepth", "16"},
-    {"BitRate", "768000"}, {"Duration", "407"}};
+const FieldMap kDvdLpcm = {{"BitRateMode", "Constant"}, {"ID", "189-160"},
+                           {"Format", "PCM"},           {"FormatSettings", "Big / Signed"},
+                           {"Channels", "1"},           {"SamplingRate", "48000"},
+                           {"BitDepth", "16"},          {"BitRate", "768000"},
+                           {"Duration", "407"}};
 const FieldMap kDvdAc3 = {
     {"ID", "189-128"},         {"Format", "AC-3"},   {"Channels", "2"},  {"ChannelLayout", "FL FR"},
     {"SamplingRate", "48000"}, {"BitRate", "96000"}, {"Duration", "416"}};
 const FieldMap kMp2Mono32k = {{"ID", "192"},
+                              {"ChannelLayout", "FC"},
                               {"Format", "MPEG Audio"},
                               {"FormatVersion", "Version 1"},
                               {"FormatProfile", "Layer 2"},
@@ -95,7 +98,8 @@ const std::vector<GoldenFile>& Files() {
           {"ChromaSubsampling", "4:2:0"},
           {"Duration", "1000"}}},
         {Kind::Audio,
-         {{"ID", "192"},
+         {{"ChannelLayout", "FC"},
+          {"ID", "192"},
           {"Format", "MPEG Audio"},
           {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 2"},
@@ -144,7 +148,7 @@ const std::vector<GoldenFile>& Files() {
       {"mpegps/map-subpicture.mpg",
        {{Kind::General, With(kMpeg2General, {{"OverallBitRate", "146722"}})},
         {Kind::Video, With(kMpeg2Video96x64, {{"CodecID", "2"}})},
-        {Kind::Audio, With(kMp2Stereo48k, {{"CodecID", "3"}})},
+        {Kind::Audio, With(kMp2Stereo48k, {{"ChannelLayout", "FL FR"}, {"CodecID", "3"}})},
         {Kind::Text, {{"ID", "189-33"}, {"Format", "VobSub"}}}}},
       // What capture cards write before the first pack: zeros, or a header of their own.
       {"mpegps/leading-zeros.mpg",
@@ -164,7 +168,7 @@ const std::vector<GoldenFile>& Files() {
           {"OverallBitRate", "576923"}}},
         {Kind::Video, kDvdVideo},
         {Kind::Audio, kDvdAc3},
-        {Kind::Audio, With(kDvdLpcm, {{"Duration", "227"}})}}},
+        {Kind::Audio, With(kDvdLpcm, {{"BitRateMode", "Constant"}, {"Duration", "227"}})}}},
       // A capture that starts in the middle of a GOP, without a system header: the video's
       // first 16 KiB hold no sequence header, the one of the next GOP gives the parameters, and
       // its slices tell it is MPEG video (ffprobe: Main, 176x120 shown at 16:9, 25 fps,
@@ -183,7 +187,8 @@ const std::vector<GoldenFile>& Files() {
                                               {"FrameRate", "25.000"},
                                               {"Duration", "1200"}})},
         {Kind::Audio,
-         {{"ID", "192"},
+         {{"ChannelLayout", "FC"},
+          {"ID", "192"},
           {"Format", "MPEG Audio"},
           {"FormatVersion", "Version 1"},
           {"FormatProfile", "Layer 2"},

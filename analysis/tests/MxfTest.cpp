@@ -49,8 +49,9 @@ const FieldMap kMpeg2Pal = {{"ID", "2"},
                             {"ChromaSubsampling", "4:2:0"}};
 // Stereo 16-bit PCM, AES3 frame-wrapped (ffprobe: pcm_s16le, 48 kHz).
 const FieldMap kPcmStereo = {
-    {"ID", "3"},        {"Format", "PCM"},      {"Channels", "2"},      {"SamplingRate", "48000"},
-    {"BitDepth", "16"}, {"BitRate", "1536000"}, {"MuxingMode", "AES3"}, {"Duration", "120"}};
+    {"BitRateMode", "Constant"}, {"ID", "3"},        {"Format", "PCM"},      {"Channels", "2"},
+    {"SamplingRate", "48000"},   {"BitDepth", "16"}, {"BitRate", "1536000"}, {"MuxingMode", "AES3"},
+    {"Duration", "120"}};
 // 352x288 MPEG-2 written to a pipe and its seekable twin (ffprobe: 11:9, two frames).
 const FieldMap kMpeg2Cif = With(
     kMpeg2Pal,
@@ -73,7 +74,8 @@ const std::vector<GoldenFile>& Files() {
       {"mxf/opatom-pcm24.mxf",
        {{Kind::General, General("OP-Atom", "80", "1848900", kOpAtom, "00:00:00:00")},
         {Kind::Audio,
-         {{"ID", "2"},
+         {{"BitRateMode", "Constant"},
+          {"ID", "2"},
           {"Format", "PCM"},
           {"Channels", "1"},
           {"SamplingRate", "48000"},
@@ -145,7 +147,7 @@ const std::vector<GoldenFile>& Files() {
           {"ScanType", "Interlaced"},
           {"ScanOrder", "TFF"},
           {"ChromaSubsampling", "4:2:2"}}},
-        {Kind::Audio, With(kPcmStereo, {{"Duration", "40"}})}}},
+        {Kind::Audio, With(kPcmStereo, {{"BitRateMode", "Constant"}, {"Duration", "40"}})}}},
       // DV: bottom field first (ffprobe: bb).
       {"mxf/dv-cut.mxf",
        {{Kind::General, General("OP-1a", "40", "4509600", kOp1a, "00:00:00:00")},

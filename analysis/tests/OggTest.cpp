@@ -28,8 +28,10 @@ FieldMap Vorbis(FieldMap changes) {
   return With({{"ID", "4660"},
                {"Format", "Vorbis"},
                {"Channels", "1"},
+               {"ChannelLayout", "FC"},
                {"SamplingRate", "8000"},
                {"BitRate", "14000"},
+               {"BitRateMode", "Variable"},
                {"Duration", "1000"}},
               changes);
 }
@@ -37,9 +39,13 @@ FieldMap Vorbis(FieldMap changes) {
 // Opus: 48 kHz whatever the input; the duration leaves out the pre-skip (ffprobe counts it:
 // 1006.5 ms); no nominal rate, so the average over the audio pages.
 FieldMap Opus(FieldMap changes) {
-  return With(
-      {{"Format", "Opus"}, {"Channels", "1"}, {"SamplingRate", "48000"}, {"Duration", "1000"}},
-      changes);
+  return With({{"Format", "Opus"},
+               {"Channels", "1"},
+               {"ChannelLayout", "FC"},
+               {"SamplingRate", "48000"},
+               {"BitRateMode", "Variable"},
+               {"Duration", "1000"}},
+              changes);
 }
 
 std::vector<GoldenFile> Files() {
@@ -76,6 +82,7 @@ std::vector<GoldenFile> Files() {
          {{"ID", "9104"},
           {"Format", "FLAC"},
           {"Channels", "1"},
+          {"ChannelLayout", "FC"},
           {"BitDepth", "16"},
           {"SamplingRate", "8000"},
           {"Duration", "500"},
@@ -115,7 +122,7 @@ std::vector<GoldenFile> Files() {
       // Cut inside the identification header: the codec is known, nothing more.
       {"audio/bad-cut-in-ident.ogg",
        {{Kind::General, {{"Format", "Ogg"}}},
-        {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}}}}},
+        {Kind::Audio, {{"ID", "4660"}, {"Format", "Vorbis"}, {"BitRateMode", "Variable"}}}}},
       // Cut inside a page: the last whole page before the cut gives the duration.
       {"audio/bad-cut-in-last-page.ogg",
        {{Kind::General, General({{"Duration", "47072"}, {"OverallBitRate", "5099"}})},

@@ -393,6 +393,23 @@ TEST(PhotoTags, GoldenFixtures) {
                          {"MatrixCoefficients", "BT.601"},
                          {"ColorRange", "Full"}};
   const auto general = [](const FieldMap& format) { return With(kXmpGeneral, format); };
+  // photo-tags-exif.jpg's EXIF over its XMP and IPTC.
+  const FieldMap exifGeneral = {{"Format", "JPEG"},
+                                {"EncodedDate", "2020-01-02 03:04:05"},
+                                {"Location", "-10.500000-020.250000/"},
+                                {"RecordingDevice", "Exifcam E2"}};
+  const FieldMap exifOverXmp = {{"CameraMake", "Exifcam"},
+                                {"CameraModel", "Exifcam E2"},
+                                {"DateTaken", "2020-01-02 03:04:05"},
+                                {"GPSLatitude", "-10.5"},
+                                {"GPSLongitude", "-20.25"},
+                                {"Location", "-10.500000-020.250000/"},
+                                {"ColorSpace", "Uncalibrated"},
+                                {"Title", "Xmp title"},
+                                {"Author", "Exif Artist"},
+                                {"Copyright", "(c) Exif"},
+                                {"City", "Z\xC3\xBCrich"},
+                                {"Country", "Schweiz"}};
   const GoldenFile files[] = {
       {"images/photo-tags.jpg",
        {{Kind::General, general({{"Format", "JPEG"}})},
@@ -401,23 +418,7 @@ TEST(PhotoTags, GoldenFixtures) {
       // GPSLatitude 10.5 S, GPSLongitude 20.25 W) over XMP's creator, rights, camera, time and
       // place; XMP's title over IPTC's ObjectName; IPTC's City and Country (ISO 8859-1) alone.
       {"images/photo-tags-exif.jpg",
-       {{Kind::General,
-         {{"Format", "JPEG"},
-          {"EncodedDate", "2020-01-02 03:04:05"},
-          {"Location", "-10.500000-020.250000/"},
-          {"RecordingDevice", "Exifcam E2"}}},
-        {Kind::Image, With(jpeg, {{"CameraMake", "Exifcam"},
-                                  {"CameraModel", "Exifcam E2"},
-                                  {"DateTaken", "2020-01-02 03:04:05"},
-                                  {"GPSLatitude", "-10.5"},
-                                  {"GPSLongitude", "-20.25"},
-                                  {"Location", "-10.500000-020.250000/"},
-                                  {"ColorSpace", "Uncalibrated"},
-                                  {"Title", "Xmp title"},
-                                  {"Author", "Exif Artist"},
-                                  {"Copyright", "(c) Exif"},
-                                  {"City", "Z\xC3\xBCrich"},
-                                  {"Country", "Schweiz"}})}}},
+       {{Kind::General, exifGeneral}, {Kind::Image, With(jpeg, exifOverXmp)}}},
       // iTXt XMP, and IPTC as zTXt "Raw profile type iptc" (Photoshop resources).
       {"images/photo-tags.png",
        {{Kind::General, general({{"Format", "PNG"}})},
@@ -444,6 +445,49 @@ TEST(PhotoTags, GoldenFixtures) {
          general(
              {{"Format", "HEIF"}, {"CodecID", "heic"}, {"CompatibleBrands", "mif1/heic/miaf"}})},
         {Kind::Image, With(heic, kXmpImage)}}},
+      // make-exif-shooting.sh's copies. XMP alone: exif:'s settings (exiftool: Program AE,
+      // Center-weighted average, Flash; -n ExposureCompensation -0.333333333333333,
+      // SubjectDistance 3.5), aux:'s serial number, lens and range, exifEX:'s lens serial.
+      {"images/exif-shot-xmp.jpg",
+       {{Kind::General, general({{"Format", "JPEG"}})},
+        {Kind::Image,
+         With(With(With(jpeg, kXmpImage), kIptcPlace), {{"ExposureProgram", "Normal program"},
+                                                        {"ExposureBias", "-0.3"},
+                                                        {"MeteringMode", "Center weighted average"},
+                                                        {"LightSource", "Flash"},
+                                                        {"SubjectDistance", "3.5"},
+                                                        {"SerialNumber", "AUX-123"},
+                                                        {"LensModel", "Fixture 24-70"},
+                                                        {"LensSpecification", "24-70mm f/2.8"},
+                                                        {"LensSerialNumber", "XL-9"}})}}},
+      // EXIF's exposure program (Shutter speed priority AE) and lens over XMP's; exifEX's serial
+      // number over aux's, and its prime lens range (LensSpecification 35/1 35/1 2/1 2/1).
+      {"images/exif-shot-xmp-exif.jpg",
+       {{Kind::General, exifGeneral},
+        {Kind::Image, With(With(jpeg, exifOverXmp), {{"ExposureProgram", "Shutter priority"},
+                                                     {"LensModel", "Exif lens"},
+                                                     {"SerialNumber", "EX-1"},
+                                                     {"LensSpecification", "35mm f/2"}})}}},
+      // HEIF's Exif item, as exiftool makes one (-n: XResolution 72, ResolutionUnit 2,
+      // ColorSpace 65535; Portrait, Average, Fluorescent, Portrait, +0.3; LensInfo 24 105 4 4).
+      {"images/exif-shot.heic",
+       {{Kind::General,
+         {{"Format", "HEIF"},
+          {"CodecID", "heic"},
+          {"CompatibleBrands", "mif1/heic/miaf"},
+          {"RecordingDevice", "FixtureMake Fixture Model"}}},
+        {Kind::Image, With(heic, {{"CameraMake", "FixtureMake"},
+                                  {"CameraModel", "Fixture Model"},
+                                  {"ColorSpace", "Uncalibrated"},
+                                  {"ResolutionX", "72"},
+                                  {"ResolutionY", "72"},
+                                  {"ExposureProgram", "Portrait mode"},
+                                  {"MeteringMode", "Average"},
+                                  {"LightSource", "Fluorescent"},
+                                  {"SceneCaptureType", "Portrait"},
+                                  {"ExposureBias", "+0.3"},
+                                  {"LensMake", "FixtureLens"},
+                                  {"LensSpecification", "24-105mm f/4"}})}}},
   };
   for (const GoldenFile& file : files) {
     SCOPED_TRACE(file.fixture);

@@ -79,6 +79,18 @@ std::vector<GoldenFile> Files() {
                            {"Description", "Tour de l\u2019horloge, Londres"},
                            {"Copyright", "\u00a9 2024 Zo\u00eb"}})),
        kPngMetaGeneral},
+      // Its copy with shooting settings and the body's serial number in eXIf (exiftool: Program
+      // AE, Partial, Day White Fluorescent, Auto; -n: 2, 6, 13, 0).
+      {"images/exif-shot.png", "PNG",
+       Png(With(kPngMeta, {{"Author", "Zo\u00eb Fixture"},
+                           {"Description", "Tour de l\u2019horloge, Londres"},
+                           {"Copyright", "\u00a9 2024 Zo\u00eb"},
+                           {"ExposureProgram", "Normal program"},
+                           {"MeteringMode", "Partial"},
+                           {"LightSource", "Day white fluorescent (N 4600 - 5500K)"},
+                           {"WhiteBalance", "Auto"},
+                           {"SerialNumber", "PX7-1"}})),
+       kPngMetaGeneral},
       // EXIF as GIMP stores it: hexadecimal in a "Raw profile type exif" zTXt chunk.
       {"images/png-raw-profile.png", "PNG",
        Png(With({{"Width", "45"}, {"Height", "29"}, {"BitDepth", "16"}}, kLittleEndianExif)),

@@ -279,5 +279,18 @@ TEST(RealAudioLayout, ACutHeaderKeepsWhatItHolds) {
   ExpectReport(AnalyseBytes(Version3(5000)), {{Kind::General, kRa3General}, {Kind::Audio, kRa3}});
 }
 
+// A file cut after its header, before the audio the header counts (as a copy of the header alone
+// is): the duration and the overall rate are those of the file the header describes, the header
+// and its audio (ffprobe: 39965 bit/s, the stream's), not of the bytes the copy kept.
+TEST(RealAudioLayout, AFileCutAfterItsHeaderIsTimedByTheHeader) {
+  std::vector<std::uint8_t> file = Version4Or5(4, "dnet", 704352);
+  file.resize(16 + 0x4E);  // the header's size counts from after ".ra4" and the data size
+  const MediaReport report = AnalyseBytes(file);
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), "140991");
+  // (94 + 704352) bytes over 140.991 s.
+  EXPECT_EQ(FieldOf(report, Kind::General, 0, "OverallBitRate"), "39971");
+  EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRate"), "39965");
+}
+
 }  // namespace
 }  // namespace vxa::test

@@ -12,6 +12,41 @@
 namespace vxa::test {
 namespace {
 
+// tiff-meta.tif: IFD0's own camera and resolution tags, the ICC profile as tag 34675 (v4, over
+// EXIF's "uncalibrated"), Exif and GPS sub-directories; big-endian.
+const FieldMap kTiffMeta = {{"Width", "45"},
+                            {"Height", "29"},
+                            {"BitDepth", "16"},
+                            {"Compression", "None"},
+                            {"Components", "3"},
+                            {"ColorType", "RGB"},
+                            {"Alpha", "No"},
+                            {"CameraMake", "NIKON"},
+                            {"CameraModel", "COOLPIX P1000"},
+                            {"Software", "Fixture TIFF"},
+                            {"DateTaken", "2021-11-30 23:59:58"},
+                            {"Orientation", "Rotate 180"},
+                            {"Flash", "No Flash"},
+                            {"ExposureTime", "0.0003125"},
+                            {"FNumber", "5.6"},
+                            {"ISO", "100"},
+                            {"FocalLength", "539"},
+                            {"FocalLength35mm", "3000"},
+                            {"GPSLatitude", "0.5"},
+                            {"GPSLongitude", "-0.25"},
+                            {"Location", "+00.500000-000.250000/"},
+                            {"ICCProfile", "Fixture Display P3 v4"},
+                            {"ColorSpace", "Fixture Display P3 v4"},
+                            {"ResolutionX", "72"},
+                            {"ResolutionY", "72"},
+                            {"Author", "B. Fixture"},
+                            {"Copyright", "Public domain"}};
+const FieldMap kTiffMetaGeneral = {{"EncodedDate", "2021-11-30 23:59:58"},
+                                   {"Location", "+00.500000-000.250000/"},
+                                   {"RecordingDevice", "NIKON COOLPIX P1000"},
+                                   {"TaggedDate", "2021-12-01 13:00:00 UTC"},
+                                   {"WritingApplication", "Fixture TIFF"}};
+
 std::vector<GoldenFile> Files() {
   return ImageGoldens({
       // ImageMagick writes the orientation tag.
@@ -80,42 +115,21 @@ std::vector<GoldenFile> Files() {
       // Cut after three entries (width, length, bits per sample whose values lie past the cut):
       // what they say, and no defaults for the tags that may have been lost.
       {"images/tiff-truncated-ifd.tif", "TIFF", {{"Width", "67"}, {"Height", "41"}}},
-      // IFD0's own camera and resolution tags, the ICC profile as tag 34675 (v4, over EXIF's
-      // "uncalibrated"), Exif and GPS sub-directories; big-endian.
-      {"images/tiff-meta.tif",
-       "TIFF",
-       {{"Width", "45"},
-        {"Height", "29"},
-        {"BitDepth", "16"},
-        {"Compression", "None"},
-        {"Components", "3"},
-        {"ColorType", "RGB"},
-        {"Alpha", "No"},
-        {"CameraMake", "NIKON"},
-        {"CameraModel", "COOLPIX P1000"},
-        {"Software", "Fixture TIFF"},
-        {"DateTaken", "2021-11-30 23:59:58"},
-        {"Orientation", "Rotate 180"},
-        {"Flash", "No Flash"},
-        {"ExposureTime", "0.0003125"},
-        {"FNumber", "5.6"},
-        {"ISO", "100"},
-        {"FocalLength", "539"},
-        {"FocalLength35mm", "3000"},
-        {"GPSLatitude", "0.5"},
-        {"GPSLongitude", "-0.25"},
-        {"Location", "+00.500000-000.250000/"},
-        {"ICCProfile", "Fixture Display P3 v4"},
-        {"ColorSpace", "Fixture Display P3 v4"},
-        {"ResolutionX", "72"},
-        {"ResolutionY", "72"},
-        {"Author", "B. Fixture"},
-        {"Copyright", "Public domain"}},
-       {{"EncodedDate", "2021-11-30 23:59:58"},
-        {"Location", "+00.500000-000.250000/"},
-        {"RecordingDevice", "NIKON COOLPIX P1000"},
-        {"TaggedDate", "2021-12-01 13:00:00 UTC"},
-        {"WritingApplication", "Fixture TIFF"}}},
+      {"images/tiff-meta.tif", "TIFF", kTiffMeta, kTiffMetaGeneral},
+      // Its copy with values outside EXIF's tables (their numbers), the tables' "not defined"
+      // and an unknown distance (none), and DNG's serial number and lens range in IFD0
+      // (exiftool: MeteringMode Unknown (9), LightSource Other, SceneCaptureType Other,
+      // WhiteBalance Unknown (7); -n: ExposureCompensation 0, CameraSerialNumber SN42,
+      // DNGLensInfo 24 70 2.8 4).
+      {"images/exif-shot.tif", "TIFF",
+       With(kTiffMeta, {{"MeteringMode", "9"},
+                        {"LightSource", "Other light source"},
+                        {"ExposureBias", "0"},
+                        {"SceneCaptureType", "4"},
+                        {"WhiteBalance", "7"},
+                        {"SerialNumber", "SN42"},
+                        {"LensSpecification", "24-70mm f/2.8-4"}}),
+       kTiffMetaGeneral},
   });
 }
 

@@ -41,24 +41,26 @@ FieldMap Pcm(FieldMap changes) {
                {"CodecID", "0x0001"},
                {"FormatSettings", "Little / Signed"},
                {"Channels", "1"},
+               {"ChannelLayout", "FC"},
                {"SamplingRate", "8000"},
                {"BitDepth", "16"},
                {"BitRate", "128000"},
+               {"BitRateMode", "Constant"},
                {"Duration", "500"}},
               changes);
 }
 
 // The same in an extensible structure: the sub-format GUID is the codec identifier.
 FieldMap ExtensiblePcm(FieldMap changes) {
-  return Pcm(With({{"CodecID", "00000001-0000-0010-8000-00AA00389B71"}, {"ChannelLayout", "FC"}},
-                  changes));
+  return Pcm(With({{"CodecID", "00000001-0000-0010-8000-00AA00389B71"}}, changes));
 }
 
 std::vector<GoldenFile> Files() {
   return {
       {"audio/pcm16-stereo-info.wav",
        {{Kind::General, TaggedGeneral({{"OverallBitRate", "259392"}})},
-        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}})}}},
+        {Kind::Audio,
+         Pcm({{"Channels", "2"}, {"ChannelLayout", "FL FR"}, {"BitRate", "256000"}})}}},
       {"audio/pcm24-mono.wav",
        {{Kind::General, General({{"OverallBitRate", "193632"}})},
         {Kind::Audio, ExtensiblePcm({{"BitDepth", "24"}, {"BitRate", "192000"}})}}},
@@ -76,6 +78,7 @@ std::vector<GoldenFile> Files() {
       {"audio/alaw.wav",
        {{Kind::General, General({{"OverallBitRate", "65472"}})},
         {Kind::Audio, Pcm({{"Format", "A-law"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0006"},
                            {"FormatSettings", ""},
                            {"BitDepth", "8"},
@@ -83,6 +86,7 @@ std::vector<GoldenFile> Files() {
       {"audio/mulaw.wav",
        {{Kind::General, General({{"OverallBitRate", "65472"}})},
         {Kind::Audio, Pcm({{"Format", "Mu-law"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0007"},
                            {"FormatSettings", ""},
                            {"BitDepth", "8"},
@@ -100,6 +104,7 @@ std::vector<GoldenFile> Files() {
       {"audio/adpcm-ima.wav",
        {{Kind::General, General({{"Duration", "510"}, {"OverallBitRate", "33584"}})},
         {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0011"},
                            {"FormatSettings", "IMA"},
                            {"BitDepth", "4"},
@@ -108,6 +113,7 @@ std::vector<GoldenFile> Files() {
       {"audio/gsm.wav",
        {{Kind::General, General({{"Duration", "520"}, {"OverallBitRate", "14462"}})},
         {Kind::Audio, Pcm({{"Format", "GSM 6.10"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0031"},
                            {"FormatSettings", ""},
                            {"BitDepth", ""},
@@ -118,6 +124,7 @@ std::vector<GoldenFile> Files() {
       {"audio/mp3-in.wav",
        {{Kind::General, General({{"Duration", "638"}, {"OverallBitRate", "17551"}})},
         {Kind::Audio, Pcm({{"Format", "MPEG Audio"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0055"},
                            {"FormatProfile", "Layer 3"},
                            {"FormatSettings", ""},
@@ -148,10 +155,14 @@ std::vector<GoldenFile> Files() {
       // counts 4082 samples; 259328 and 34367 b/s overall).
       {"audio/pcm16-stereo.w64",
        {{Kind::General, {{"Format", "Wave64"}, {"Duration", "250"}, {"OverallBitRate", "259328"}}},
-        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}, {"Duration", "250"}})}}},
+        {Kind::Audio, Pcm({{"Channels", "2"},
+                           {"ChannelLayout", "FL FR"},
+                           {"BitRate", "256000"},
+                           {"Duration", "250"}})}}},
       {"audio/adpcm-ima.w64",
        {{Kind::General, {{"Format", "Wave64"}, {"Duration", "510"}, {"OverallBitRate", "34367"}}},
         {Kind::Audio, Pcm({{"Format", "ADPCM"},
+                           {"BitRateMode", ""},
                            {"CodecID", "0x0011"},
                            {"FormatSettings", "IMA"},
                            {"BitDepth", "4"},
@@ -163,12 +174,18 @@ std::vector<GoldenFile> Files() {
       // Cut inside the data: the duration of what is there.
       {"audio/bad-cut-in-data.wav",
        {{Kind::General, TaggedGeneral({{"Duration", "118"}, {"OverallBitRate", "270327"}})},
-        {Kind::Audio, Pcm({{"Channels", "2"}, {"BitRate", "256000"}, {"Duration", "118"}})}}},
+        {Kind::Audio, Pcm({{"Channels", "2"},
+                           {"ChannelLayout", "FL FR"},
+                           {"BitRate", "256000"},
+                           {"Duration", "118"}})}}},
       // No sampling rate and no byte rate: no rate, duration or bit rate, the rest stands.
       {"audio/bad-zero-rate.wav",
        {{Kind::General, TaggedGeneral({{"Duration", ""}})},
-        {Kind::Audio,
-         Pcm({{"Channels", "2"}, {"SamplingRate", ""}, {"BitRate", ""}, {"Duration", ""}})}}},
+        {Kind::Audio, Pcm({{"Channels", "2"},
+                           {"ChannelLayout", "FL FR"},
+                           {"SamplingRate", ""},
+                           {"BitRate", ""},
+                           {"Duration", ""}})}}},
       // A chunk before fmt claims 2 GB: the walk stops there.
       {"audio/bad-chunk-past-end.wav", {{Kind::General, {{"Format", "Wave"}}}}},
   };

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "codecs/ChannelLayouts.h"
 #include "codecs/CodecFields.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
@@ -128,7 +130,7 @@ void Analyse(Source& source, MediaReport& report) {
   AudioFields& audio = report.Add<Kind::Audio>();
 
   Description description;
-  std::string layout;
+  std::optional<std::string> layout;  // the chan chunk's, when there is one
   std::int64_t validFrames = -1;
   std::uint64_t dataBytes = 0;
   bool hasData = false;
@@ -184,7 +186,8 @@ void Analyse(Source& source, MediaReport& report) {
               std::string(little ? "Little" : "Big") + (isFloat ? " / Float" : " / Signed"));
   }
   if (description.channels != 0) audio.Set("Channels", std::to_string(description.channels));
-  audio.Set("ChannelLayout", layout);
+  // Without a chan chunk, one or two channels are mono and stereo.
+  audio.Set("ChannelLayout", layout ? *layout : codec::MonoOrStereoLayout(description.channels));
   if (description.rate > 0) audio.Set("SamplingRate", Decimal(description.rate, 0));
   if (description.bitsPerChannel != 0)
     audio.Set("BitDepth", std::to_string(description.bitsPerChannel));

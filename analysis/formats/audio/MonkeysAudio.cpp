@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/ChannelLayouts.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/audio/AudioFile.h"
@@ -113,6 +114,7 @@ void Analyse(Source& source, MediaReport& report) {
   const std::string compression = CompressionName(header.compression);
   if (!compression.empty()) audio.Set("FormatSettings", compression);
   if (header.channels > 0) audio.Set("Channels", std::to_string(header.channels));
+  audio.Set("ChannelLayout", codec::MonoOrStereoLayout(header.channels));
   if (header.sampleRate > 0) audio.Set("SamplingRate", std::to_string(header.sampleRate));
   audio.Set("BitDepth", std::to_string(header.bitsPerSample));
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/ChannelLayouts.h"
 #include "codecs/CodecFields.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
@@ -238,6 +239,8 @@ void Analyse(Source& source, MediaReport& report) {
   // A mask that names fewer or more speakers than there are channels places none of them.
   if (std::popcount(metadata.channelMask) == static_cast<int>(channels))
     audio.Set("ChannelLayout", layout);
+  // Without channel information a stream is mono or stereo, in their one order.
+  if (!metadata.channels) audio.Set("ChannelLayout", codec::MonoOrStereoLayout(channels));
 
   const unsigned rateIndex = (header->flags & kRateMask) >> kRateLsb;
   std::uint32_t rate = rateIndex < kRates.size() ? kRates[rateIndex] : metadata.sampleRate;

@@ -67,7 +67,8 @@ bool IsBlock(Bytes sequence, std::size_t index, std::uint8_t number) {
 }
 
 // One video system: its DSF bit and VAUX source type, the DIF channels a frame takes, the
-// picture and the frame rate.
+// picture, the frame rate and the video's nominal coded rate (the compression's 25, 50 or 100
+// Mbit/s: the DIF stream's video blocks, without its header, subcode, VAUX and audio blocks).
 struct Profile {
   bool is625;
   std::uint8_t sourceType;
@@ -77,23 +78,26 @@ struct Profile {
   double frameRate;
   const char* chroma;
   const char* name;
+  std::uint32_t videoBitRate;
 };
 
 constexpr double kNtscRate = 30000.0 / 1001.0;
 constexpr std::uint8_t kDv25 = 0x00, kDv50 = 0x04, kHd1080 = 0x14, kHd720 = 0x18;
 
+constexpr std::uint32_t kDv25Rate = 25000000, kDv50Rate = 50000000, kDv100Rate = 100000000;
+
 constexpr Profile kProfiles[] = {
-    {false, kDv25, 1, 720, 480, kNtscRate, "4:1:1", ""},
-    {true, kDv25, 1, 720, 576, 25.0, "4:2:0", ""},
-    {false, kDv50, 2, 720, 480, kNtscRate, "4:2:2", "DVCPRO 50"},
-    {true, kDv50, 2, 720, 576, 25.0, "4:2:2", "DVCPRO 50"},
-    {false, kHd1080, 4, 1280, 1080, kNtscRate, "4:2:2", "DVCPRO HD"},
-    {true, kHd1080, 4, 1440, 1080, 25.0, "4:2:2", "DVCPRO HD"},
-    {false, kHd720, 2, 960, 720, 2 * kNtscRate, "4:2:2", "DVCPRO HD"},
-    {true, kHd720, 2, 960, 720, 50.0, "4:2:2", "DVCPRO HD"},
+    {false, kDv25, 1, 720, 480, kNtscRate, "4:1:1", "", kDv25Rate},
+    {true, kDv25, 1, 720, 576, 25.0, "4:2:0", "", kDv25Rate},
+    {false, kDv50, 2, 720, 480, kNtscRate, "4:2:2", "DVCPRO 50", kDv50Rate},
+    {true, kDv50, 2, 720, 576, 25.0, "4:2:2", "DVCPRO 50", kDv50Rate},
+    {false, kHd1080, 4, 1280, 1080, kNtscRate, "4:2:2", "DVCPRO HD", kDv100Rate},
+    {true, kHd1080, 4, 1440, 1080, 25.0, "4:2:2", "DVCPRO HD", kDv100Rate},
+    {false, kHd720, 2, 960, 720, 2 * kNtscRate, "4:2:2", "DVCPRO HD", kDv100Rate},
+    {true, kHd720, 2, 960, 720, 50.0, "4:2:2", "DVCPRO HD", kDv100Rate},
 };
 // 625/50 DV25 under SMPTE 314M (a non-zero application ID) samples 4:1:1, not IEC's 4:2:0.
-constexpr Profile kDvcpro25 = {true, kDv25, 1, 720, 576, 25.0, "4:1:1", "DVCPRO"};
+constexpr Profile kDvcpro25 = {true, kDv25, 1, 720, 576, 25.0, "4:1:1", "DVCPRO", kDv25Rate};
 
 const Profile* FindProfile(bool is625, std::uint8_t sourceType, unsigned applicationId) {
   if (is625 && sourceType == kDv25 && applicationId != 0) return &kDvcpro25;
@@ -215,7 +219,7 @@ void Analyse(Source& source, MediaReport& report) {
   const double bitRate = static_cast<double>(frameSize) * 8 * profile->frameRate;
   const double seconds = static_cast<double>(source.Size()) / frameSize / profile->frameRate;
   const std::uint64_t frames = source.Size() / frameSize;
-  video.Set("BitRate", Decimal(bitRate, 0));
+  video.Set("BitRate", std::to_string(profile->videoBitRate));
   if (frames != 0) video.Set("FrameCount", std::to_string(frames));
   SetStreamDuration(video, seconds);
   SetStreamDuration(general, seconds);

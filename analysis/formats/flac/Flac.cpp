@@ -1,6 +1,7 @@
 // Native FLAC files: "fLaC", then metadata blocks (STREAMINFO, VORBIS_COMMENT, PICTURE, ...),
 // then audio frames. Some taggers put an ID3v2 tag in front.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/Signature.h"
@@ -37,6 +38,7 @@ void Analyse(Source& source, MediaReport& report) {
   if (marker > 0) ReadId3v2(source, 0, marker, id3);
 
   AudioTags comments;
+  std::string channelMask;
   double seconds = 0;
   std::uint64_t position = marker + 4;
   bool complete = false;
@@ -51,13 +53,16 @@ void Analyse(Source& source, MediaReport& report) {
       if (const auto info = ParseFlacStreamInfo(source.Read(body, kFlacStreamInfoSize)))
         seconds = ReportFlacStreamInfo(*info, audio);
     } else if (block.type == kFlacVorbisComment) {
-      ReadVorbisComment(source.Read(body, std::min<std::size_t>(block.length, kMaxCommentRead)),
-                        comments);
+      const std::vector<std::uint8_t> comment =
+          source.Read(body, std::min<std::size_t>(block.length, kMaxCommentRead));
+      ReadVorbisComment(comment, comments);
+      channelMask = VorbisCommentValue(comment, kFlacChannelMaskKey);
     }
     position = body + block.length;
     complete = block.last;
   }
 
+  ReportFlacChannelMask(channelMask, audio);
   comments.FillMissing(general);
   id3.FillMissing(general);
   if (seconds <= 0) return;

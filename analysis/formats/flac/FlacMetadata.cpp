@@ -1,7 +1,12 @@
 #include "formats/flac/FlacMetadata.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <string>
 
+#include "codecs/ChannelLayouts.h"
+#include "codecs/CodecFields.h"
 #include "metadata/AudioTiming.h"
 
 namespace vxa {
@@ -32,6 +37,7 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(Bytes body) {
 double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio) {
   audio.Set("Format", "FLAC");
   audio.Set("Channels", std::to_string(info.channels));
+  audio.Set("ChannelLayout", codec::FlacChannelLayout(info.channels));
   audio.Set("BitDepth", std::to_string(info.bitsPerSample));
   if (info.samplingRate == 0) return 0;
   audio.Set("SamplingRate", std::to_string(info.samplingRate));
@@ -39,6 +45,21 @@ double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio) {
   const double seconds = static_cast<double>(info.totalSamples) / info.samplingRate;
   SetStreamDuration(audio, seconds);
   return seconds;
+}
+
+void ReportFlacChannelMask(const std::string& mask, AudioFields& audio) {
+  if (mask.empty()) return;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(mask.c_str(), &end, 0);  // "0x" hex, or decimal
+  if (end == mask.c_str() || *end != '\0' || value == 0 || value > 0xFFFFFFFFul) return;
+  const std::uint32_t bits = static_cast<std::uint32_t>(value);
+  const std::string* channels = audio.Find("Channels");
+  if (channels == nullptr || std::to_string(std::popcount(bits)) != *channels) return;
+  const std::string names = codec::SpeakerNames(bits);
+  // Every bit must be a speaker that has a name.
+  const auto named = std::count(names.begin(), names.end(), ' ') + 1;
+  if (names.empty() || named != std::popcount(bits)) return;
+  audio.Set("ChannelLayout", names);
 }
 
 }  // namespace vxa

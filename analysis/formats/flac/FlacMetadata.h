@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/ByteReader.h"
 #include "core/MediaReport.h"
@@ -33,8 +35,13 @@ struct FlacStreamInfo {
 // The STREAMINFO block's body; nullopt when it is shorter than 34 bytes.
 std::optional<FlacStreamInfo> ParseFlacStreamInfo(Bytes body);
 
-// Sets Format, Channels, SamplingRate, BitDepth and Duration of an audio stream; returns the
-// duration in seconds, or 0 when it is unknown.
+// Sets Format, Channels, ChannelLayout (FLAC's order for the count), SamplingRate, BitDepth and
+// Duration of an audio stream; returns the duration in seconds, or 0 when it is unknown.
 double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio);
+
+// The speakers that a WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment names in place of FLAC's order
+// ("0x3f", as encoders write it), when it names one for each of the stream's channels.
+void ReportFlacChannelMask(const std::string& mask, AudioFields& audio);
+inline constexpr std::string_view kFlacChannelMaskKey = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK";
 
 }  // namespace vxa

@@ -8,6 +8,7 @@
 #include "codecs/Ac3.h"
 #include "codecs/Av1.h"
 #include "codecs/Avc.h"
+#include "codecs/ChannelLayouts.h"
 #include "codecs/HdrMetadata.h"
 #include "codecs/Hevc.h"
 #include "codecs/Mpeg4Visual.h"
@@ -312,6 +313,9 @@ void ReadOpusConfiguration(ByteReader box, CodecInfo& codec) {
   if (box.Failed() || channels == 0) return;
   codec.channels = channels;
   codec.samplingRate = 48000;  // Opus always decodes at 48 kHz; the box keeps the input rate
+  box.Skip(2 + 4 + 2);         // pre-skip, input sampling rate, output gain
+  const std::uint8_t family = box.U8();
+  if (!box.Failed()) codec.audio.channelLayout = codec::OpusChannelLayout(family, channels);
 }
 
 void ReadFlacConfiguration(ByteReader box, CodecInfo& codec) {
@@ -328,6 +332,7 @@ void ReadFlacConfiguration(ByteReader box, CodecInfo& codec) {
   codec.samplingRate = rate;
   codec.channels = channels;
   codec.bitDepth = depth;
+  codec.audio.channelLayout = codec::FlacChannelLayout(channels);
 }
 
 void ReadAlacConfiguration(ByteReader box, CodecInfo& codec) {
@@ -343,6 +348,7 @@ void ReadAlacConfiguration(ByteReader box, CodecInfo& codec) {
   if (box.Failed()) return;
   codec.bitDepth = depth;
   codec.channels = channels;
+  codec.audio.channelLayout = codec::AlacChannelLayout(channels);
   codec.samplingRate = rate;
   codec.averageBitRate = average;
 }

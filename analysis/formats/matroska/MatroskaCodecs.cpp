@@ -7,6 +7,7 @@
 #include "codecs/Avc.h"
 #include "codecs/BitmapInfo.h"
 #include "codecs/Hevc.h"
+#include "codecs/LosslessAndXiph.h"
 #include "codecs/Mpeg4Visual.h"
 #include "codecs/MpegVideo.h"
 #include "codecs/Vp9.h"
@@ -145,7 +146,12 @@ bool ReadVideoCodecPrivate(codec::Id format, Bytes codecPrivate, codec::VideoPar
 
 bool ReadAudioCodecPrivate(std::string_view codecId, Bytes codecPrivate,
                            codec::AudioParameters& audio) {
-  if (codecPrivate.empty() || !codecId.starts_with("A_AAC")) return false;
+  if (codecPrivate.empty()) return false;
+  if (codecId == "A_OPUS") return codec::ReadOpusHead(codecPrivate, audio);
+  if (codecId == "A_VORBIS") return codec::ReadVorbisHeaders(codecPrivate, audio);
+  if (codecId == "A_FLAC") return codec::ReadFlacHeaders(codecPrivate, audio);
+  if (codecId == "A_ALAC") return codec::ReadAlacCookie(codecPrivate, audio);
+  if (!codecId.starts_with("A_AAC")) return false;
   return codec::ReadAudioSpecificConfig(codecPrivate, audio);
 }
 

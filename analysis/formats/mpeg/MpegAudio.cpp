@@ -167,8 +167,8 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   const FrameSample& sample = first.sample;
   const double audioBytes = static_cast<double>(audioEnd - first.audioOffset);
   const bool vbrHeader = first.vbr.has_value();
-  // An Info header is the Xing header of a constant-rate stream.
-  const bool variable = vbrHeader ? first.vbr->kind != MpegVbrHeader::Kind::Info : sample.varies;
+  // An Info header is the Xing header of a constant-rate stream; a LAME tag says which it is.
+  const bool variable = vbrHeader ? !first.vbr->Constant() : sample.varies;
   double bitRate = header.bitRate;
   if (!variable && sample.firstBitRate > 0) bitRate = sample.firstBitRate;
   if (variable && sample.averageBitRate > 0) bitRate = sample.averageBitRate;

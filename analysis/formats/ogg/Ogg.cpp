@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/ChannelLayouts.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
@@ -206,6 +207,7 @@ void ReportVorbis(const LogicalStream& stream, AudioFields& audio, StreamOutcome
   audio.Set("Format", "Vorbis");
   if (reader.Failed() || version != 0) return;
   if (channels > 0) audio.Set("Channels", std::to_string(channels));
+  audio.Set("ChannelLayout", codec::VorbisChannelLayout(channels));
   if (nominal > 0) audio.Set("BitRate", std::to_string(nominal));
   ReadComments(stream, "\x03vorbis", outcome.tags);
   if (rate == 0) return;
@@ -224,6 +226,10 @@ void ReportOpus(const LogicalStream& stream, AudioFields& audio, StreamOutcome& 
   // Versions 0 to 15 share one layout.
   if (reader.Failed() || version > 15) return;
   if (channels > 0) audio.Set("Channels", std::to_string(channels));
+  reader.Skip(4 + 2);  // input sampling rate, output gain
+  const std::uint8_t mappingFamily = reader.U8();
+  if (!reader.Failed())
+    audio.Set("ChannelLayout", codec::OpusChannelLayout(mappingFamily, channels));
   // Opus always decodes at 48 kHz; the header's input rate only tells what was encoded.
   audio.Set("SamplingRate", Decimal(kOpusGranuleRate, 0));
   ReadComments(stream, "OpusTags", outcome.tags);
@@ -255,8 +261,10 @@ void ReportFlac(const LogicalStream& stream, AudioFields& audio, StreamOutcome& 
   if (stream.packets.size() >= 2) {
     ByteReader comment(stream.packets[1]);
     const FlacBlockHeader commentBlock = ParseFlacBlockHeader(comment);
-    if (!comment.Failed() && commentBlock.type == kFlacVorbisComment)
+    if (!comment.Failed() && commentBlock.type == kFlacVorbisComment) {
       ReadVorbisComment(comment.Rest(), outcome.tags);
+      ReportFlacChannelMask(VorbisCommentValue(comment.Rest(), kFlacChannelMaskKey), audio);
+    }
   }
   if (info->samplingRate > 0 && stream.lastGranule)
     SetDuration(audio, static_cast<double>(*stream.lastGranule) / info->samplingRate, outcome);

@@ -40,6 +40,12 @@ void Analyse(Source& source, MediaReport& report) {
   const double seconds = header.audioBytes / bytesPerSecond;
   SetStreamDuration(audio, seconds);
   general.Set("Duration", MillisecondsText(seconds));
+  // The file is the header and the audio it counts. One that ends after its header but before
+  // that audio (a copy cut short, the header alone) is timed by the header: its rate is that of
+  // the bytes the header describes, not of the few the copy kept.
+  const std::uint64_t statedBytes = std::uint64_t{header.headerEnd} + header.audioBytes;
+  if (header.headerEnd <= source.Size() && source.Size() < statedBytes)
+    general.Set("OverallBitRate", BitRateText(static_cast<double>(statedBytes), seconds));
 }
 
 }  // namespace

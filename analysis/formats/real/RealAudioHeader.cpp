@@ -55,9 +55,15 @@ void ReadTexts(ByteReader& reader, AudioTags& tags) {
   }
 }
 
+// Where the header's size counts from: after the magic, the version and the size (version 3), or
+// after the magic, the version, ".ra4" and the data size (versions 4 and 5).
+constexpr std::uint32_t kVersion3SizeBase = 8;
+constexpr std::uint32_t kVersion4SizeBase = 16;
+
 bool ReadVersion3(ByteReader& reader, RealAudioHeader& header) {
   const std::uint16_t headerSize = reader.U16BE();
   const std::size_t end = reader.Position() + headerSize;
+  header.headerEnd = kVersion3SizeBase + headerSize;
   reader.Skip(8);
   header.bytesPerMinute = reader.U16BE();
   header.audioBytes = reader.U32BE();
@@ -77,7 +83,9 @@ bool ReadVersion3(ByteReader& reader, RealAudioHeader& header) {
 }
 
 bool ReadVersion4Or5(ByteReader& reader, RealAudioHeader& header) {
-  reader.Skip(2 + 4 + 4 + 2 + 4 + 2 + 4);  // unused, ".ra4", sizes, version, flavour, frame size
+  reader.Skip(2 + 4 + 4 + 2);  // unused, ".ra4", the data size, the version
+  header.headerEnd = kVersion4SizeBase + reader.U32BE();
+  reader.Skip(2 + 4);  // flavour, frame size
   header.audioBytes = reader.U32BE();
   header.bytesPerMinute = reader.U32BE();
   reader.Skip(4 + 2 + 2 + 2 + 2);  // packet sizes

@@ -19,6 +19,7 @@ struct RealAudioHeader {
   unsigned bitDepth = 0;
   std::uint32_t bytesPerMinute = 0;  // versions 3 and 4
   std::uint32_t audioBytes = 0;      // the coded audio's size (versions 3 and 4)
+  std::uint32_t headerEnd = 0;       // where the audio starts, as the header's size says
   AudioTags tags;                    // title, author, copyright, comment (versions 3 and 4)
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/ChannelLayouts.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
@@ -73,6 +74,7 @@ constexpr std::uint32_t kIma4FramesPerPacket = 64;
 struct AiffContents {
   std::optional<AiffCommon> common;
   std::optional<std::uint64_t> soundBytes;
+  bool channelChunk = false;  // a "chan" chunk gives the speakers in place of AIFF's order
   AudioTags id3;
   AudioTags text;
 };
@@ -109,6 +111,8 @@ AiffContents WalkChunks(Source& source, bool aifc) {
       return false;  // a chunk that runs past the end: the file is cut
     } else if (chunk.id == "COMM") {
       if (!contents.common) contents.common = ParseAiffCommon(readBody(kMaxCommonRead), aifc);
+    } else if (chunk.id == "chan") {
+      contents.channelChunk = true;
     } else if (chunk.id == "ID3 " || chunk.id == "id3 ") {
       ReadId3v2(source, chunk.body, chunk.size, contents.id3);
     } else {
@@ -132,6 +136,7 @@ void ReportAudio(const AiffContents& contents, std::uint64_t fileSize, MediaRepo
   }
   if (common.aifc) audio.Set("CodecID", common.compressionType);
   if (common.channels > 0) audio.Set("Channels", std::to_string(common.channels));
+  if (!contents.channelChunk) audio.Set("ChannelLayout", codec::AiffChannelLayout(common.channels));
   // Compressed types store either the coded or the decoded sample size: only PCM's is reliable.
   const bool pcm = compression != nullptr && compression->pcm;
   if (pcm && common.sampleSize > 0) audio.Set("BitDepth", std::to_string(common.sampleSize));

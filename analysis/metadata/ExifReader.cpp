@@ -13,6 +13,7 @@
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
 #include "metadata/TiffStructure.h"
+#include "metadata/makernotes/MakerNotes.h"
 
 namespace vxa {
 
@@ -63,6 +64,7 @@ enum ExifTag : std::uint16_t {
   kLightSource = 0x9208,
   kFlash = 0x9209,
   kFocalLength = 0x920A,
+  kMakerNote = 0x927C,
   kColorSpace = 0xA001,
   kInteroperabilityPointer = 0xA005,
   kImageUniqueId = 0xA420,
@@ -107,6 +109,8 @@ struct Gathered {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> subjectDistance;
   std::string lensMake, bodySerial, cameraSerial, lensSerial, imageUniqueId;
   LensRange lensSpecification, lensInfo;
+  // The camera maker's note, read once the walk has found the camera's make.
+  std::optional<makernote::NotePlace> makerNote;
 };
 
 // Windows' XP tags: UTF-16LE in a BYTE array, whatever the block's byte order.
@@ -286,6 +290,10 @@ class Walker {
         break;
       case kLensModel:
         v.lens = block_.Text(entry);
+        break;
+      case kMakerNote:
+        if (block_.Contains(entry))
+          v.makerNote = {block_.GetLayout(), entry.valueOffset, tiff::DataSize(entry)};
         break;
       default:
         GatherShooting(entry, v);
@@ -498,7 +506,8 @@ ShootingFields Shooting(const Gathered& v) {
   return s;
 }
 
-void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
+void Report(const Gathered& v, const makernote::Facts& note, StreamFields& image,
+            StreamFields& general) {
   SetText(image, "CameraMake", v.make);
   SetText(image, "CameraModel", v.model);
   SetText(image, "LensModel", v.lens);
@@ -514,7 +523,10 @@ void Report(const Gathered& v, StreamFields& image, StreamFields& general) {
   SetNumber(image, "FocalLength", v.focal, 4);
   if (v.focal35 && *v.focal35 > 0) SetNumber(image, "FocalLength35mm", v.focal35, 0);
   if (v.flash) image.Set("Flash", FlashName(*v.flash));
-  SetShootingFields(Shooting(v), {}, image);
+  // EXIF's own tags first; the maker's note fills what they leave empty.
+  SetShootingFields(Shooting(v), makernote::AsShootingFields(note), image);
+  SetText(image, "ShutterCount", note.shutterCount);
+  SetText(image, "Firmware", note.firmware);
 
   const std::optional<double> latitude = Coordinate(v.latitude, v.latitudeRef);
   const std::optional<double> longitude = Coordinate(v.longitude, v.longitudeRef);
@@ -574,7 +586,12 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFie
                                                                : Directory::Ifd0;
     Walker(block->reader, values).Visit(block->header.firstDirectory, first);
   }
-  if (any) Report(values, image, general);
+  if (!any) return false;
+  const makernote::Facts note =
+      values.makerNote
+          ? makernote::ReadMakerNote(source, *values.makerNote, values.make, values.model)
+          : makernote::Facts{};
+  Report(values, note, image, general);
   return any;
 }
 

@@ -292,8 +292,8 @@ class Walker {
         v.lens = block_.Text(entry);
         break;
       case kMakerNote:
-        if (block_.Contains(entry))
-          v.makerNote = {block_.GetLayout(), entry.valueOffset, tiff::DataSize(entry)};
+        // A note cut by the block's end is read as far as the block holds it.
+        v.makerNote = {block_.GetLayout(), entry.valueOffset, tiff::DataSize(entry)};
         break;
       default:
         GatherShooting(entry, v);

@@ -51,8 +51,10 @@ LensRange FocalRange(const tiff::Reader& reader, const tiff::Directory& director
 }  // namespace
 
 Facts ReadCanon(const Note& note, std::string_view model) {
-  const tiff::Reader reader(note.source, note.Inside(note.place.exif.bigEndian, note.place.exif.base));
-  const std::optional<tiff::Directory> directory = reader.ReadDirectory(note.place.start - note.place.exif.base);
+  const tiff::Reader reader(note.source,
+                            note.Inside(note.place.exif.bigEndian, note.place.exif.base));
+  const std::optional<tiff::Directory> directory =
+      reader.ReadDirectory(note.place.start - note.place.exif.base);
   if (!directory) return {};
   Facts facts;
   facts.firmware = FirmwareVersion(TextOf(reader, *directory, kFirmware));

@@ -13,9 +13,8 @@ bool Note::StartsWith(std::string_view signature) const {
 }
 
 tiff::Layout Note::Inside(bool bigEndian, std::uint64_t base) const {
-  const std::uint64_t end = place.start + place.length < place.start
-                                ? UINT64_MAX
-                                : place.start + place.length;
+  const std::uint64_t end =
+      place.start + place.length < place.start ? UINT64_MAX : place.start + place.length;
   return tiff::Layout{.bigEndian = bigEndian,
                       .bigTiff = false,
                       .base = base,
@@ -36,15 +35,14 @@ std::string TextOf(const tiff::Reader& reader, const tiff::Directory& directory,
   return entry ? reader.Text(*entry, kMaxNoteText) : std::string();
 }
 
-std::optional<std::int64_t> IntegerOf(const tiff::Reader& reader,
-                                      const tiff::Directory& directory, std::uint16_t tag) {
+std::optional<std::int64_t> IntegerOf(const tiff::Reader& reader, const tiff::Directory& directory,
+                                      std::uint16_t tag) {
   const tiff::Entry* entry = directory.Find(tag);
   return entry ? reader.Integer(*entry) : std::nullopt;
 }
 
-std::optional<double> PositiveNumberOf(const tiff::Reader& reader,
-                                       const tiff::Directory& directory, std::uint16_t tag,
-                                       std::uint32_t index) {
+std::optional<double> PositiveNumberOf(const tiff::Reader& reader, const tiff::Directory& directory,
+                                       std::uint16_t tag, std::uint32_t index) {
   const tiff::Entry* entry = directory.Find(tag);
   if (!entry || index >= entry->count) return std::nullopt;
   const std::optional<double> value = reader.Number(*entry, index);

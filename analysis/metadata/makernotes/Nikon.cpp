@@ -23,7 +23,8 @@ Facts ReadDirectoryFacts(const tiff::Reader& reader, std::uint64_t offset) {
   if (!directory) return {};
   Facts facts;
   facts.serialNumber = TextOf(reader, *directory, kSerialNumber);
-  if (facts.serialNumber.empty()) facts.serialNumber = TextOf(reader, *directory, kSerialNumberText);
+  if (facts.serialNumber.empty())
+    facts.serialNumber = TextOf(reader, *directory, kSerialNumberText);
   if (const tiff::Entry* lens = directory->Find(kLens); lens && lens->count >= 4)
     facts.lensRange = {PositiveNumberOf(reader, *directory, kLens, 0),
                        PositiveNumberOf(reader, *directory, kLens, 1),
@@ -47,8 +48,8 @@ Facts ReadNikon(const Note& note) {
     return ReadDirectoryFacts(tiff::Reader(note.source, note.Inside(exif.bigEndian, exif.base)),
                               start + kType1Directory - exif.base);
   if (note.head.size() < kType3Header + tiff::kHeaderSize) return {};
-  const std::optional<tiff::Header> header = tiff::ReadHeader(
-      Bytes(note.head.data() + kType3Header, note.head.size() - kType3Header));
+  const std::optional<tiff::Header> header =
+      tiff::ReadHeader(Bytes(note.head.data() + kType3Header, note.head.size() - kType3Header));
   if (!header || header->bigTiff) return {};
   return ReadDirectoryFacts(
       tiff::Reader(note.source, note.Inside(header->bigEndian, start + kType3Header)),

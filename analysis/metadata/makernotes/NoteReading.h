@@ -45,14 +45,12 @@ Facts ReadPanasonic(const Note& note);
 Facts ReadPentax(const Note& note);
 
 // The text of `tag` in `directory`, up to kMaxNoteText bytes; empty when there is none.
-std::string TextOf(const tiff::Reader& reader, const tiff::Directory& directory,
-                   std::uint16_t tag);
+std::string TextOf(const tiff::Reader& reader, const tiff::Directory& directory, std::uint16_t tag);
 // The integer value of `tag`, first of its values; nothing when there is none.
-std::optional<std::int64_t> IntegerOf(const tiff::Reader& reader,
-                                      const tiff::Directory& directory, std::uint16_t tag);
+std::optional<std::int64_t> IntegerOf(const tiff::Reader& reader, const tiff::Directory& directory,
+                                      std::uint16_t tag);
 // The number value of `tag` (a rational divided); nothing for a zero or unreadable one.
-std::optional<double> PositiveNumberOf(const tiff::Reader& reader,
-                                       const tiff::Directory& directory, std::uint16_t tag,
-                                       std::uint32_t index = 0);
+std::optional<double> PositiveNumberOf(const tiff::Reader& reader, const tiff::Directory& directory,
+                                       std::uint16_t tag, std::uint32_t index = 0);
 
 }  // namespace vxa::makernote

@@ -75,8 +75,7 @@ std::optional<double> FocalOf(const tiff::Reader& reader, const tiff::Directory&
 
 // Where Equipment lies: a directory offset (type IFD or LONG), or its bytes in the note
 // (UNDEFINED, the older bodies), its own offsets from the same base.
-std::optional<std::uint64_t> EquipmentOffset(const tiff::Reader& reader,
-                                             const tiff::Entry& entry) {
+std::optional<std::uint64_t> EquipmentOffset(const tiff::Reader& reader, const tiff::Entry& entry) {
   if (entry.type == tiff::kUndefined) {
     if (entry.valueOffset < reader.GetLayout().base) return std::nullopt;
     return entry.valueOffset - reader.GetLayout().base;

@@ -143,7 +143,8 @@ std::optional<Directory> Reader::ReadDirectory(std::uint64_t offset) const {
   const std::size_t countSize = big ? 8 : 2;
   const std::size_t entrySize = big ? kBigEntrySize : kEntrySize;
   const std::size_t fieldSize = big ? 8 : 4;
-  if (offset > UINT64_MAX - layout_.base - countSize) return std::nullopt;
+  if (layout_.base > UINT64_MAX - countSize || offset > UINT64_MAX - layout_.base - countSize)
+    return std::nullopt;
   const std::uint64_t start = layout_.base + offset;
   const std::vector<std::uint8_t> countBytes = ReadInSpan(start, countSize);
   ByteReader countReader(countBytes);
@@ -164,9 +165,11 @@ std::optional<Directory> Reader::ReadDirectory(std::uint64_t offset) const {
     entry.count = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(reader.U(fieldSize, bigEndian), UINT32_MAX));
     const std::uint64_t field = reader.U(fieldSize, bigEndian);
+    // An offset past the largest position points nowhere: it is kept outside every span.
     entry.valueOffset = DataSize(entry) <= fieldSize
                             ? first + i * entrySize + (entrySize - fieldSize)
-                            : layout_.base + field;
+                        : field > UINT64_MAX - layout_.base ? UINT64_MAX
+                                                            : layout_.base + field;
     directory.entries.push_back(entry);
   }
   directory.complete = directory.entries.size() == declared;
@@ -188,7 +191,9 @@ std::vector<std::uint8_t> Reader::Values(const Entry& entry, std::uint64_t cap) 
 
 std::optional<std::int64_t> Reader::Integer(const Entry& entry, std::uint32_t index) const {
   const std::size_t size = TypeSize(entry.type);
-  if (!IsInteger(entry.type) || index >= entry.count) return std::nullopt;
+  if (!IsInteger(entry.type) || index >= entry.count ||
+      entry.valueOffset > UINT64_MAX - std::uint64_t{index} * size)
+    return std::nullopt;
   const std::optional<std::vector<std::uint8_t>> bytes =
       ReadWhole(entry.valueOffset + std::uint64_t{index} * size, size);
   if (!bytes) return std::nullopt;
@@ -226,7 +231,8 @@ std::optional<double> Reader::Number(const Entry& entry, std::uint32_t index) co
     return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
   }
   const std::size_t size = TypeSize(entry.type);
-  if (size == 0 || entry.type == kAscii || entry.type == kUndefined || index >= entry.count)
+  if (size == 0 || entry.type == kAscii || entry.type == kUndefined || index >= entry.count ||
+      entry.valueOffset > UINT64_MAX - std::uint64_t{index} * size)
     return std::nullopt;
   const std::optional<std::vector<std::uint8_t>> bytes =
       ReadWhole(entry.valueOffset + std::uint64_t{index} * size, size);

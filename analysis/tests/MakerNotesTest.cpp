@@ -44,7 +44,8 @@ struct Order {
     Put(out, value, 4);
     return out;
   }
-  ByteVector Rationals(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> values) const {
+  ByteVector Rationals(
+      std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> values) const {
     ByteVector out;
     for (auto [n, d] : values) {
       Put(out, n, 4);
@@ -97,8 +98,9 @@ ByteVector ExifBlock(Order order, std::string_view make, std::string_view model,
   ByteVector block = Chars(order.big ? "MM" : "II");
   order.Put(block, 42, 2);
   order.Put(block, 8, 4);
-  PutDirectory(block, 0, 0, order,
-               {Ascii(0x010F, make), Ascii(0x0110, model), {0x8769, kLong, 1, order.Long(kExifAt)}});
+  PutDirectory(
+      block, 0, 0, order,
+      {Ascii(0x010F, make), Ascii(0x0110, model), {0x8769, kLong, 1, order.Long(kExifAt)}});
   block.resize(kExifAt);
   exif.push_back({0x927C, kUndefined, static_cast<std::uint32_t>(note.size()), {}});
   ByteVector directory;
@@ -123,8 +125,7 @@ ByteVector Note(std::string_view header, Order order, std::uint64_t base,
 }
 
 struct Expected {
-  std::string lensModel, lensSpecification, serialNumber, lensSerialNumber, shutterCount,
-      firmware;
+  std::string lensModel, lensSpecification, serialNumber, lensSerialNumber, shutterCount, firmware;
 };
 
 StreamFields Read(const ByteVector& block) {
@@ -153,7 +154,8 @@ void WriteSeed(const std::string& name, const ByteVector& block) {
   const char* folder = std::getenv("VX_WRITE_NOTE_SEEDS");
   if (!folder) return;
   std::ofstream(std::string(folder) + "/" + name + ".bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+      .write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
 }
 
 struct Case {
@@ -169,8 +171,8 @@ std::vector<Case> WellFormedCases() {
     const std::string order = big ? "-be" : "-le";
     // Canon: a directory at the note's start, offsets from the EXIF header.
     ByteVector settings(26 * 2);
-    settings = o.Shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                         550, 180, 10});
+    settings = o.Shorts(
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 550, 180, 10});
     cases.push_back({"canon" + order,
                      ExifBlock(o, "Canon", "Canon EOS 350D DIGITAL",
                                Note("", o, 0,
@@ -197,26 +199,28 @@ std::vector<Case> WellFormedCases() {
                     {0x00A7, kLong, 1, o.Long(526)}});
       nikon3.insert(nikon3.end(), tiff.begin(), tiff.end());
     }
-    cases.push_back({"nikon3" + order, ExifBlock(o, "NIKON CORPORATION", "NIKON D70", nikon3),
+    cases.push_back({"nikon3" + order,
+                     ExifBlock(o, "NIKON CORPORATION", "NIKON D70", nikon3),
                      {"", "18-70mm f/3.5-4.5", "3001006", "", "526", ""}});
     cases.push_back(
         {"nikon1" + order,
          ExifBlock(o, "NIKON", "E775",
                    Note(std::string_view("Nikon\0\x01\0", 8), o, 0, {Ascii(0x00A0, "No= 1234")})),
          {"", "", "No= 1234", "", "", ""}});
-    cases.push_back(
-        {"nikon2" + order,
-         ExifBlock(o, "NIKON", "E990",
-                   Note("", o, 0,
-                        {{0x0084, kRational, 4, o.Rationals({{50, 1}, {50, 1}, {18, 10}, {18, 10}})}})),
-         {"", "50mm f/1.8", "", "", "", ""}});
+    cases.push_back({"nikon2" + order,
+                     ExifBlock(o, "NIKON", "E990",
+                               Note("", o, 0,
+                                    {{0x0084, kRational, 4,
+                                      o.Rationals({{50, 1}, {50, 1}, {18, 10}, {18, 10}})}})),
+                     {"", "50mm f/1.8", "", "", "", ""}});
     // Sony: LensSpec in binary-coded decimal.
-    cases.push_back({"sony" + order,
-                     ExifBlock(o, "SONY", "ILCE-6000",
-                               Note(std::string_view("SONY DSC \0\0\0", 12), o, 0,
-                                    {{0xB02A, kUndefined, 8,
-                                      {0x00, 0x00, 0x18, 0x00, 0x55, 0x35, 0x56, 0x00}}})),
-                     {"", "18-55mm f/3.5-5.6", "", "", "", ""}});
+    cases.push_back(
+        {"sony" + order,
+         ExifBlock(
+             o, "SONY", "ILCE-6000",
+             Note(std::string_view("SONY DSC \0\0\0", 12), o, 0,
+                  {{0xB02A, kUndefined, 8, {0x00, 0x00, 0x18, 0x00, 0x55, 0x35, 0x56, 0x00}}})),
+         {"", "18-55mm f/3.5-5.6", "", "", "", ""}});
     // Olympus type 2: byte order of its own, offsets from the note's start; Equipment as an IFD.
     {
       ByteVector note = Chars(std::string_view("OLYMPUS\0", 8));
@@ -224,20 +228,24 @@ std::vector<Case> WellFormedCases() {
                                static_cast<std::uint8_t>(big ? 'M' : 'I'), 3, 0});
       PutDirectory(note, kNoteAt, kNoteAt, o, {{0x2010, 13, 1, o.Long(12 + 18)}});
       PutDirectory(note, kNoteAt, kNoteAt, o,
-                   {Ascii(0x0101, "BHP123456"), {0x0104, kLong, 1, o.Long(0x1300)},
-                    Ascii(0x0202, "ABC987654"), Ascii(0x0203, "M.12-40mm F2.8")});
-      cases.push_back({"olympus2" + order, ExifBlock(o, "OLYMPUS IMAGING CORP.", "E-M1", note),
+                   {Ascii(0x0101, "BHP123456"),
+                    {0x0104, kLong, 1, o.Long(0x1300)},
+                    Ascii(0x0202, "ABC987654"),
+                    Ascii(0x0203, "M.12-40mm F2.8")});
+      cases.push_back({"olympus2" + order,
+                       ExifBlock(o, "OLYMPUS IMAGING CORP.", "E-M1", note),
                        {"M.12-40mm F2.8", "", "BHP123456", "ABC987654", "", "1.300"}});
     }
     // Panasonic: offsets from the EXIF header.
-    cases.push_back({"panasonic" + order,
-                     ExifBlock(o, "Panasonic", "DMC-FZ3",
-                               Note(std::string_view("Panasonic\0\0\0", 12), o, 0,
-                                    {{0x0002, kUndefined, 4, {0, 1, 0, 8}},
-                                     Ascii(0x0025, "S000407190102"),
-                                     Ascii(0x0051, "LUMIX G VARIO 14-42/F3.5-5.6"),
-                                     Ascii(0x0052, "XA1234567")})),
-                     {"LUMIX G VARIO 14-42/F3.5-5.6", "", "S000407190102", "XA1234567", "", "0.1.0.8"}});
+    cases.push_back(
+        {"panasonic" + order,
+         ExifBlock(o, "Panasonic", "DMC-FZ3",
+                   Note(std::string_view("Panasonic\0\0\0", 12), o, 0,
+                        {{0x0002, kUndefined, 4, {0, 1, 0, 8}},
+                         Ascii(0x0025, "S000407190102"),
+                         Ascii(0x0051, "LUMIX G VARIO 14-42/F3.5-5.6"),
+                         Ascii(0x0052, "XA1234567")})),
+         {"LUMIX G VARIO 14-42/F3.5-5.6", "", "S000407190102", "XA1234567", "", "0.1.0.8"}});
   }
   // Fujifilm: always little-endian, offsets from the note's start, in a big-endian block too.
   for (bool big : {false, true}) {
@@ -287,12 +295,13 @@ TEST(MakerNotes, EachMakersLayoutGivesItsFacts) {
 
 TEST(MakerNotes, ExifsOwnTagsWinAndTheNoteFillsTheRest) {
   const Order o{false};
-  const ByteVector block = ExifBlock(
-      o, "Canon", "Canon EOS 5D",
-      Note("", o, 0,
-           {Ascii(0x0007, "Firmware Version 1.1.1"), {0x000C, kLong, 1, o.Long(560018150)},
-            Ascii(0x0095, "EF50mm f/1.8 II")}),
-      {Ascii(0xA431, "BODY-FROM-EXIF"), Ascii(0xA434, "EF50mm f/1.8 STM")});
+  const ByteVector block =
+      ExifBlock(o, "Canon", "Canon EOS 5D",
+                Note("", o, 0,
+                     {Ascii(0x0007, "Firmware Version 1.1.1"),
+                      {0x000C, kLong, 1, o.Long(560018150)},
+                      Ascii(0x0095, "EF50mm f/1.8 II")}),
+                {Ascii(0xA431, "BODY-FROM-EXIF"), Ascii(0xA434, "EF50mm f/1.8 STM")});
   ExpectFacts(Read(block), {"EF50mm f/1.8 STM", "", "BODY-FROM-EXIF", "", "", "1.1.1"});
 }
 
@@ -318,7 +327,8 @@ TEST(MakerNotes, MalformedNotesGivePartialValues) {
   {
     ByteVector note = Note("", o, 0, {Ascii(0x0095, "EF-S18-55mm"), Ascii(0x0096, "H123456")});
     ByteVector block = ExifBlock(o, "Canon", "Canon EOS 450D", note);
-    // The second entry's offset (after the count and one entry, at +2+12+8) now points to IFD0's Make, at 50.
+    // The second entry's offset (after the count and one entry, at +2+12+8) now points to IFD0's
+    // Make, at 50.
     const std::size_t offsetAt = kNoteAt + 2 + 12 + 8;
     block[offsetAt] = 50;
     block[offsetAt + 1] = block[offsetAt + 2] = block[offsetAt + 3] = 0;
@@ -335,8 +345,8 @@ TEST(MakerNotes, MalformedNotesGivePartialValues) {
   }
   // A directory count larger than the entries the note holds: those inside it are read.
   {
-    ByteVector note = Note(std::string_view("PENTAX \0II", 10), o, kNoteAt,
-                           {Ascii(0x0229, "1234567")});
+    ByteVector note =
+        Note(std::string_view("PENTAX \0II", 10), o, kNoteAt, {Ascii(0x0229, "1234567")});
     note[10] = 0xFF;
     note[11] = 0x7F;
     ExpectFacts(Read(ExifBlock(o, "PENTAX", "K-1", note)), {"", "", "1234567", "", "", ""});
@@ -344,10 +354,10 @@ TEST(MakerNotes, MalformedNotesGivePartialValues) {
   // Wrong counts: Nikon's lens with two rationals, Sony's LensSpec of 6 bytes, Panasonic's
   // firmware of 3, Canon's settings too short for the focal lengths: nothing of each.
   {
-    ExpectFacts(Read(ExifBlock(o, "NIKON", "E990",
-                               Note("", o, 0,
-                                    {{0x0084, kRational, 2, o.Rationals({{18, 1}, {70, 1}})}}))),
-                {});
+    ExpectFacts(
+        Read(ExifBlock(o, "NIKON", "E990",
+                       Note("", o, 0, {{0x0084, kRational, 2, o.Rationals({{18, 1}, {70, 1}})}}))),
+        {});
     ExpectFacts(Read(ExifBlock(o, "SONY", "ILCE-6000",
                                Note(std::string_view("SONY DSC \0\0\0", 12), o, 0,
                                     {{0xB02A, kUndefined, 6, {0, 0, 0x18, 0, 0x55, 0x35}}}))),

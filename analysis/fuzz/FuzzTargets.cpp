@@ -22,9 +22,9 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/Iptc.h"
+#include "metadata/MakerNotes.h"
 #include "metadata/PhotoTags.h"
 #include "metadata/Xmp.h"
-#include "metadata/makernotes/MakerNotes.h"
 
 namespace vxa::fuzz {
 namespace {

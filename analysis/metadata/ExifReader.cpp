@@ -12,8 +12,8 @@
 #include "metadata/ExifValues.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/MakerNotes.h"
 #include "metadata/TiffStructure.h"
-#include "metadata/makernotes/MakerNotes.h"
 
 namespace vxa {
 
@@ -592,7 +592,7 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, StreamFie
           ? makernote::ReadMakerNote(source, *values.makerNote, values.make, values.model)
           : makernote::Facts{};
   Report(values, note, image, general);
-  return any;
+  return true;
 }
 
 bool ReadExif(Bytes block, StreamFields& image, StreamFields& general) {

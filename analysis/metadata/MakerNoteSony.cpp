@@ -1,6 +1,6 @@
 // Sony's note ("SONY DSC \0\0\0" or "SONY CAM \0\0\0", a directory at 12 in EXIF's byte order,
 // offsets from the EXIF block's TIFF header). Most of its other tags are enciphered and not read.
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

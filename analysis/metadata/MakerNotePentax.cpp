@@ -2,7 +2,7 @@
 // header; "PENTAX \0" and a byte order, a directory at 10, offsets from the note's start.
 #include <string>
 
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

@@ -1,7 +1,7 @@
 // Fujifilm's note: "FUJIFILM", then the little-endian offset of its directory from the note's
 // start; always little-endian, its offsets counting from the note's start.
 #include "core/ByteReader.h"
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

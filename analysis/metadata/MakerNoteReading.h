@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "metadata/makernotes/MakerNotes.h"
+#include "metadata/MakerNotes.h"
 
 namespace vxa::makernote {
 

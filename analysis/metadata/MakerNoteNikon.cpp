@@ -3,7 +3,7 @@
 // header; type 3 ("Nikon\0" 2 ..., a TIFF header of its own at 10, offsets from that header).
 #include <string>
 
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

@@ -1,9 +1,9 @@
-#include "metadata/makernotes/MakerNotes.h"
+#include "metadata/MakerNotes.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

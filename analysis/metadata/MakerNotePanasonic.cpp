@@ -2,7 +2,7 @@
 // EXIF block's TIFF header).
 #include <string>
 
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "metadata/makernotes/NoteReading.h"
+#include "metadata/MakerNoteReading.h"
 
 namespace vxa::makernote {
 

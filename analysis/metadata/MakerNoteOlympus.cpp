@@ -51,10 +51,9 @@ std::optional<Form> FormOf(const Note& note) {
 // the last three (0x1300 is "1.300").
 std::string FirmwareText(std::int64_t value) {
   if (value <= 0 || value > UINT32_MAX) return {};
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04x", static_cast<unsigned>(value));
-  std::string text(digits);
-  text.insert(text.size() - 3, ".");
+  const auto number = static_cast<unsigned>(value);
+  char text[16];
+  std::snprintf(text, sizeof text, "%x.%03x", number >> 12, number & 0xFFF);
   return text;
 }
 

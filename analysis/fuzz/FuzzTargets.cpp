@@ -22,6 +22,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/Iptc.h"
+#include "metadata/MakerNotes.h"
 #include "metadata/PhotoTags.h"
 #include "metadata/Xmp.h"
 
@@ -58,6 +59,24 @@ void FuzzExifAndIcc(std::string_view, Bytes input) {
   const auto found = std::search(input.begin(), input.end(), prefix.begin(), prefix.end());
   if (found != input.end()) ReadExif(input.subspan(found - input.begin()), image, general);
   ReadIccDescription(input);
+}
+
+// The input as an EXIF block holding a maker note (as the built notes that seed it are), and as a
+// note on its own under the makes whose notes have no header, in both byte orders; the note's
+// span is the input, so that every read is checked against it.
+void FuzzMakerNotes(std::string_view, Bytes input) {
+  ImageFields image;
+  GeneralFields general;
+  ReadExif(input, image, general);
+  MemorySource source(input);
+  for (bool bigEndian : {false, true}) {
+    const makernote::NotePlace place{
+        .exif = {.bigEndian = bigEndian, .base = 0, .spanStart = 0, .spanEnd = input.size()},
+        .start = 0,
+        .length = input.size()};
+    for (std::string_view make : {"Canon", "NIKON", ""})
+      makernote::ReadMakerNote(source, place, make, "EOS-1D");
+  }
 }
 
 // The input from the first `marker` it holds, or nothing.
@@ -179,6 +198,7 @@ const std::vector<Target>& AllTargets() {
   static const std::vector<Target> targets = [] {
     std::vector<Target> all = {{"Analysis", FuzzAnalysis, ""},
                                {"Exif", FuzzExifAndIcc, ""},
+                               {"MakerNotes", FuzzMakerNotes, ""},
                                {"Xmp", FuzzXmp, ""},
                                {"Iptc", FuzzIptc, ""}};
     for (const FormatParser* format : AllFormats())

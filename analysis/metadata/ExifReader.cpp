@@ -12,6 +12,7 @@
 #include "metadata/ExifValues.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/MakerNotes.h"
 #include "metadata/TiffStructure.h"
 
 namespace vxa {
@@ -63,6 +64,7 @@ enum ExifTag : std::uint16_t {
   kLightSource = 0x9208,
   kFlash = 0x9209,
   kFocalLength = 0x920A,
+  kMakerNote = 0x927C,
   kColorSpace = 0xA001,
   kInteroperabilityPointer = 0xA005,
   kImageUniqueId = 0xA420,
@@ -107,6 +109,8 @@ struct Gathered {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> subjectDistance;
   std::string lensMake, bodySerial, cameraSerial, lensSerial, imageUniqueId;
   LensRange lensSpecification, lensInfo;
+  // The camera maker's note, read once the walk has found the camera's make.
+  std::optional<makernote::NotePlace> makerNote;
 };
 
 // Windows' XP tags: UTF-16LE in a BYTE array, whatever the block's byte order.
@@ -286,6 +290,10 @@ class Walker {
         break;
       case kLensModel:
         v.lens = block_.Text(entry);
+        break;
+      case kMakerNote:
+        // A note cut by the block's end is read as far as the block holds it.
+        v.makerNote = {block_.GetLayout(), entry.valueOffset, tiff::DataSize(entry)};
         break;
       default:
         GatherShooting(entry, v);
@@ -499,7 +507,8 @@ ShootingFields Shooting(const Gathered& v) {
   return s;
 }
 
-void Report(const Gathered& v, ImageFields& image, GeneralFields& general) {
+void Report(const Gathered& v, const makernote::Facts& note, ImageFields& image,
+            GeneralFields& general) {
   SetText(image, "CameraMake", v.make);
   SetText(image, "CameraModel", v.model);
   SetText(image, "LensModel", v.lens);
@@ -515,7 +524,10 @@ void Report(const Gathered& v, ImageFields& image, GeneralFields& general) {
   SetNumber(image, "FocalLength", v.focal, 4);
   if (v.focal35 && *v.focal35 > 0) SetNumber(image, "FocalLength35mm", v.focal35, 0);
   if (v.flash) image.Set("Flash", FlashName(*v.flash));
-  SetShootingFields(Shooting(v), {}, image);
+  // EXIF's own tags first; the maker's note fills what they leave empty.
+  SetShootingFields(Shooting(v), makernote::AsShootingFields(note), image);
+  SetText(image, "ShutterCount", note.shutterCount);
+  SetText(image, "Firmware", note.firmware);
 
   const std::optional<double> latitude = Coordinate(v.latitude, v.latitudeRef);
   const std::optional<double> longitude = Coordinate(v.longitude, v.longitudeRef);
@@ -575,8 +587,13 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, ImageFiel
                                                                : Directory::Ifd0;
     Walker(block->reader, values).Visit(block->header.firstDirectory, first);
   }
-  if (any) Report(values, image, general);
-  return any;
+  if (!any) return false;
+  const makernote::Facts note =
+      values.makerNote
+          ? makernote::ReadMakerNote(source, *values.makerNote, values.make, values.model)
+          : makernote::Facts{};
+  Report(values, note, image, general);
+  return true;
 }
 
 bool ReadExif(Bytes block, ImageFields& image, GeneralFields& general) {

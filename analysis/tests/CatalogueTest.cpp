@@ -68,34 +68,13 @@ TEST(Catalogue, EveryReportedFieldIsInTheCatalogue) {
   EXPECT_TRUE(missing.empty()) << "fields reported but missing from the catalogue:" << missing;
 }
 
-// Fields catalogued ahead of the reader that fills them: cameras keep them in their maker notes
-// alone, which are not read yet. Once a fixture fills one, it leaves this list.
-const std::pair<std::string_view, std::string_view> kAwaitingMakerNotes[] = {
-    {"Image", "ShutterCount"},
-    {"Image", "Firmware"},
-};
-
-bool AwaitsMakerNotes(std::string_view section, std::string_view field) {
-  for (const auto& [awaitingSection, awaitingField] : kAwaitingMakerNotes)
-    if (awaitingSection == section && awaitingField == field) return true;
-  return false;
-}
-
 TEST(Catalogue, EveryCatalogueFieldIsFilledBySomeFixture) {
-  std::string unfilled, filledAhead;
+  std::string unfilled;
   for (const SectionInfo& section : Catalogue())
-    for (const FieldInfo& field : section.fields) {
-      const bool filled =
-          FieldsFilledByFixtures().count({std::string(section.name), field.name}) != 0;
-      const bool awaiting = AwaitsMakerNotes(section.name, field.name);
-      if (!filled && !awaiting) unfilled += "\n  " + std::string(section.name) + "/" + field.name;
-      if (filled && awaiting) filledAhead += "\n  " + std::string(section.name) + "/" + field.name;
-    }
+    for (const FieldInfo& field : section.fields)
+      if (FieldsFilledByFixtures().count({std::string(section.name), field.name}) == 0)
+        unfilled += "\n  " + std::string(section.name) + "/" + field.name;
   EXPECT_TRUE(unfilled.empty()) << "catalogue fields that no fixture fills:" << unfilled;
-  EXPECT_TRUE(filledAhead.empty())
-      << "filled now, so no longer awaiting maker notes:" << filledAhead;
-  for (const auto& [section, field] : kAwaitingMakerNotes)
-    EXPECT_TRUE(Listed(std::string(section), std::string(field))) << section << "/" << field;
 }
 
 }  // namespace

@@ -565,6 +565,16 @@ void Report(const Gathered& v, const makernote::Facts& note, ImageFields& image,
   ReportGeneral(v, location, general);
 }
 
+// The fields of what the walk gathered, with those of the maker note it found.
+void ReportGathered(Source& source, const Gathered& values, ImageFields& image,
+                    GeneralFields& general) {
+  const makernote::Facts note =
+      values.makerNote
+          ? makernote::ReadMakerNote(source, *values.makerNote, values.make, values.model)
+          : makernote::Facts{};
+  Report(values, note, image, general);
+}
+
 }  // namespace
 
 bool ReadExif(Source& source, std::uint64_t start, std::uint64_t length, ImageFields& image,
@@ -588,12 +598,16 @@ bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, ImageFiel
     Walker(block->reader, values).Visit(block->header.firstDirectory, first);
   }
   if (!any) return false;
-  const makernote::Facts note =
-      values.makerNote
-          ? makernote::ReadMakerNote(source, *values.makerNote, values.make, values.model)
-          : makernote::Facts{};
-  Report(values, note, image, general);
+  ReportGathered(source, values, image, general);
   return true;
+}
+
+void ReadExifDirectories(Source& source, bool bigEndian, std::uint64_t ifd0Offset,
+                         ImageFields& image, GeneralFields& general) {
+  Gathered values;
+  const tiff::Reader reader(source, tiff::Layout{.bigEndian = bigEndian});
+  Walker(reader, values).Visit(ifd0Offset, Directory::Ifd0);
+  ReportGathered(source, values, image, general);
 }
 
 bool ReadExif(Bytes block, ImageFields& image, GeneralFields& general) {

@@ -37,6 +37,12 @@ struct ExifBlock {
 bool ReadExifBlocks(Source& source, std::span<const ExifBlock> blocks, ImageFields& image,
                     GeneralFields& general);
 
+// The directories of a structure laid out as TIFF's under a header of its own (JPEG XR's "II"
+// and 0xBC01): IFD0 at `ifd0Offset`, with its Exif and GPS pointers, offsets counted from the
+// start of `source`.
+void ReadExifDirectories(Source& source, bool bigEndian, std::uint64_t ifd0Offset,
+                         ImageFields& image, GeneralFields& general);
+
 // The same for a block in memory, which may start with the "Exif\0\0" prefix of JPEG's APP1.
 bool ReadExif(Bytes block, ImageFields& image, GeneralFields& general);
 

@@ -92,6 +92,18 @@ const std::vector<GoldenFile>& Cases() {
                                          {"DateTaken", "2024-05-06 07:08:09"},
                                          {"ColorSpace", "Uncalibrated"}})}}},
       // Two images, the primary one first; heif-enc repeats the brands for the second.
+      // The same Exif item with its cdsc reference removed: still the primary image's (exiftool
+      // reads it alike).
+      {"heif/exif-unreferenced.heic",
+       {{Kind::General, With(HeicGeneral(), {{"RecordingDevice", "FixtureMake Fixture Model"},
+                                             {"EncodedDate", "2024-05-06 07:08:09"}})},
+        {Kind::Image, With(kStillImage, {{"Width", "32"},
+                                         {"Height", "32"},
+                                         {"MatrixCoefficients", ""},
+                                         {"CameraMake", "FixtureMake"},
+                                         {"CameraModel", "Fixture Model"},
+                                         {"DateTaken", "2024-05-06 07:08:09"},
+                                         {"ColorSpace", "Uncalibrated"}})}}},
       {"heif/two-images.heic",
        {{Kind::General,
          With(HeicGeneral(), {{"CompatibleBrands", "mif1/heic/miaf/mif1/heic/miaf"}})},
@@ -315,6 +327,115 @@ TEST(HeifColour, CodedDescriptionAndProfile) {
                 found == c.fields.end() ? std::string() : found->second)
           << name << " of case " << (&c - cases);
     }
+  }
+}
+
+// A little-endian TIFF block whose IFD0 holds Make; 4 bytes of offset to the TIFF header
+// before it, as an Exif item starts.
+std::vector<std::uint8_t> ExifItemData(const std::string& make) {
+  Writer tiff;
+  tiff.Put(0, 4).Text("II").Put(0x2A00, 2).Put(0x08000000, 4);  // header, IFD0 at 8
+  tiff.Put(0x0100, 2);                                          // one entry
+  const std::uint32_t count = static_cast<std::uint32_t>(make.size() + 1);
+  tiff.Put(0x0F01, 2).Put(0x0200, 2);  // Make, ASCII
+  for (int i = 0; i < 4; ++i) tiff.Put((count >> (8 * i)) & 0xFF, 1);
+  tiff.Put(26, 1).Put(0, 3);  // its text after the IFD: 8 + 2 + 12 + 4
+  tiff.Put(0, 4).Text(make).Put(0, 1);
+  return tiff.Bytes();
+}
+
+std::vector<std::uint8_t> XmpItemData() {
+  const std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+      "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' tiff:Model='Xmp Model'/></rdf:RDF></x:xmpmeta>";
+  return {packet.begin(), packet.end()};
+}
+
+// An item of a hand-made file: its type, its data in idat (or at an offset past the file's end)
+// and the image its cdsc reference names (0: none).
+struct MetadataItem {
+  const char* type;
+  std::vector<std::uint8_t> data;
+  std::uint16_t describes = 0;
+  bool outsideFile = false;
+};
+
+// A HEIF file of one HEVC image (item 1, 64x48), a thumbnail of it (item 2) and the metadata
+// items from 3 on; an iref box only when some item has a reference.
+std::vector<std::uint8_t> FileWithMetadata(const std::vector<MetadataItem>& items) {
+  Writer infos;
+  infos.FullBox("infe", 2, 0, Writer().Put(1, 2).Put(0, 2).Text("hvc1").Put(0, 1));
+  infos.FullBox("infe", 2, 0, Writer().Put(2, 2).Put(0, 2).Text("hvc1").Put(0, 1));
+  Writer locations, references, data;
+  locations.Put(0x4400, 2).Put(items.size(), 2);
+  bool referenced = false;
+  references.Box("thmb", Writer().Put(2, 2).Put(1, 2).Put(1, 2));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MetadataItem& item = items[i];
+    const std::uint16_t id = static_cast<std::uint16_t>(3 + i);
+    Writer entry;
+    entry.Put(id, 2).Put(0, 2).Text(item.type).Put(0, 1);
+    if (std::string(item.type) == "mime") entry.Text("application/rdf+xml").Put(0, 1);
+    infos.FullBox("infe", 2, 0, entry);
+    const std::uint64_t offset = item.outsideFile ? 1u << 20 : data.Bytes().size();
+    locations.Put(id, 2).Put(item.outsideFile ? 0 : 1, 2).Put(0, 2).Put(1, 2);
+    locations.Put(offset, 4).Put(item.data.size(), 4);
+    data.Append(Writer().Text(std::string(item.data.begin(), item.data.end())));
+    if (item.describes != 0) {
+      references.Box("cdsc", Writer().Put(id, 2).Put(1, 2).Put(item.describes, 2));
+      referenced = true;
+    }
+  }
+  Writer ipco;
+  ipco.FullBox("ispe", 0, 0, Writer().Put(64, 4).Put(48, 4));
+  Writer meta;
+  meta.FullBox("pitm", 0, 0, Writer().Put(1, 2))
+      .FullBox("iinf", 0, 0, Writer().Put(2 + items.size(), 2).Append(infos))
+      .FullBox("iloc", 1, 0, locations)
+      .Box("iprp", Writer()
+                       .Box("ipco", ipco)
+                       .FullBox("ipma", 0, 0, Writer().Put(1, 4).Put(1, 2).Put(1, 1).Put(0x81, 1)))
+      .Box("idat", data);
+  if (referenced) meta.FullBox("iref", 0, 0, references);
+  Writer file;
+  file.Box("ftyp", Writer().Text("heic").Put(0, 4).Text("mif1heic")).FullBox("meta", 0, 0, meta);
+  return file.Bytes();
+}
+
+// The primary image's Exif and XMP: the items a cdsc reference ties to it, else those tied to no
+// image; never those of another image; an item outside the file gives nothing, the rest stays.
+TEST(HeifMetadataItems, PrimaryImagesExifAndXmp) {
+  const struct {
+    const char* label;
+    std::vector<MetadataItem> items;
+    const char* make;
+    const char* model;
+  } cases[] = {
+      {"no iref at all",
+       {{"Exif", ExifItemData("Loose")}, {"mime", XmpItemData()}},
+       "Loose",
+       "Xmp Model"},
+      {"referenced", {{"Exif", ExifItemData("Tied"), 1}}, "Tied", ""},
+      {"the referenced one over the loose one",
+       {{"Exif", ExifItemData("Loose")}, {"Exif", ExifItemData("Tied"), 1}},
+       "Tied",
+       ""},
+      {"the thumbnail's only",
+       {{"Exif", ExifItemData("Thumb"), 2}, {"mime", XmpItemData(), 2}},
+       "",
+       ""},
+      {"Exif outside the file",
+       {{"Exif", ExifItemData("Lost"), 0, true}, {"mime", XmpItemData()}},
+       "",
+       "Xmp Model"},
+      {"Exif offset past its data", {{"Exif", {0, 0, 0, 9, 'I', 'I'}}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    const MediaReport report = AnalyseBytes(FileWithMetadata(c.items));
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "Width"), "64") << c.label;
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "CameraMake"), c.make) << c.label;
+    EXPECT_EQ(FieldOf(report, Kind::Image, 0, "CameraModel"), c.model) << c.label;
   }
 }
 

@@ -52,13 +52,13 @@ std::vector<GoldenFile> Files() {
   return {
       {"audio/vorbis.ogg",
        {{Kind::General, With(General(kVorbisTags), {{"OverallBitRate", "26624"}})},
-        {Kind::Audio, Vorbis({})}}},
+        {Kind::Audio, Vorbis({{"Title", "Vorbis Title"}})}}},
       // A stream of a codec not known and a Skeleton index beside the Vorbis stream (ffprobe:
       // an unknown and a data stream): the first named in General, the index left out.
       {"audio/unknown-stream.ogg",
        {{Kind::General, General(With(kVorbisTags, {{"OtherStreams", "4242 (mystery)"},
                                                    {"OverallBitRate", "27688"}}))},
-        {Kind::Audio, Vorbis({})}}},
+        {Kind::Audio, Vorbis({{"Title", "Vorbis Title"}})}}},
       // Longer than the first 64 KiB: the last page is read from the end.
       {"audio/vorbis-long.ogg",
        {{Kind::General, General({{"Duration", "120000"}, {"OverallBitRate", "4778"}})},
@@ -68,7 +68,7 @@ std::vector<GoldenFile> Files() {
                                  {"Performer", "Opus Ärtist"},
                                  {"Encoder", "Lavc libopus"},
                                  {"OverallBitRate", "16240"}})},
-        {Kind::Audio, Opus({{"ID", "6882"}, {"BitRate", "14928"}})}}},
+        {Kind::Audio, Opus({{"ID", "6882"}, {"BitRate", "14928"}, {"Title", "Opus Title"}})}}},
       {"audio/opus-16k-input.opus",
        {{Kind::General, General({{"Encoder", "Lavc libopus"}, {"OverallBitRate", "15936"}})},
         {Kind::Audio, Opus({{"ID", "7993"}, {"BitRate", "14968"}})}}},
@@ -86,7 +86,8 @@ std::vector<GoldenFile> Files() {
           {"BitDepth", "16"},
           {"SamplingRate", "8000"},
           {"Duration", "500"},
-          {"BitRate", "31360"}}}}},
+          {"BitRate", "31360"},
+          {"Title", "Ogg Flac Title"}}}}},
       // Two streams: Theora video (10 frames at 10 fps) and Vorbis audio.
       {"audio/theora-vorbis.ogv",
        {{Kind::General, General({{"Encoder", "Lavc libtheora"}, {"OverallBitRate", "61456"}})},
@@ -117,7 +118,8 @@ std::vector<GoldenFile> Files() {
           {"SamplingRate", "16000"},
           {"BitRateMode", "Constant"},
           {"Duration", "491"},
-          {"BitRate", "27800"}}}}},
+          {"BitRate", "27800"},
+          {"Title", "Speex Title"}}}}},
 
       // Cut inside the identification header: the codec is known, nothing more.
       {"audio/bad-cut-in-ident.ogg",
@@ -131,15 +133,16 @@ std::vector<GoldenFile> Files() {
       {"audio/bad-crc-last-page.ogg",
        {{Kind::General,
          With(General(With(kVorbisTags, {{"Duration", "992"}})), {{"OverallBitRate", "26839"}})},
-        {Kind::Audio, Vorbis({{"Duration", "992"}})}}},
+        {Kind::Audio, Vorbis({{"Duration", "992"}, {"Title", "Vorbis Title"}})}}},
       // The last 64 KiB are forged page headers and no real page: no duration.
       {"audio/bad-forged-tail-pages.ogg",
        {{Kind::General, With(General(kVorbisTags), {{"Duration", ""}})},
-        {Kind::Audio, Vorbis({{"Duration", ""}})}}},
+        {Kind::Audio, Vorbis({{"Duration", ""}, {"Title", "Vorbis Title"}})}}},
       // A zero sampling rate: no rate and no duration.
       {"audio/bad-zero-rate.ogg",
        {{Kind::General, With(General(kVorbisTags), {{"Duration", ""}})},
-        {Kind::Audio, Vorbis({{"SamplingRate", ""}, {"Duration", ""}})}}},
+        {Kind::Audio,
+         Vorbis({{"SamplingRate", ""}, {"Duration", ""}, {"Title", "Vorbis Title"}})}}},
   };
 }
 

@@ -1,13 +1,16 @@
 // JPEG XR (HD Photo, ITU-T T.832): "II\xBC\x01", then a TIFF-like directory whose tags give the
 // pixel format (a GUID whose last byte tells the format), width, height and resolution; the
-// coded image follows at its offset.
+// coded image follows at its offset. The same directory holds TIFF's camera tags and the EXIF
+// and GPS pointers (read as an EXIF block's IFD0) and the XMP packet (tag 0x02BC).
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "metadata/ExifReader.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
 
 namespace vxa {
 
@@ -18,8 +21,9 @@ constexpr std::string_view kSignature{"II\xBC\x01", 4};
 constexpr std::uint16_t kMaxEntries = 256;
 constexpr std::size_t kEntrySize = 12;
 constexpr std::uint16_t kPixelFormat = 0xBC01, kWidth = 0xBC80, kHeight = 0xBC81,
-                        kWidthResolution = 0xBC82, kHeightResolution = 0xBC83;
-constexpr std::uint16_t kTypeShort = 3, kTypeLong = 4, kTypeFloat = 11;
+                        kWidthResolution = 0xBC82, kHeightResolution = 0xBC83, kXmp = 0x02BC;
+constexpr std::uint16_t kTypeByte = 1, kTypeShort = 3, kTypeLong = 4, kTypeUndefined = 7,
+                        kTypeFloat = 11;
 // The pixel format GUIDs share their first fifteen bytes: 24C3DD6F-034E-FE4B-B185-3D77768DC9xx.
 constexpr std::string_view kPixelFormatPrefix{
     "\x24\xC3\xDD\x6F\x03\x4E\xFE\x4B\xB1\x85\x3D\x77\x76\x8D\xC9", 15};
@@ -87,6 +91,9 @@ void Analyse(Source& source, MediaReport& report) {
   header.Skip(4);
   const std::uint32_t directory = header.U32LE();
   if (header.Failed()) return;
+  // The camera, time and place first; the container's own tags describe the coded image.
+  ReadExifDirectories(source, false, directory, image, report.General());
+  PhotoMetadata photo;
   const std::vector<std::uint8_t> countBytes = source.Read(directory, 2);
   const std::uint16_t count = std::min(ByteReader(countBytes).U16LE(), kMaxEntries);
   const std::vector<std::uint8_t> entries = source.Read(directory + 2, count * kEntrySize);
@@ -113,8 +120,12 @@ void Analyse(Source& source, MediaReport& report) {
         image.Set("BitDepth", std::to_string(format->bitDepth));
         image.Set("Alpha", format->alpha ? "Yes" : "No");
       }
+    } else if (tag == kXmp && (type == kTypeByte || type == kTypeUndefined)) {
+      // BYTE or UNDEFINED values: the packet's length and offset (AddXmp bounds both).
+      photo.AddXmp(source, value, values);
     }
   }
+  photo.Report(image, report.General());
   SetResolution(image, xDpi, yDpi);
 }
 

@@ -1,13 +1,18 @@
 // GIMP XCF: "gimp xcf " and the version ("file" for 0, "v001" on), the canvas's width, height and
 // base type, from version 4 its precision; then the image's properties (compression,
-// resolution...) up to PROP_END, and the list of layer offsets up to a zero one.
+// resolution...) up to PROP_END, and the list of layer offsets up to a zero one. The image's
+// parasites (PROP_PARASITES) keep the metadata of the photo opened: "exif-data" its EXIF block,
+// "gimp-metadata" (GIMP 2.4 to 2.8) an XMP packet after "GIMP_XMP_1".
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
+#include "metadata/ExifReader.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/PhotoTags.h"
+#include "metadata/Xmp.h"
 
 namespace vxa {
 
@@ -20,7 +25,11 @@ constexpr int kMaxProperties = 1024;
 // Layers counted: GIMP keeps no limit; real images have some hundreds at most.
 constexpr int kMaxLayers = 100000;
 // A property's payload read: compression and resolution take a few bytes; others are skipped.
-constexpr std::uint32_t kPropertyEnd = 0, kPropertyCompression = 17, kPropertyResolution = 19;
+constexpr std::uint32_t kPropertyEnd = 0, kPropertyCompression = 17, kPropertyResolution = 19,
+                        kPropertyParasites = 21;
+// Parasites read: an EXIF block (64 KiB as in JPEG), an XMP packet, GIMP's own small ones.
+constexpr std::size_t kMaxParasitesSize = (64u << 10) + kMaxXmpPacketSize + (64u << 10);
+constexpr std::string_view kXmpParasitePrefix = "GIMP_XMP_1";
 // GIMP's limit on a side.
 constexpr std::uint32_t kMaxSide = 524288;
 
@@ -79,6 +88,28 @@ const char* CompressionName(std::uint8_t code) {
   return code < std::size(kNames) ? kNames[code] : nullptr;
 }
 
+// The EXIF and XMP parasites of the image's PROP_PARASITES payload: each a name (its length
+// with the NUL, the text), flags and the data's size and bytes. A parasite cut by the end of the
+// payload gives what lies inside it.
+void ReadParasites(Bytes payload, PhotoMetadata& photo, ImageFields& image,
+                   GeneralFields& general) {
+  ByteReader reader(payload);
+  while (reader.Has(4)) {
+    const std::uint32_t nameLength = reader.U32BE();
+    std::string name(reader.Text(std::min<std::size_t>(nameLength, reader.Remaining())));
+    if (!name.empty() && name.back() == '\0') name.pop_back();
+    reader.Skip(4);  // flags
+    const std::uint32_t size = reader.U32BE();
+    if (reader.Failed()) return;
+    const Bytes data = reader.Take(std::min<std::size_t>(size, reader.Remaining()));
+    if (name == "exif-data") {
+      ReadExif(data, image, general);
+    } else if (name == "gimp-metadata" && HasAt(data, 0, kXmpParasitePrefix)) {
+      photo.AddXmp(data.subspan(kXmpParasitePrefix.size()));
+    }
+  }
+}
+
 void Analyse(Source& source, MediaReport& report) {
   report.General().Set("Format", "XCF");
   ImageFields& image = report.Add<Kind::Image>();
@@ -104,6 +135,7 @@ void Analyse(Source& source, MediaReport& report) {
   // goes on in the file.
   std::uint64_t offset = reader.Position();
   bool ended = false;
+  PhotoMetadata photo;
   for (int i = 0; i < kMaxProperties && offset + 8 <= source.Size(); ++i) {
     const std::vector<std::uint8_t> bytes = source.Read(offset, 16);
     ByteReader property(bytes);
@@ -125,9 +157,14 @@ void Analyse(Source& source, MediaReport& report) {
       std::memcpy(&xDpi, &x, 4);
       std::memcpy(&yDpi, &y, 4);
       if (!property.Failed()) SetResolution(image, xDpi, yDpi);
+    } else if (type == kPropertyParasites) {
+      const std::vector<std::uint8_t> parasites =
+          source.Read(offset + 8, std::min<std::size_t>(length, kMaxParasitesSize));
+      ReadParasites(parasites, photo, image, report.General());
     }
     offset += 8 + std::uint64_t{length};
   }
+  photo.Report(image, report.General());
   if (!ended) return;
   // Layer offsets: 32-bit, 64-bit from version 11.
   const std::size_t pointerSize = *version >= 11 ? 8 : 4;

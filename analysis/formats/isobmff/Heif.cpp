@@ -453,31 +453,38 @@ void ReportImage(const Picture& picture, ImageFields& fields) {
   SetIccProfile(fields, picture.iccDescription);
 }
 
-// The Exif block of the primary image (an Exif item describing it), from its TIFF header on.
-std::vector<std::uint8_t> ReadExifBlock(Source& source, const ItemBoxes& boxes) {
+// The item of the type (and content type) that holds the primary image's metadata: the one a
+// cdsc reference ties to the primary image, else one tied to no image (some phones write no iref
+// box at all, and their single Exif item is the photo's).
+const Item* PrimaryMetadataItem(const ItemBoxes& boxes, std::uint32_t type,
+                                std::string_view contentType) {
+  const Item* unreferenced = nullptr;
   for (const Item& item : boxes.items) {
-    if (item.type != Type("Exif") || (boxes.hasPrimary && item.describes != boxes.primary))
-      continue;
-    std::vector<std::uint8_t> data = ReadItemData(source, boxes, item, kMaxExifSize);
-    // The block starts with the offset of the TIFF header from the end of that offset.
-    ByteReader reader(data);
-    const std::uint32_t offset = reader.U32BE();
-    if (reader.Failed() || reader.Remaining() < offset) return {};
-    data.erase(data.begin(), data.begin() + 4 + offset);
-    return data;
+    if (item.type != type || (!contentType.empty() && item.contentType != contentType)) continue;
+    if (boxes.hasPrimary && item.describes == boxes.primary) return &item;
+    if (unreferenced == nullptr && (item.describes == 0 || !boxes.hasPrimary)) unreferenced = &item;
   }
-  return {};
+  return unreferenced;
 }
 
-// The XMP packet of the primary image: a mime item of type application/rdf+xml describing it.
+// The Exif block of the primary image, from its TIFF header on.
+std::vector<std::uint8_t> ReadExifBlock(Source& source, const ItemBoxes& boxes) {
+  const Item* item = PrimaryMetadataItem(boxes, Type("Exif"), {});
+  if (item == nullptr) return {};
+  std::vector<std::uint8_t> data = ReadItemData(source, boxes, *item, kMaxExifSize);
+  // The block starts with the offset of the TIFF header from the end of that offset.
+  ByteReader reader(data);
+  const std::uint32_t offset = reader.U32BE();
+  if (reader.Failed() || reader.Remaining() < offset) return {};
+  data.erase(data.begin(), data.begin() + 4 + offset);
+  return data;
+}
+
+// The XMP packet of the primary image: a mime item of type application/rdf+xml.
 std::vector<std::uint8_t> ReadXmpPacket(Source& source, const ItemBoxes& boxes) {
-  for (const Item& item : boxes.items) {
-    if (item.type != Type("mime") || item.contentType != "application/rdf+xml" ||
-        (boxes.hasPrimary && item.describes != 0 && item.describes != boxes.primary))
-      continue;
-    return ReadItemData(source, boxes, item, kMaxXmpPacketSize);
-  }
-  return {};
+  const Item* item = PrimaryMetadataItem(boxes, Type("mime"), "application/rdf+xml");
+  if (item == nullptr) return {};
+  return ReadItemData(source, boxes, *item, kMaxXmpPacketSize);
 }
 
 void Analyse(Source& source, MediaReport& report) {

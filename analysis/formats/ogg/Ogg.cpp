@@ -418,6 +418,8 @@ void Analyse(Source& source, MediaReport& report) {
       case Codec::Unknown:
         break;
     }
+    // The stream's own TITLE names it, as well as filling the file's title.
+    if (!outcome.tags.title.empty()) fields.Set("Title", outcome.tags.title);
     outcome.tags.FillMissing(general);
     longest = std::max(longest, outcome.seconds);
     empty |= outcome.empty;

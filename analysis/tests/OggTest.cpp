@@ -95,6 +95,8 @@ std::vector<GoldenFile> Files() {
           {"Format", "Theora"},
           {"Width", "64"},
           {"Height", "48"},
+          {"ChromaSubsampling", "4:4:4"},
+          {"BitDepth", "8"},
           {"DisplayAspectRatio", "1.333"},
           {"FrameRate", "10.000"},
           {"FrameCount", "10"},

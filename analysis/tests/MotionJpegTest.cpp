@@ -30,7 +30,7 @@ std::string Adobe(std::uint8_t transform) {
 }
 
 std::string FrameHeader(std::uint8_t precision, const std::vector<ComponentBytes>& components) {
-  std::string data{static_cast<char>(precision), '\0', '\x30', '\0', '\x40',
+  std::string data{static_cast<char>(precision),        '\0', '\x30', '\0', '\x40',
                    static_cast<char>(components.size())};
   for (const ComponentBytes& c : components) data += {c.id, static_cast<char>(c.sampling), '\0'};
   return Segment(0xC0, data);

@@ -19,6 +19,7 @@ enum class Id : std::uint8_t {
   Vp8,
   Vp9,
   Rgb,  // uncompressed pixels
+  Mjpeg,
   // Audio
   Aac,
   Ac3,
@@ -49,6 +50,7 @@ inline constexpr IdName kIdNames[] = {
     {Id::Vp8, "VP8"},
     {Id::Vp9, "VP9"},
     {Id::Rgb, "RGB"},
+    {Id::Mjpeg, "MJPEG"},
     {Id::Aac, "AAC"},
     {Id::Ac3, "AC-3"},
     {Id::Eac3, "E-AC-3"},

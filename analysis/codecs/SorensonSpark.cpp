@@ -36,6 +36,9 @@ bool ReadSorensonSparkPictureHeader(Bytes picture, VideoParameters& video) {
   if (bits.Failed() || width == 0 || height == 0) return false;
   video.width = width;
   video.height = height;
+  // As in H.263, every picture is 8-bit 4:2:0.
+  video.chroma = "4:2:0";
+  video.bitDepth = 8;
   return true;
 }
 

@@ -31,6 +31,9 @@ bool ReadVp6FrameHeader(Bytes frame, VideoParameters& video) {
   if (reader.Failed() || rows == 0 || columns == 0) return false;
   video.width = columns * kMacroblockSize;
   video.height = rows * kMacroblockSize;
+  // VP6 codes only 8-bit 4:2:0 pictures.
+  video.chroma = "4:2:0";
+  video.bitDepth = 8;
   return true;
 }
 

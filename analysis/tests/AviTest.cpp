@@ -49,6 +49,11 @@ const FieldMap kMjpegVideo = {
     {"CodecID", "MJPG"},
     {"Width", "64"},
     {"Height", "48"},
+    // ffprobe: yuvj444p, bt470bg, pc; JFIF's YCbCr.
+    {"ChromaSubsampling", "4:4:4"},
+    {"BitDepth", "8"},
+    {"MatrixCoefficients", "BT.601"},
+    {"ColorRange", "Full"},
     {"DisplayAspectRatio", "1.778"},
     {"FrameRate", "10.000"},
     {"FrameCount", "10"},

@@ -47,6 +47,8 @@ const std::vector<GoldenFile>& Files() {
           {"CodecID", "2"},
           {"Width", "96"},
           {"Height", "64"},
+          {"ChromaSubsampling", "4:2:0"},
+          {"BitDepth", "8"},
           {"FrameRate", "15.000"},
           {"BitRate", "200000"}}},
         {Kind::Audio,
@@ -139,28 +141,30 @@ TEST(FlvVideoSize, FromTheFirstFrameOverTheMetadata) {
     const char* format;
     const char* width;
     const char* height;
+    bool coded;  // the frame header reads, so its codec's fixed 8-bit 4:2:0 is shown
   } cases[] = {
       {"VP6, bottom crop 6", std::string("\x14\x06\x78\x46\x0A\x0C\x0A\x0C", 8), "VP6", "192",
-       "154"},
+       "154", true},
       {"VP6 without a filter header: the partition offset first",
-       std::string("\x14\x00\x78\x40\x00\x10\x08\x0B\x08\x0B", 10), "VP6", "176", "128"},
+       std::string("\x14\x00\x78\x40\x00\x10\x08\x0B\x08\x0B", 10), "VP6", "176", "128", true},
       {"VP6 with alpha, separated coefficients, crops 2 and 1",
-       std::string("\x15\x21\x00\x00\x20\x79\x46\x00\x10\x0F\x14\x0F\x14", 13), "VP6", "318",
-       "239"},
-      {"VP6 inter frame", std::string("\x24\x00\xF8\x46\x0A\x0C", 6), "VP6", "320", "240"},
+       std::string("\x15\x21\x00\x00\x20\x79\x46\x00\x10\x0F\x14\x0F\x14", 13), "VP6", "318", "239",
+       true},
+      {"VP6 inter frame", std::string("\x24\x00\xF8\x46\x0A\x0C", 6), "VP6", "320", "240", false},
       {"VP6 cropped by the most a nibble says", std::string("\x14\xFF\x78\x46\x01\x01", 6), "VP6",
-       "1", "1"},
+       "1", "1", true},
       {"VP6 of no macroblock columns", std::string("\x14\x00\x78\x46\x0A\x00", 6), "VP6", "320",
-       "240"},
-      {"VP6 cut in its header", std::string("\x14\x00\x78\x46\x0A", 5), "VP6", "320", "240"},
-      {"Spark, size code 3", "\x12" + SparkPicture(3, {}), "Sorenson Spark", "176", "144"},
+       "240", false},
+      {"VP6 cut in its header", std::string("\x14\x00\x78\x46\x0A", 5), "VP6", "320", "240", false},
+      {"Spark, size code 3", "\x12" + SparkPicture(3, {}), "Sorenson Spark", "176", "144", true},
       {"Spark, 8-bit custom size", "\x12" + SparkPicture(0, {{200, 8}, {150, 8}}), "Sorenson Spark",
-       "200", "150"},
+       "200", "150", true},
       {"Spark, 16-bit custom size", "\x12" + SparkPicture(1, {{400, 16}, {300, 16}}),
-       "Sorenson Spark", "400", "300"},
-      {"Spark, reserved size code", "\x12" + SparkPicture(7, {}), "Sorenson Spark", "320", "240"},
+       "Sorenson Spark", "400", "300", true},
+      {"Spark, reserved size code", "\x12" + SparkPicture(7, {}), "Sorenson Spark", "320", "240",
+       false},
       {"Spark without its start code", std::string("\x12\x00\x00\x00\x00\x00\x00", 7),
-       "Sorenson Spark", "320", "240"},
+       "Sorenson Spark", "320", "240", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,6 +174,8 @@ TEST(FlvVideoSize, FromTheFirstFrameOverTheMetadata) {
     EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Format"), c.format);
     EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), c.width);
     EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Height"), c.height);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "ChromaSubsampling"), c.coded ? "4:2:0" : "");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "BitDepth"), c.coded ? "8" : "");
   }
 }
 

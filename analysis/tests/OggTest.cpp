@@ -96,6 +96,8 @@ std::vector<GoldenFile> Files() {
           {"Format", "Theora"},
           {"Width", "64"},
           {"Height", "48"},
+          {"ChromaSubsampling", "4:4:4"},
+          {"BitDepth", "8"},
           {"DisplayAspectRatio", "1.333"},
           {"FrameRate", "10.000"},
           {"FrameCount", "10"},
@@ -243,6 +245,36 @@ TEST(OggOpus, StreamEndingWithinItsPreSkip) {
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Format"), "Opus");
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
     EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
+  }
+}
+
+// Theora's identification header, version 3.2.1, a 64x48 picture at 10 fps, ends in 16 bits of
+// quality, granule shift, pixel format (2 bits: 4:2:0, reserved, 4:2:2, 4:4:4) and 3 reserved;
+// Theora pictures are 8-bit. A reserved format shows neither.
+std::string TheoraIdentification(unsigned pixelFormat) {
+  std::string header = std::string("\x80theora\x03\x02\x01\0\x04\0\x03", 14);
+  header += std::string("\0\0\x40\0\0\x30\0\0", 8);       // picture size and offset
+  header += std::string("\0\0\0\x0A\0\0\0\x01", 8);       // frame rate 10/1
+  header += std::string("\0\0\x01\0\0\x01\0\0\0\0", 10);  // aspect 1:1, colour space, rate
+  const unsigned packed = (6u << 5 | pixelFormat) << 3;   // granule shift 6
+  header += static_cast<char>(packed >> 8);
+  header += static_cast<char>(packed & 0xFF);
+  return header;
+}
+
+TEST(OggTheora, PixelFormatAsChromaAndBitDepth) {
+  const struct {
+    unsigned pixelFormat;
+    const char* chroma;
+    const char* bitDepth;
+  } cases[] = {{0, "4:2:0", "8"}, {1, "", ""}, {2, "4:2:2", "8"}, {3, "4:4:4", "8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelFormat);
+    const MediaReport report =
+        AnalyseBytes(OggPageOf(kOggFirstPage, 0, 3, 0, TheoraIdentification(c.pixelFormat)));
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "Width"), "64");
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "ChromaSubsampling"), c.chroma);
+    EXPECT_EQ(FieldOf(report, Kind::Video, 0, "BitDepth"), c.bitDepth);
   }
 }
 

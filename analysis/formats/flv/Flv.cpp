@@ -322,15 +322,15 @@ void SetNumber(Fields<K>& fields, SectionField<K> name, std::optional<double> va
   if (value && *value > 0) fields.Set(name, Decimal(*value * scale, decimals));
 }
 
-// The picture size that the first frame of a Sorenson Spark or VP6 stream codes. FLV puts a byte
-// before a VP6 frame: the pixels to crop off its right and bottom edges (a nibble each), and,
-// before a VP6 frame with alpha, the 24-bit offset of the alpha frame after it.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstFrameSize(const FirstTag& tag) {
+// The picture size and format that the first frame of a Sorenson Spark or VP6 stream codes. FLV
+// puts a byte before a VP6 frame: the pixels to crop off its right and bottom edges (a nibble
+// each), and, before a VP6 frame with alpha, the 24-bit offset of the alpha frame after it.
+std::optional<codec::VideoParameters> FirstFrameParameters(const FirstTag& tag) {
   const unsigned codec = tag.header & 0x0F;
   codec::VideoParameters parameters;
   if (codec == kVideoSorensonSpark) {
     if (!codec::ReadSorensonSparkPictureHeader(tag.body, parameters)) return std::nullopt;
-    return std::pair(parameters.width, parameters.height);
+    return parameters;
   }
   if (codec != kVideoVp6 && codec != kVideoVp6Alpha) return std::nullopt;
   ByteReader reader(tag.body);
@@ -338,7 +338,9 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstFrameSize(const Firs
   if (codec == kVideoVp6Alpha) reader.Skip(3);
   if (reader.Failed() || !codec::ReadVp6FrameHeader(reader.Rest(), parameters)) return std::nullopt;
   // A frame is at least a 16-pixel macroblock each way, more than a nibble crops.
-  return std::pair(parameters.width - (crop >> 4), parameters.height - (crop & 0x0Fu));
+  parameters.width -= crop >> 4;
+  parameters.height -= crop & 0x0Fu;
+  return parameters;
 }
 
 void ReportVideo(const FlvContent& content, VideoFields& video) {
@@ -347,9 +349,11 @@ void ReportVideo(const FlvContent& content, VideoFields& video) {
   video.Set("CodecID", std::to_string(codec));
   const Metadata& meta = content.metadata;
   // The size the stream codes stands over what the writer put in the metadata.
-  if (const auto size = FirstFrameSize(content.video)) {
-    video.Set("Width", std::to_string(size->first));
-    video.Set("Height", std::to_string(size->second));
+  if (const auto frame = FirstFrameParameters(content.video)) {
+    video.Set("Width", std::to_string(frame->width));
+    video.Set("Height", std::to_string(frame->height));
+    video.Set("ChromaSubsampling", frame->chroma);
+    video.Set("BitDepth", std::to_string(frame->bitDepth));
   } else {
     SetNumber(video, "Width", meta.width);
     SetNumber(video, "Height", meta.height);

@@ -11,6 +11,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/IccProfile.h"
 #include "metadata/ImageMetadata.h"
+#include "metadata/JpegFrame.h"
 #include "metadata/JpegSegments.h"
 #include "metadata/PhotoTags.h"
 
@@ -18,6 +19,7 @@ namespace vxa {
 
 namespace {
 
+using jpeg::Frame;
 using jpeg::kApp0, jpeg::kApp1, jpeg::kApp2, jpeg::kApp13, jpeg::kApp14;
 constexpr std::string_view kIccPrefix{"ICC_PROFILE\0", 12};
 constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
@@ -27,8 +29,6 @@ constexpr std::size_t kIccChunkHeader = kIccPrefix.size() + 2;
 // The description is all that is read of a profile, and it lies near its start: a profile is
 // put together up to this size (real ones are a few KB, large printer profiles some hundreds).
 constexpr std::size_t kMaxIccProfileSize = 256u << 10;
-// The frame header holds at most 255 components; real files have 1, 3 or 4.
-constexpr std::size_t kMaxComponents = 4;
 
 Match Recognise(Bytes head) {
   return HasAt(head, 0, "\xFF\xD8\xFF") ? Match::Certain : Match::None;
@@ -45,53 +45,6 @@ const char* ProfileName(std::uint8_t sof) {
     default:
       return "Lossless";
   }
-}
-
-struct Component {
-  std::uint8_t id = 0;
-  std::uint8_t horizontal = 0;
-  std::uint8_t vertical = 0;
-};
-
-struct Frame {
-  std::uint8_t marker = 0;
-  std::uint8_t precision = 0;
-  std::uint16_t height = 0;
-  std::uint16_t width = 0;
-  std::uint8_t componentCount = 0;
-  std::array<Component, kMaxComponents> components{};
-};
-
-// The frame header's body; false when it is cut short or malformed.
-bool ReadFrame(std::uint8_t marker, Bytes body, Frame& frame) {
-  ByteReader reader(body);
-  Frame read;
-  read.marker = marker;
-  read.precision = reader.U8();
-  read.height = reader.U16BE();
-  read.width = reader.U16BE();
-  read.componentCount = reader.U8();
-  if (reader.Failed() || read.componentCount == 0 || read.width == 0) return false;
-  if (reader.Remaining() < std::size_t{read.componentCount} * 3) return false;
-  for (std::size_t i = 0; i < read.componentCount && i < kMaxComponents; ++i) {
-    Component& component = read.components[i];
-    component.id = reader.U8();
-    const std::uint8_t sampling = reader.U8();
-    component.horizontal = sampling >> 4;
-    component.vertical = sampling & 0x0F;
-    reader.U8();  // quantisation table
-  }
-  frame = read;
-  return true;
-}
-
-// Adobe's APP14 colour transform: 0 none (RGB or CMYK), 1 YCbCr, 2 YCCK; -1 when absent.
-int ReadAdobeTransform(Bytes body) {
-  ByteReader reader(body);
-  if (reader.Text(5) != "Adobe") return -1;
-  reader.Skip(6);  // version, flags0, flags1
-  const std::uint8_t transform = reader.U8();
-  return reader.Failed() ? -1 : transform;
 }
 
 // JFIF's pixel density: units 1 dots per inch, 2 dots per cm, 0 an aspect ratio only.
@@ -184,9 +137,9 @@ Markers WalkMarkers(Source& source) {
     if (marker == kApp0 || marker == kApp1 || marker == kApp2 || marker == kApp13)
       ReadApplicationSegment(source, marker, segment.data, length, markers);
     if (marker == kApp14)
-      markers.adobeTransform = ReadAdobeTransform(source.Read(segment.data, length));
+      markers.adobeTransform = jpeg::ReadAdobeTransform(source.Read(segment.data, length));
     if (!jpeg::IsStartOfFrame(marker)) return true;
-    markers.found = ReadFrame(marker, source.Read(segment.data, length), markers.frame);
+    markers.found = jpeg::ReadFrame(marker, source.Read(segment.data, length), markers.frame);
     return false;  // the frame header is all the walk looks for
   });
   return markers;
@@ -206,25 +159,6 @@ const char* ColorTypeName(const Frame& frame, int adobeTransform) {
     default:
       return nullptr;
   }
-}
-
-// The luma sampling factors against the (equal) chroma ones.
-const char* ChromaSubsamplingName(const Frame& frame) {
-  const Component& luma = frame.components[0];
-  const Component& cb = frame.components[1];
-  const Component& cr = frame.components[2];
-  if (cb.horizontal != cr.horizontal || cb.vertical != cr.vertical) return nullptr;
-  if (cb.horizontal == 0 || cb.vertical == 0) return nullptr;
-  if (luma.horizontal % cb.horizontal != 0 || luma.vertical % cb.vertical != 0) return nullptr;
-  const int across = luma.horizontal / cb.horizontal;
-  const int down = luma.vertical / cb.vertical;
-  if (across == 1 && down == 1) return "4:4:4";
-  if (across == 2 && down == 1) return "4:2:2";
-  if (across == 2 && down == 2) return "4:2:0";
-  if (across == 4 && down == 1) return "4:1:1";
-  if (across == 1 && down == 2) return "4:4:0";
-  if (across == 4 && down == 2) return "4:1:0";
-  return nullptr;
 }
 
 // JFIF's density first; the Exif block's resolution, when it gives one, takes its place. XMP and
@@ -265,7 +199,7 @@ void Analyse(Source& source, MediaReport& report) {
   const char* colorType = ColorTypeName(frame, markers.adobeTransform);
   if (colorType != nullptr) image.Set("ColorType", colorType);
   if (colorType != nullptr && std::string_view(colorType) == "YUV") {
-    const char* subsampling = ChromaSubsamplingName(frame);
+    const char* subsampling = jpeg::ChromaSubsamplingName(frame);
     if (subsampling != nullptr) image.Set("ChromaSubsampling", subsampling);
   }
 }

@@ -15,6 +15,7 @@
 #include "codecs/Av1.h"
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/MotionJpeg.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Catalogue.h"
 #include "core/DateTime.h"
@@ -426,6 +427,12 @@ void ReadAv1Sample(Source& source, const SampleTables& tables, CodecInfo& codec)
   codec::ReadAv1HdrMetadata(FirstSampleStart(source, tables), codec.video);
 }
 
+// Motion JPEG: the sample description says nothing of the pixels; the first frame's JPEG frame
+// header and JFIF marker do.
+void ReadMotionJpegSample(Source& source, const SampleTables& tables, CodecInfo& codec) {
+  codec::ReadMotionJpegFrame(FirstSampleStart(source, tables), codec.video);
+}
+
 std::string ChapterTitle(const std::vector<std::uint8_t>& sample) {
   ByteReader reader(sample);
   const std::uint16_t length = reader.U16BE();
@@ -673,6 +680,7 @@ void AnalyseIsoMedia(Source& source, MediaReport& report) {
     if (track.codec.id == codec::Id::Av1 &&
         (!track.codec.video.mastering.present || !track.codec.video.light.present))
       ReadAv1Sample(source, track.tables, track.codec);
+    if (track.codec.id == codec::Id::Mjpeg) ReadMotionJpegSample(source, track.tables, track.codec);
   }
   if (!movie.fragmented) BytesFromMediaData(walk.mediaDataBytes, movie.tracks, timings);
   ReportGeneral(movie, longestTrackMs, report);

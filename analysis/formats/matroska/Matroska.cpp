@@ -16,6 +16,7 @@
 #include "codecs/Av1.h"
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/MotionJpeg.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Catalogue.h"
 #include "core/DateTime.h"
@@ -90,12 +91,13 @@ std::optional<codec::StreamCodec> FrameCodec(const TrackEntry& track) {
   }
 }
 
-// True for the tracks whose first frame is read: those FrameCodec names, and MPEG audio, whose
-// frame header tells its version, channel mode and bit rate.
+// True for the tracks whose first frame is read: those FrameCodec names, MPEG audio, whose
+// frame header tells its version, channel mode and bit rate, and Motion JPEG, whose JPEG frame
+// header tells its chroma and bit depth.
 bool WantsFirstFrame(const TrackEntry& track) {
   if (FrameCodec(track)) return true;
-  return !track.framesEncoded &&
-         MatroskaCodecFormat(track.codecId, track.codecPrivate).id == codec::Id::MpegAudio;
+  const codec::Id id = MatroskaCodecFormat(track.codecId, track.codecPrivate).id;
+  return !track.framesEncoded && (id == codec::Id::MpegAudio || id == codec::Id::Mjpeg);
 }
 
 // An EBML variable-length integer, its length marker removed (a block's track number, a size
@@ -505,6 +507,8 @@ void ReportTrack(const TrackEntry& track, const SegmentContent& content, MediaRe
     if (!ReadVideoCodecPrivate(codec.id, track.codecPrivate, video) && fromFrame &&
         codec::IsVideo(*frameCodec))
       codec::ReadVideoStream(*frameCodec, frame->second, video);
+    if (codec.id == codec::Id::Mjpeg && frame != content.firstFrames.end())
+      codec::ReadMotionJpegFrame(frame->second, video);
     ApplyColour(track.colour, video);
     if (fromFrame && frameCodec == codec::StreamCodec::Av1)
       codec::ReadAv1HdrMetadata(frame->second, video);

@@ -40,7 +40,7 @@ constexpr std::array kCodecs = {
     CodecName{"V_MPEG1", {Id::MpegVideo}},
     CodecName{"V_MPEG2", {Id::MpegVideo}},
     CodecName{"V_THEORA", {"Theora"}},
-    CodecName{"V_MJPEG", {"MJPEG"}},
+    CodecName{"V_MJPEG", {Id::Mjpeg}},
     CodecName{"V_PRORES", {"ProRes"}},
     CodecName{"V_FFV1", {"FFV1", "", true}},
     CodecName{"V_DIRAC", {"Dirac"}},

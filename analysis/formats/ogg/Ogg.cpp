@@ -302,6 +302,12 @@ void ReportSpeex(const LogicalStream& stream, AudioFields& audio, StreamOutcome&
     SetDuration(audio, static_cast<double>(*stream.lastGranule) / rate, outcome);
 }
 
+// The chroma of a Theora pixel format code (the 2 bits after the granule shift); 1 is reserved.
+const char* TheoraChroma(unsigned pixelFormat) {
+  constexpr const char* kChroma[] = {"4:2:0", "", "4:2:2", "4:4:4"};
+  return kChroma[pixelFormat & 3];
+}
+
 void ReportTheora(const LogicalStream& stream, VideoFields& video, StreamOutcome& outcome) {
   ByteReader reader(stream.packets.front());
   reader.Skip(7);
@@ -318,7 +324,8 @@ void ReportTheora(const LogicalStream& stream, VideoFields& video, StreamOutcome
   const std::uint32_t aspectDenominator = reader.U24BE();
   reader.Skip(1);  // colour space
   const std::uint32_t nominal = reader.U24BE();
-  const std::uint16_t packed = reader.U16BE();  // quality 6 bits, granule shift 5 bits, ...
+  // Quality 6 bits, granule shift 5 bits, pixel format 2 bits, 3 reserved.
+  const std::uint16_t packed = reader.U16BE();
   video.Set("Format", "Theora");
   if (reader.Failed() || major != 3) return;
   video.Set("Width", std::to_string(width));
@@ -330,6 +337,10 @@ void ReportTheora(const LogicalStream& stream, VideoFields& video, StreamOutcome
     video.Set("DisplayAspectRatio", Decimal(pixelAspect * width / height, 3));
   }
   if (nominal > 0) video.Set("BitRate", std::to_string(nominal));
+  if (const std::string chroma = TheoraChroma(packed >> 3); !chroma.empty()) {
+    video.Set("ChromaSubsampling", chroma);
+    video.Set("BitDepth", "8");  // Theora codes 8-bit pictures only
+  }
   ReadComments(stream, "\x81theora", outcome.tags);
   if (rateNumerator == 0 || rateDenominator == 0) return;
   const double frameRate = static_cast<double>(rateNumerator) / rateDenominator;

@@ -18,6 +18,7 @@
 #include "codecs/CodecFields.h"
 #include "codecs/Dts.h"
 #include "codecs/ElementaryStream.h"
+#include "codecs/MotionJpeg.h"
 #include "codecs/WaveFormat.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
@@ -188,6 +189,12 @@ std::uint32_t VideoFrames(const AviContent& content, const StreamInfo& stream, b
 // Picture parameters from the codec's configuration in strf, else from the first chunk: for the
 // start-code streams, whose parameter sets writers put after the header or in the first frame.
 void ReportVideoCodec(const StreamInfo& stream, codec::Id format, VideoFields& video) {
+  if (format == codec::Id::Mjpeg) {
+    codec::VideoParameters parameters;
+    if (codec::ReadMotionJpegFrame(stream.firstChunk, parameters))
+      codec::ReportVideoParameters(parameters, video);
+    return;
+  }
   const std::optional<codec::StreamCodec> kind = codec::StreamCodecOf(format);
   if (!kind || !codec::UsesStartCodes(*kind)) return;
   codec::VideoParameters parameters;

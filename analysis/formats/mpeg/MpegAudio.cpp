@@ -161,6 +161,25 @@ std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
   return FirstFrameIn(window, start, audioEnd);
 }
 
+// Whether the file holds fewer bytes than the frames its VBR header counts: a file cut short.
+// `present` is what the file holds from the header's own frame on. A header that counts the
+// stream's bytes (from its own frame on) is cut where fewer are present. One that counts only
+// frames is cut where even the shortest frames it could have would not fit: the header's frame
+// and its count of frames no shorter than the stream's unpadded frames at its one rate (a
+// constant stream) or at the lowest rate of its version and layer (a variable one, whose later
+// frames may be shorter than any sampled). Both are lower bounds, so no whole file is taken for
+// a cut one; a variable stream cut by a little without a byte count passes for whole.
+bool CutShortOfVbrHeader(const FirstFrame& first, bool variable, std::uint64_t present) {
+  const MpegVbrHeader& vbr = *first.vbr;
+  if (vbr.bytes > 0) return present < vbr.bytes;
+  if (vbr.frames == 0) return false;
+  const std::uint32_t rate = variable || first.sample.firstBitRate == 0
+                                 ? codec::MpegLowestBitRate(first.header)
+                                 : first.sample.firstBitRate;
+  const std::uint64_t shortest = codec::MpegFrameLength(first.header, rate, false);
+  return present < first.header.frameLength + std::uint64_t{vbr.frames} * shortest;
+}
+
 void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t fileSize,
                   MediaReport& report) {
   const MpegFrameHeader& header = first.header;
@@ -173,18 +192,16 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   if (!variable && sample.firstBitRate > 0) bitRate = sample.firstBitRate;
   if (variable && sample.averageBitRate > 0) bitRate = sample.averageBitRate;
   double seconds = audioBytes * 8.0 / bitRate;
+  bool cut = false;
   if (vbrHeader && first.vbr->frames > 0) {
+    // The header's count stands even where the file is cut short of it, as other readers take
+    // it: the duration of the stream the file was cut from.
     seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
-    if (variable) bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
-    // The header counts the stream's bytes from its own frame on. A file that holds fewer (cut
-    // short, or a header copied from another file) plays only what it holds: a constant rate
-    // stream its bytes over the rate, exactly, as every frame is the same size; a variable one
-    // the header's frames in the share of its bytes present, which keeps the header's average
-    // rate (the present frames' own sizes are not known without walking them all).
-    const double present = static_cast<double>(audioEnd - first.frameOffset);
-    if (first.vbr->bytes > present) {
-      seconds = variable ? seconds * present / first.vbr->bytes : audioBytes * 8.0 / bitRate;
-    }
+    cut = CutShortOfVbrHeader(first, variable, audioEnd - first.frameOffset);
+    // A variable rate is the header's bytes over its duration; without a byte count, the bytes
+    // present, unless the file is cut, where the sampled frames' rate stands.
+    if (variable && (first.vbr->bytes > 0 || !cut))
+      bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
   }
 
   AudioFields& audio = report.Add<Kind::Audio>();
@@ -196,6 +213,7 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   audio.Set("BitRateMode", variable ? "Variable" : "Constant");
   SetStreamDuration(audio, seconds);
   SetFileDuration(report.General(), seconds, fileSize);
+  if (cut) report.General().Set("IsTruncated", "Yes");
 }
 
 void Analyse(Source& source, MediaReport& report) {

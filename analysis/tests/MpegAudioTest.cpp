@@ -177,6 +177,26 @@ std::vector<GoldenFile> Files() {
                       })}}},
       {"audio/bad-cut-in-frame-header.mp3",
        {{Kind::General, General({{"Title", "Past The End"}})}}},
+      // Cut 2016 bytes after its Info frame, short of the frames the header counts: the
+      // header's duration and the file's rate over it, as ffprobe gives them (1044 ms, 18383
+      // bit/s), the cut ID3v1 tag's comment lost.
+      {"audio/bad-cut-short-of-info.mp3",
+       {{Kind::General, General({{"Title", "Ünïcødé Song"},
+                                 {"Performer", "Mp3 Artist"},
+                                 {"Album", "Mp3 Album"},
+                                 {"Track", "7"},
+                                 {"RecordedDate", "1999"},
+                                 {"Encoder", "Lavf59.27.100"},
+                                 {"Genre", "Rock"},
+                                 {"Duration", "1044"},
+                                 {"OverallBitRate", "18383"},
+                                 {"IsTruncated", "Yes"}})},
+        {Kind::Audio, Layer3({{"Channels", "1"},
+                              {"ChannelLayout", "FC"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "32000"},
+                              {"BitRate", "32000"},
+                              {"Duration", "1044"}})}}},
       // A Xing header without a frame count: the frames after it tell the average rate
       // (ffprobe: 1040 ms at 36407 bit/s).
       {"audio/bad-xing-zero-frames.mp3",

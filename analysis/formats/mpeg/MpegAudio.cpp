@@ -180,8 +180,9 @@ bool CutShortOfVbrHeader(const FirstFrame& first, bool variable, std::uint64_t p
   return present < first.header.frameLength + std::uint64_t{vbr.frames} * shortest;
 }
 
-void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t fileSize,
-                  MediaReport& report) {
+// `afterJunk`: the first frame is not where the audio starts after the leading tags.
+void ReportStream(const FirstFrame& first, bool afterJunk, std::uint64_t audioEnd,
+                  std::uint64_t fileSize, MediaReport& report) {
   const MpegFrameHeader& header = first.header;
   const FrameSample& sample = first.sample;
   const double audioBytes = static_cast<double>(audioEnd - first.audioOffset);
@@ -195,13 +196,21 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   bool cut = false;
   if (vbrHeader && first.vbr->frames > 0) {
     // The header's count stands even where the file is cut short of it, as other readers take
-    // it: the duration of the stream the file was cut from.
+    // it where the frames start after the tags: the duration of the stream the file was cut from.
     seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
-    cut = CutShortOfVbrHeader(first, variable, audioEnd - first.frameOffset);
+    const std::uint64_t present = audioEnd - first.frameOffset;
+    cut = afterJunk ? false : CutShortOfVbrHeader(first, variable, present);
     // A variable rate is the header's bytes over its duration; without a byte count, the bytes
     // present, unless the file is cut, where the sampled frames' rate stands.
     if (variable && (first.vbr->bytes > 0 || !cut))
       bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
+    // A header after junk may have come with a stream pasted from elsewhere, and other readers
+    // take no count from it: where it counts more bytes than are present, the file plays what it
+    // holds, a constant stream its bytes over the rate, a variable one the header's frames in
+    // the share of its bytes present, at the header's average rate.
+    if (afterJunk && first.vbr->bytes > present)
+      seconds = variable ? seconds * static_cast<double>(present) / first.vbr->bytes
+                         : audioBytes * 8.0 / bitRate;
   }
 
   AudioFields& audio = report.Add<Kind::Audio>();
@@ -237,7 +246,7 @@ void Analyse(Source& source, MediaReport& report) {
 
   const auto first = FindFirstFrame(source, start, audioEnd);
   if (!first) return;
-  ReportStream(*first, audioEnd, source.Size(), report);
+  ReportStream(*first, first->frameOffset != start, audioEnd, source.Size(), report);
   if (first->vbr && !first->vbr->encoder.empty() && !general.Has("Encoder"))
     general.Set("Encoder", first->vbr->encoder);
 }

@@ -28,6 +28,12 @@ constexpr std::uint32_t kSamplingRates[3][3] = {
 
 std::size_t VersionIndex(MpegVersion version) { return static_cast<std::size_t>(version); }
 
+// The row of kBitRates for a version and layer.
+std::size_t BitRateTable(MpegVersion version, unsigned layer) {
+  if (version == MpegVersion::V1) return layer - 1;
+  return layer == 1 ? 3 : 4;
+}
+
 std::string PrintableText(Bytes bytes) {
   std::string text;
   for (const std::uint8_t c : bytes) {
@@ -113,19 +119,25 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(Bytes bytes) {
   header.channelMode = (word >> 6) & 3;
   header.samplingRate = kSamplingRates[VersionIndex(header.version)][rateIndex];
   const bool v1 = header.version == MpegVersion::V1;
-  const std::size_t table = v1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
-  header.bitRate = std::uint32_t{kBitRates[table][bitRateIndex - 1]} * 1000;
+  header.bitRate =
+      std::uint32_t{kBitRates[BitRateTable(header.version, header.layer)][bitRateIndex - 1]} * 1000;
 
-  const std::uint32_t pad = header.padding ? 1 : 0;
-  if (header.layer == 1) {
-    header.samplesPerFrame = 384;
-    header.frameLength = (12 * header.bitRate / header.samplingRate + pad) * 4;
-  } else {
-    // MPEG-2 and 2.5 layer III frames hold half as many samples.
-    header.samplesPerFrame = header.layer == 3 && !v1 ? 576 : 1152;
-    header.frameLength = header.samplesPerFrame / 8 * header.bitRate / header.samplingRate + pad;
-  }
+  // MPEG-2 and 2.5 layer III frames hold half as many samples.
+  header.samplesPerFrame = header.layer == 1 ? 384 : header.layer == 3 && !v1 ? 576 : 1152;
+  header.frameLength = MpegFrameLength(header, header.bitRate, header.padding);
   return header;
+}
+
+std::uint32_t MpegFrameLength(const MpegFrameHeader& header, std::uint32_t bitRate, bool padded) {
+  if (header.samplingRate == 0) return 0;
+  const std::uint32_t pad = padded ? 1 : 0;
+  // Layer I counts its frame in 4-byte slots.
+  if (header.layer == 1) return (12 * bitRate / header.samplingRate + pad) * 4;
+  return header.samplesPerFrame / 8 * bitRate / header.samplingRate + pad;
+}
+
+std::uint32_t MpegLowestBitRate(const MpegFrameHeader& header) {
+  return std::uint32_t{kBitRates[BitRateTable(header.version, header.layer)][0]} * 1000;
 }
 
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {

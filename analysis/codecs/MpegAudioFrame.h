@@ -37,6 +37,13 @@ inline constexpr std::size_t kMpegMaxFrameLength = 2881;
 // (no bit rate in the header) are not accepted: their frames cannot be found from the header.
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(Bytes bytes);
 
+// The length in bytes of a frame of `header`'s stream at `bitRate`, with or without its padding
+// slot.
+std::uint32_t MpegFrameLength(const MpegFrameHeader& header, std::uint32_t bitRate, bool padded);
+
+// The lowest bit rate a frame of `header`'s version and layer can state.
+std::uint32_t MpegLowestBitRate(const MpegFrameHeader& header);
+
 // True when two headers can belong to one stream.
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
 

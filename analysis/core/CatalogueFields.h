@@ -38,6 +38,9 @@ inline constexpr CatalogueEntry kGeneralFields[] = {
     {"CompatibleBrands", "Brands the file declares it conforms to"},
     {"Duration", "Play time in ms"},
     {"OverallBitRate", "Bit rate of the whole file in bit/s"},
+    {"IsTruncated",
+     "\"Yes\" when the file is cut short of the length its headers declare (absent otherwise); "
+     "the duration is the declared one"},
     {"Title", "Title tag"},
     {"Performer", "Artist or performer tag"},
     {"Album", "Album tag"},

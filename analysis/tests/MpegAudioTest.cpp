@@ -177,6 +177,26 @@ std::vector<GoldenFile> Files() {
                       })}}},
       {"audio/bad-cut-in-frame-header.mp3",
        {{Kind::General, General({{"Title", "Past The End"}})}}},
+      // Cut 2016 bytes after its Info frame, short of the frames the header counts: the
+      // header's duration and the file's rate over it, as ffprobe gives them (1044 ms, 18383
+      // bit/s), the cut ID3v1 tag's comment lost.
+      {"audio/bad-cut-short-of-info.mp3",
+       {{Kind::General, General({{"Title", "Ünïcødé Song"},
+                                 {"Performer", "Mp3 Artist"},
+                                 {"Album", "Mp3 Album"},
+                                 {"Track", "7"},
+                                 {"RecordedDate", "1999"},
+                                 {"Encoder", "Lavf59.27.100"},
+                                 {"Genre", "Rock"},
+                                 {"Duration", "1044"},
+                                 {"OverallBitRate", "18383"},
+                                 {"IsTruncated", "Yes"}})},
+        {Kind::Audio, Layer3({{"Channels", "1"},
+                              {"ChannelLayout", "FC"},
+                              {"ChannelMode", "Mono"},
+                              {"SamplingRate", "32000"},
+                              {"BitRate", "32000"},
+                              {"Duration", "1044"}})}}},
       // A Xing header without a frame count: the frames after it tell the average rate
       // (ffprobe: 1040 ms at 36407 bit/s).
       {"audio/bad-xing-zero-frames.mp3",
@@ -285,30 +305,45 @@ TEST(MpegAudioTags, AppendedId3v2TagIsLeftOutOfTheAudio) {
   }
 }
 
-// Files cut short of the bytes their Xing or Info header counts play what they hold: a constant
-// rate stream its bytes after the Info frame over the rate (2016 bytes at 32 kbit/s after a
-// 203-byte tag and a 180-byte Info frame), a variable one the header's frames in the share of its
-// bytes present (half of 4942 bytes: half of 40 frames of 1152 samples at 44.1 kHz). ffprobe
-// gives the header's 1044 ms for both. A whole file keeps the header's count.
-TEST(MpegAudioDuration, CutShortOfTheVbrHeadersByteCount) {
+// Files cut short of what their Xing or Info header counts keep the header's duration, as
+// ffprobe and exiftool give it (1044 ms for both fixtures), and say that they are cut: a constant
+// rate stream cut to 2016 bytes after a 203-byte tag and a 180-byte Info frame, a variable one to
+// half of the 4942 bytes its header counts, and the variable one with the header's byte count
+// cleared, cut to 500 bytes (its 40 frames at the lowest rate, 32 kbit/s, need 104 bytes each
+// besides the Xing frame). A whole file, or one whose frames all fit, is not cut.
+TEST(MpegAudioDuration, CutShortOfTheVbrHeadersCount) {
+  // The Xing header's flags in vbr-xing-id3v24.mp3: after the 112-byte tag, the 4-byte frame
+  // header and the 32 bytes of stereo side information, past the "Xing" tag.
+  constexpr std::size_t kXingFlagsLowByte = 112 + 4 + 32 + 4 + 3;
   const struct {
     const char* fixture;
     std::size_t keep;  // bytes of the fixture kept; 0 for all
+    bool withoutByteCount;
     const char* duration;
     const char* mode;
+    const char* truncated;
   } cases[] = {
-      {"audio/cbr-id3v23-id3v1.mp3", 203 + 180 + 2016, "504", "Constant"},
-      {"audio/vbr-xing-id3v24.mp3", 112 + 4942 / 2, "522", "Variable"},
-      {"audio/vbr-xing-id3v24.mp3", 0, "1045", "Variable"},
+      {"audio/cbr-id3v23-id3v1.mp3", 203 + 180 + 2016, false, "1044", "Constant", "Yes"},
+      {"audio/cbr-id3v23-id3v1.mp3", 0, false, "1044", "Constant", ""},
+      {"audio/vbr-xing-id3v24.mp3", 112 + 4942 / 2, false, "1045", "Variable", "Yes"},
+      {"audio/vbr-xing-id3v24.mp3", 112 + 500, true, "1045", "Variable", "Yes"},
+      {"audio/vbr-xing-id3v24.mp3", 0, true, "1045", "Variable", ""},
+      {"audio/vbr-xing-id3v24.mp3", 0, false, "1045", "Variable", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.keep));
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.keep) +
+                 (c.withoutByteCount ? " without byte count" : ""));
     std::string file = ReadFixture(c.fixture);
+    if (c.withoutByteCount) {
+      ASSERT_EQ(file.substr(kXingFlagsLowByte - 7, 4), "Xing");
+      file[kXingFlagsLowByte] = static_cast<char>(file[kXingFlagsLowByte] & ~2);
+    }
     if (c.keep != 0) file.resize(c.keep);
     const MediaReport report = AnalyseBytes(file);
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "Duration"), c.duration);
     EXPECT_EQ(FieldOf(report, Kind::General, 0, "Duration"), c.duration);
     EXPECT_EQ(FieldOf(report, Kind::Audio, 0, "BitRateMode"), c.mode);
+    EXPECT_EQ(FieldOf(report, Kind::General, 0, "IsTruncated"), c.truncated);
   }
 }
 

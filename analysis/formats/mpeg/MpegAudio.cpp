@@ -161,8 +161,28 @@ std::optional<FirstFrame> FindFirstFrame(Source& source, std::uint64_t start,
   return FirstFrameIn(window, start, audioEnd);
 }
 
-void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t fileSize,
-                  MediaReport& report) {
+// Whether the file holds fewer bytes than the frames its VBR header counts: a file cut short.
+// `present` is what the file holds from the header's own frame on. A header that counts the
+// stream's bytes (from its own frame on) is cut where fewer are present. One that counts only
+// frames is cut where even the shortest frames it could have would not fit: the header's frame
+// and its count of frames no shorter than the stream's unpadded frames at its one rate (a
+// constant stream) or at the lowest rate of its version and layer (a variable one, whose later
+// frames may be shorter than any sampled). Both are lower bounds, so no whole file is taken for
+// a cut one; a variable stream cut by a little without a byte count passes for whole.
+bool CutShortOfVbrHeader(const FirstFrame& first, bool variable, std::uint64_t present) {
+  const MpegVbrHeader& vbr = *first.vbr;
+  if (vbr.bytes > 0) return present < vbr.bytes;
+  if (vbr.frames == 0) return false;
+  const std::uint32_t rate = variable || first.sample.firstBitRate == 0
+                                 ? codec::MpegLowestBitRate(first.header)
+                                 : first.sample.firstBitRate;
+  const std::uint64_t shortest = codec::MpegFrameLength(first.header, rate, false);
+  return present < first.header.frameLength + std::uint64_t{vbr.frames} * shortest;
+}
+
+// `afterJunk`: the first frame is not where the audio starts after the leading tags.
+void ReportStream(const FirstFrame& first, bool afterJunk, std::uint64_t audioEnd,
+                  std::uint64_t fileSize, MediaReport& report) {
   const MpegFrameHeader& header = first.header;
   const FrameSample& sample = first.sample;
   const double audioBytes = static_cast<double>(audioEnd - first.audioOffset);
@@ -173,18 +193,24 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   if (!variable && sample.firstBitRate > 0) bitRate = sample.firstBitRate;
   if (variable && sample.averageBitRate > 0) bitRate = sample.averageBitRate;
   double seconds = audioBytes * 8.0 / bitRate;
+  bool cut = false;
   if (vbrHeader && first.vbr->frames > 0) {
+    // The header's count stands even where the file is cut short of it, as other readers take
+    // it where the frames start after the tags: the duration of the stream the file was cut from.
     seconds = static_cast<double>(first.vbr->frames) * header.samplesPerFrame / header.samplingRate;
-    if (variable) bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
-    // The header counts the stream's bytes from its own frame on. A file that holds fewer (cut
-    // short, or a header copied from another file) plays only what it holds: a constant rate
-    // stream its bytes over the rate, exactly, as every frame is the same size; a variable one
-    // the header's frames in the share of its bytes present, which keeps the header's average
-    // rate (the present frames' own sizes are not known without walking them all).
-    const double present = static_cast<double>(audioEnd - first.frameOffset);
-    if (first.vbr->bytes > present) {
-      seconds = variable ? seconds * present / first.vbr->bytes : audioBytes * 8.0 / bitRate;
-    }
+    const std::uint64_t present = audioEnd - first.frameOffset;
+    cut = afterJunk ? false : CutShortOfVbrHeader(first, variable, present);
+    // A variable rate is the header's bytes over its duration; without a byte count, the bytes
+    // present, unless the file is cut, where the sampled frames' rate stands.
+    if (variable && (first.vbr->bytes > 0 || !cut))
+      bitRate = (first.vbr->bytes > 0 ? first.vbr->bytes : audioBytes) * 8.0 / seconds;
+    // A header after junk may have come with a stream pasted from elsewhere, and other readers
+    // take no count from it: where it counts more bytes than are present, the file plays what it
+    // holds, a constant stream its bytes over the rate, a variable one the header's frames in
+    // the share of its bytes present, at the header's average rate.
+    if (afterJunk && first.vbr->bytes > present)
+      seconds = variable ? seconds * static_cast<double>(present) / first.vbr->bytes
+                         : audioBytes * 8.0 / bitRate;
   }
 
   AudioFields& audio = report.Add<Kind::Audio>();
@@ -196,6 +222,7 @@ void ReportStream(const FirstFrame& first, std::uint64_t audioEnd, std::uint64_t
   audio.Set("BitRateMode", variable ? "Variable" : "Constant");
   SetStreamDuration(audio, seconds);
   SetFileDuration(report.General(), seconds, fileSize);
+  if (cut) report.General().Set("IsTruncated", "Yes");
 }
 
 void Analyse(Source& source, MediaReport& report) {
@@ -219,7 +246,7 @@ void Analyse(Source& source, MediaReport& report) {
 
   const auto first = FindFirstFrame(source, start, audioEnd);
   if (!first) return;
-  ReportStream(*first, audioEnd, source.Size(), report);
+  ReportStream(*first, first->frameOffset != start, audioEnd, source.Size(), report);
   if (first->vbr && !first->vbr->encoder.empty() && !general.Has("Encoder"))
     general.Set("Encoder", first->vbr->encoder);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/MotionJpeg.h"
+#include "metadata/MotionJpeg.h"
 
 namespace vxa::codec {
 namespace {

@@ -15,7 +15,6 @@
 #include "codecs/Av1.h"
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
-#include "codecs/MotionJpeg.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Catalogue.h"
 #include "core/DateTime.h"
@@ -26,6 +25,7 @@
 #include "formats/isobmff/IsoMediaBoxes.h"
 #include "formats/isobmff/IsoMediaModel.h"
 #include "metadata/CaptureFields.h"
+#include "metadata/MotionJpeg.h"
 
 namespace vxa {
 

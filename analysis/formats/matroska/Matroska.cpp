@@ -16,7 +16,6 @@
 #include "codecs/Av1.h"
 #include "codecs/CodecFields.h"
 #include "codecs/ElementaryStream.h"
-#include "codecs/MotionJpeg.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Catalogue.h"
 #include "core/DateTime.h"
@@ -25,6 +24,7 @@
 #include "formats/matroska/MatroskaCodecs.h"
 #include "formats/matroska/MatroskaEbml.h"
 #include "formats/matroska/MatroskaSegment.h"
+#include "metadata/MotionJpeg.h"
 
 namespace vxa {
 

@@ -18,13 +18,13 @@
 #include "codecs/CodecFields.h"
 #include "codecs/Dts.h"
 #include "codecs/ElementaryStream.h"
-#include "codecs/MotionJpeg.h"
 #include "codecs/WaveFormat.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
 #include "formats/riff/RiffChunks.h"
 #include "formats/riff/RiffInfo.h"
+#include "metadata/MotionJpeg.h"
 
 namespace vxa {
 

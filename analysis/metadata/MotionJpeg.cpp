@@ -1,4 +1,4 @@
-#include "codecs/MotionJpeg.h"
+#include "metadata/MotionJpeg.h"
 
 #include <string_view>
 

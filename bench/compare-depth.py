@@ -13,7 +13,7 @@ Usage: bench/compare-depth.py [--build DIR] [--verbose] [--json] [--jobs N] [--c
   --cache DIR  keep the peers' answers in DIR (by each file's path, size and time), so that
                measuring the next build costs the companion's time alone
   PATH         a file or a folder (walked); each is a set of its own
-               (default: analysis/tests/fixtures and /work/shared/peer-samples/files)
+               (default: analysis/tests/fixtures and ../shared/peer-samples/files beside the project)
 
 Each fact is taken from the peer documented for its kind (ffprobe for streams and the general
 facts, exiftool for photos); where that peer is silent, exiftool may give it for the general
@@ -32,7 +32,8 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_SETS = [os.path.join(ROOT, "analysis", "tests", "fixtures"), "/work/shared/peer-samples/files"]
+DEFAULT_SETS = [os.path.join(ROOT, "analysis", "tests", "fixtures"),
+                os.path.join(os.path.dirname(ROOT), "shared", "peer-samples", "files")]
 # The make-scripts and notes that live among the fixtures.
 NOT_MEDIA = {".sh", ".py", ".md", ".txt"}
 # Per-file time limits: a peer that hangs on one file costs that file's facts alone.

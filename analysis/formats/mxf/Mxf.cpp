@@ -214,6 +214,25 @@ std::string ChromaText(std::uint64_t horizontal, std::uint64_t vertical) {
   return {};
 }
 
+// The format of a track's essence, as its descriptor's coding label names it, else its container
+// label, else its descriptor's type; a track that is no picture is sound.
+codec::Named EssenceFormat(const EssenceTrack& track) {
+  const MetadataSet* descriptor = track.descriptor;
+  if (descriptor == nullptr) return {};
+  const bool picture = track.kind == DataKind::Picture;
+  const auto coding = LabelOf(descriptor->Find(picture ? 0x3201 : 0x3D06));
+  const auto container = LabelOf(descriptor->Find(0x3004));
+  codec::Named format;
+  if (coding)
+    format = picture ? PictureCodingName(*coding, descriptor->type) : SoundCodingName(*coding);
+  if (format.name.empty() && container) format = ContainerFormatName(*container, picture);
+  if (format.name.empty() && picture && descriptor->type == kMpeg2VideoDescriptor)
+    format = codec::Id::MpegVideo;
+  if (format.name.empty() && !picture && !coding && IsSoundDescriptor(descriptor->type))
+    format = codec::Id::Pcm;
+  return format;
+}
+
 void ReportVideo(const HeaderMetadata& metadata, const Walker& walker, const EssenceTrack& track,
                  VideoFields& video) {
   const MetadataSet* descriptor = track.descriptor;
@@ -227,11 +246,7 @@ void ReportVideo(const HeaderMetadata& metadata, const Walker& walker, const Ess
     return;
   }
   const auto coding = LabelOf(descriptor->Find(0x3201));
-  const auto container = LabelOf(descriptor->Find(0x3004));
-  std::string format = coding ? PictureCodingName(*coding, descriptor->type) : std::string();
-  if (format.empty() && container) format = ContainerFormatName(*container, true);
-  if (format.empty() && descriptor->type == kMpeg2VideoDescriptor) format = "MPEG Video";
-  video.Set("Format", format);
+  video.Set("Format", std::string(EssenceFormat(track).name));
   if (coding) {
     video.Set("CodecID", LabelText(*coding));
     video.Set("FormatProfile", ProResProfile(*coding));
@@ -305,10 +320,8 @@ void ReportAudio(const EssenceTrack& track, AudioFields& audio) {
   if (descriptor == nullptr) return;
   const auto coding = LabelOf(descriptor->Find(0x3D06));
   const auto container = LabelOf(descriptor->Find(0x3004));
-  std::string format = coding ? SoundCodingName(*coding) : std::string();
-  if (format.empty() && container) format = ContainerFormatName(*container, false);
-  if (format.empty() && !coding && IsSoundDescriptor(descriptor->type)) format = "PCM";
-  audio.Set("Format", format);
+  const codec::Named format = EssenceFormat(track);
+  audio.Set("Format", std::string(format.name));
   if (coding) audio.Set("CodecID", LabelText(*coding));
   if (descriptor->type == kAes3Descriptor || (container && IsAes3Container(*container)))
     audio.Set("MuxingMode", "AES3");
@@ -318,7 +331,7 @@ void ReportAudio(const EssenceTrack& track, AudioFields& audio) {
   if (channels != 0) audio.Set("Channels", std::to_string(channels));
   if (rate.Valid()) audio.Set("SamplingRate", Decimal(rate.Value(), 0));
   if (bits != 0) audio.Set("BitDepth", std::to_string(bits));
-  if (format == "PCM" && channels != 0 && bits != 0 && rate.Valid())
+  if (format.id == codec::Id::Pcm && channels != 0 && bits != 0 && rate.Valid())
     audio.Set("BitRate", Decimal(rate.Value() * static_cast<double>(channels * bits), 0));
 }
 
@@ -500,9 +513,7 @@ void ReadFirstFrames(Source& source, std::uint64_t essenceStart,
   };
   std::vector<Wanted> wanted;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
-    const std::string* format = streams[i].Find("Format");
-    if (format == nullptr) continue;
-    const auto codec = codec::StreamCodecOf(*format);
+    const auto codec = codec::StreamCodecOf(EssenceFormat(tracks[i]).id);
     // A single essence track's elements are its own whatever number it gives.
     const std::uint32_t number = tracks.size() == 1 ? 0 : tracks[i].file.number;
     if (codec && (number != 0 || tracks.size() == 1))

@@ -49,13 +49,14 @@ DataKind DataKindOf(const Label& definition) {
   return DataKind::Unknown;
 }
 
-std::string PictureCodingName(const Label& coding, std::uint8_t descriptorType) {
+codec::Named PictureCodingName(const Label& coding, std::uint8_t descriptorType) {
   // Compressed picture codings: 04.01.02.02, then the family.
   if (ItemIs(coding, {0x04, 0x01, 0x02, 0x02, 0x01})) {
     const std::uint8_t family = coding[13];
-    if (family == 0x20) return "MPEG-4 Visual";
-    if (family >= 0x30 && family <= 0x3F) return "AVC";  // long GOP, intra and their profiles
-    return "MPEG Video";                                 // MPEG-1 and MPEG-2, D-10 included
+    if (family == 0x20) return codec::Id::Mpeg4Visual;
+    if (family >= 0x30 && family <= 0x3F)
+      return codec::Id::Avc;      // long GOP, intra and their profiles
+    return codec::Id::MpegVideo;  // MPEG-1 and MPEG-2, D-10 included
   }
   if (ItemIs(coding, {0x04, 0x01, 0x02, 0x02, 0x02})) return "DV";
   if (ItemIs(coding, {0x04, 0x01, 0x02, 0x02, 0x03, 0x01})) return "JPEG 2000";
@@ -63,39 +64,41 @@ std::string PictureCodingName(const Label& coding, std::uint8_t descriptorType) 
   if (ItemIs(coding, {0x04, 0x01, 0x02, 0x02, 0x71})) return "VC-3";
   // Uncompressed picture coding: 04.01.02.01.
   if (ItemIs(coding, {0x04, 0x01, 0x02, 0x01}))
-    return descriptorType == kRgbaDescriptor ? "RGB" : "YUV";
+    return descriptorType == kRgbaDescriptor ? codec::Named(codec::Id::Rgb) : codec::Named("YUV");
   return {};
 }
 
-std::string SoundCodingName(const Label& coding) {
-  if (ItemIs(coding, {0x04, 0x02, 0x02, 0x01})) return "PCM";  // uncompressed sound coding
+codec::Named SoundCodingName(const Label& coding) {
+  if (ItemIs(coding, {0x04, 0x02, 0x02, 0x01})) return codec::Id::Pcm;  // uncompressed sound coding
   if (ItemIs(coding, {0x04, 0x02, 0x02, 0x02, 0x03, 0x01, 0x01})) return "A-law";
-  if (ItemIs(coding, {0x04, 0x02, 0x02, 0x02, 0x03, 0x02, 0x01})) return "AC-3";
+  if (ItemIs(coding, {0x04, 0x02, 0x02, 0x02, 0x03, 0x02, 0x01})) return codec::Id::Ac3;
   // MPEG-1 audio layers I to III and MPEG-2's.
   if (ItemIs(coding, {0x04, 0x02, 0x02, 0x02, 0x03, 0x02}) && coding[14] >= 0x04 &&
       coding[14] <= 0x08)
-    return "MPEG Audio";
+    return codec::Id::MpegAudio;
   return {};
 }
 
-std::string ContainerFormatName(const Label& container, bool picture) {
+codec::Named ContainerFormatName(const Label& container, bool picture) {
   // Generic container mappings: 0D.01.03.01.02, then the mapping.
   if (!ItemIs(container, {0x0D, 0x01, 0x03, 0x01, 0x02})) return {};
   const std::uint8_t mapping = container[13];
-  if (mapping == 0x01) return picture ? "MPEG Video" : "PCM";  // D-10: I-frames and AES3 sound
+  if (mapping == 0x01)
+    return picture ? codec::Id::MpegVideo : codec::Id::Pcm;  // D-10: I-frames and AES3 sound
   if (mapping == 0x04) {  // MPEG elementary streams, by their stream ID
-    if (picture && container[14] >= 0x60 && container[14] <= 0x6F) return "MPEG Video";
-    if (!picture && container[14] >= 0x40 && container[14] <= 0x4F) return "MPEG Audio";
+    if (picture && container[14] >= 0x60 && container[14] <= 0x6F) return codec::Id::MpegVideo;
+    if (!picture && container[14] >= 0x40 && container[14] <= 0x4F) return codec::Id::MpegAudio;
     return {};
   }
-  if (!picture) return mapping == 0x06 ? "PCM" : "";  // BWF and AES3 sound
+  if (!picture)
+    return mapping == 0x06 ? codec::Named(codec::Id::Pcm) : codec::Named();  // BWF and AES3 sound
   switch (mapping) {
     case 0x02:
       return "DV";
     case 0x0C:
       return "JPEG 2000";
     case 0x10:
-      return "AVC";
+      return codec::Id::Avc;
     case 0x11:
       return "VC-3";
     case 0x1C:

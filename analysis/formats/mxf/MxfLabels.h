@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codecs/CodecId.h"
 #include "formats/mxf/MxfMetadata.h"
 
 namespace vxa::mxf {
@@ -48,11 +49,11 @@ DataKind DataKindOf(const Label& definition);
 // The format a picture or sound essence coding label names ("MPEG Video", "AVC", "JPEG 2000",
 // "DV", "ProRes", "VC-3", "PCM", "AC-3", "MPEG Audio"); empty when it names none we know.
 // Uncompressed pictures are named by the kind of descriptor that describes them.
-std::string PictureCodingName(const Label& coding, std::uint8_t descriptorType);
-std::string SoundCodingName(const Label& coding);
+codec::Named PictureCodingName(const Label& coding, std::uint8_t descriptorType);
+codec::Named SoundCodingName(const Label& coding);
 // The format of the picture or the sound an essence container label implies, for descriptors
 // that name no coding.
-std::string ContainerFormatName(const Label& container, bool picture);
+codec::Named ContainerFormatName(const Label& container, bool picture);
 // The profile a ProRes picture coding label names ("422 HQ"); empty for other labels.
 std::string ProResProfile(const Label& coding);
 // True for the containers whose sound is carried as AES3 (ST 382 AES3 wrappings, D-10's AES3

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "codecs/CodecId.h"
 #include "formats/FormatParser.h"
 #include "metadata/AudioTiming.h"
 
@@ -230,7 +231,7 @@ void Analyse(Source& source, MediaReport& report) {
   const unsigned pairs = AudioPairs(packs.audioSource, rate, bitDepth);
   for (unsigned pair = 0; pair < pairs; ++pair) {
     AudioFields& audio = report.Add<Kind::Audio>();
-    audio.Set("Format", "PCM");
+    audio.Set("Format", std::string(codec::Name(codec::Id::Pcm)));
     audio.Set("Channels", "2");
     audio.Set("SamplingRate", std::to_string(rate));
     if (bitDepth != 0) audio.Set("BitDepth", std::to_string(bitDepth));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/CodecId.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
 #include "formats/flac/FlacMetadata.h"
@@ -30,7 +31,7 @@ void Analyse(Source& source, MediaReport& report) {
   GeneralFields& general = report.General();
   general.Set("Format", "FLAC");
   AudioFields& audio = report.Add<Kind::Audio>();
-  audio.Set("Format", "FLAC");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Flac)));
 
   // "fLaC" follows the tags, where recognition found it.
   const std::uint64_t marker = LeadingTagsSize(source);

@@ -7,6 +7,7 @@
 
 #include "codecs/ChannelLayouts.h"
 #include "codecs/CodecFields.h"
+#include "codecs/CodecId.h"
 #include "metadata/AudioTiming.h"
 
 namespace vxa {
@@ -35,7 +36,7 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(Bytes body) {
 }
 
 double ReportFlacStreamInfo(const FlacStreamInfo& info, AudioFields& audio) {
-  audio.Set("Format", "FLAC");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Flac)));
   audio.Set("Channels", std::to_string(info.channels));
   audio.Set("ChannelLayout", codec::FlacChannelLayout(info.channels));
   audio.Set("BitDepth", std::to_string(info.bitsPerSample));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codecs/CodecFields.h"
+#include "codecs/CodecId.h"
 #include "codecs/MpegAudioFrame.h"
 #include "core/Signature.h"
 #include "formats/FormatParser.h"
@@ -214,7 +215,7 @@ void ReportStream(const FirstFrame& first, bool afterJunk, std::uint64_t audioEn
   }
 
   AudioFields& audio = report.Add<Kind::Audio>();
-  audio.Set("Format", "MPEG Audio");
+  audio.Set("Format", std::string(codec::Name(codec::Id::MpegAudio)));
   codec::AudioParameters parameters = codec::MpegAudioParameters(header);
   parameters.bitRate = 0;  // the first frame's alone: the rate of the frames walked stands
   codec::ReportAudioParameters(parameters, audio);

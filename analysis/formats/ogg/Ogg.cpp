@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/ChannelLayouts.h"
+#include "codecs/CodecId.h"
 #include "core/Signature.h"
 #include "core/TextCodec.h"
 #include "formats/FormatParser.h"
@@ -204,7 +205,7 @@ void ReportVorbis(const LogicalStream& stream, AudioFields& audio, StreamOutcome
   const std::uint32_t rate = reader.U32LE();
   reader.Skip(4);  // maximum bit rate
   const std::int32_t nominal = static_cast<std::int32_t>(reader.U32LE());
-  audio.Set("Format", "Vorbis");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Vorbis)));
   if (reader.Failed() || version != 0) return;
   if (channels > 0) audio.Set("Channels", std::to_string(channels));
   audio.Set("ChannelLayout", codec::VorbisChannelLayout(channels));
@@ -222,7 +223,7 @@ void ReportOpus(const LogicalStream& stream, AudioFields& audio, StreamOutcome& 
   const std::uint8_t version = reader.U8();
   const std::uint8_t channels = reader.U8();
   const std::uint16_t preSkip = reader.U16LE();
-  audio.Set("Format", "Opus");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Opus)));
   // Versions 0 to 15 share one layout.
   if (reader.Failed() || version > 15) return;
   if (channels > 0) audio.Set("Channels", std::to_string(channels));
@@ -246,7 +247,7 @@ void ReportOpus(const LogicalStream& stream, AudioFields& audio, StreamOutcome& 
 }
 
 void ReportFlac(const LogicalStream& stream, AudioFields& audio, StreamOutcome& outcome) {
-  audio.Set("Format", "FLAC");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Flac)));
   // 0x7F "FLAC", version (2), header count (2), "fLaC", then the STREAMINFO block.
   ByteReader reader(stream.packets.front());
   reader.Skip(13);

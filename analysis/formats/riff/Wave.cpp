@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/CodecId.h"
 #include "codecs/ElementaryStream.h"
 #include "codecs/WaveFormat.h"
 #include "core/Signature.h"
@@ -254,7 +255,7 @@ void ReportDts(Bytes data, AudioFields& audio) {
   static constexpr AudioField kPcmFields[] = {"FormatSettings", "Channels", "ChannelLayout",
                                               "BitDepth", "BitRate"};
   for (const AudioField field : kPcmFields) audio.Set(field, "");
-  audio.Set("Format", "DTS");
+  audio.Set("Format", std::string(codec::Name(codec::Id::Dts)));
   codec::ReportElementaryStream(codec::StreamCodec::Dts, data, audio);
 }
 

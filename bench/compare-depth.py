@@ -74,7 +74,7 @@ RULES = {
                     "the number padded to ten digits)",
     "firmware-words": "a firmware version agrees with the maker's leading words aside "
                       "(\"Firmware Version 1.1.1\" is version 1.1.1)",
-    "lens-unknown": "lens specification: where the peer gives an aperture of 0 or undef "
+    "lens-unknown": "lens range: where the peer gives an aperture of 0 or undef "
                     "(unknown), only the focal lengths are compared",
     "ev": "exposure bias agrees within 1 % or 0.05 EV (a value written to one decimal, -0.7 "
           "for -2/3)",
@@ -344,7 +344,7 @@ def lens_numbers(text):
     return fmin, fmax, amin, amax
 
 
-def compare_lens_specification(ours, theirs):
+def compare_lens_range(ours, theirs):
     parts = str(theirs).split()
     if len(parts) != 4:
         return False, None
@@ -495,8 +495,8 @@ PHOTO_SETTINGS = [
 PHOTO_EQUIPMENT = [
     ("LensMake", ["EXIF:LensMake", "MakerNotes:LensMake"], compare_text),
     ("LensModel", ["EXIF:LensModel", "MakerNotes:LensModel"], compare_text),
-    ("LensSpecification", ["EXIF:LensInfo", "EXIF:DNGLensInfo", "MakerNotes:LensInfo"],
-     compare_lens_specification),
+    ("LensInfo", ["EXIF:LensInfo", "EXIF:DNGLensInfo", "MakerNotes:LensInfo"],
+     compare_lens_range),
     ("SerialNumber", ["EXIF:SerialNumber", "EXIF:CameraSerialNumber", "MakerNotes:SerialNumber"],
      compare_serial),
     ("LensSerialNumber", ["EXIF:LensSerialNumber", "MakerNotes:LensSerialNumber"], compare_serial),

@@ -14,7 +14,7 @@ enum class Id : std::uint8_t {
   Hevc,
   Vvc,
   MpegVideo,    // MPEG-1 and MPEG-2 video
-  Mpeg4Visual,  // MPEG-4 Part 2
+  Mpeg4Visual,  // MPEG-4 Visual, ISO/IEC 14496-2
   Av1,
   Vp8,
   Vp9,

@@ -17,7 +17,7 @@ enum class StreamCodec {
   Avc,          // Annex B byte stream
   Hevc,         // Annex B byte stream
   MpegVideo,    // MPEG-1 and MPEG-2 video
-  Mpeg4Visual,  // MPEG-4 Part 2
+  Mpeg4Visual,  // MPEG-4 Visual, ISO/IEC 14496-2
   Vp9,          // one frame
   Av1,          // low-overhead OBUs
   AacAdts,

@@ -1,5 +1,5 @@
-// MPEG-4 Visual (Part 2): the visual object sequence's profile and level, and the video object
-// layer's picture size, interlacing and frame rate.
+// MPEG-4 Visual (ISO/IEC 14496-2): the visual object sequence's profile and level, and the video
+// object layer's picture size, interlacing and frame rate.
 #pragma once
 
 #include "codecs/CodecParameters.h"

@@ -169,7 +169,7 @@ inline constexpr CatalogueEntry kImageFields[] = {
     {"Firmware", "Version of the camera's firmware"},
     {"LensMake", "Maker of the lens"},
     {"LensModel", "Model of the lens"},
-    {"LensSpecification",
+    {"LensInfo",
      "Focal lengths and smallest f-numbers of the lens: 18-55mm f/3.5-5.6, a prime 50mm f/1.8; "
      "a part the file leaves unknown is left out"},
     {"LensSerialNumber", "Serial number of the lens"},

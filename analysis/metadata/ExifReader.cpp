@@ -43,10 +43,9 @@ enum Ifd0Tag : std::uint16_t {
   kGpsPointer = 0x8825,
   kXpTitle = 0x9C9B,
   kXpAuthor = 0x9C9D,
-  // DNG's (and TIFF/EP's) own names for what EXIF gives as BodySerialNumber and
-  // LensSpecification.
+  // DNG's (and TIFF/EP's) own tags for what EXIF gives as BodySerialNumber and its lens range.
   kCameraSerialNumber = 0xC62F,
-  kLensInfo = 0xC630,
+  kDngLensInfo = 0xC630,
 };
 enum ExifTag : std::uint16_t {
   kExposureTime = 0x829A,
@@ -76,7 +75,7 @@ enum ExifTag : std::uint16_t {
   kSaturation = 0xA409,
   kSharpness = 0xA40A,
   kBodySerialNumber = 0xA431,
-  kLensSpecification = 0xA432,
+  kExifLensInfo = 0xA432,  // the lens's focal and f-number range
   kLensMake = 0xA433,
   kLensModel = 0xA434,
   kLensSerialNumber = 0xA435,
@@ -108,7 +107,7 @@ struct Gathered {
   std::optional<double> sceneCaptureType, digitalZoomRatio, contrast, saturation, sharpness;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> subjectDistance;
   std::string lensMake, bodySerial, cameraSerial, lensSerial, imageUniqueId;
-  LensRange lensSpecification, lensInfo;
+  LensRange exifLensInfo, dngLensInfo;
   // The camera maker's note, read once the walk has found the camera's make.
   std::optional<makernote::NotePlace> makerNote;
 };
@@ -234,8 +233,8 @@ class Walker {
       case kCameraSerialNumber:
         v.cameraSerial = block_.Text(entry);
         break;
-      case kLensInfo:
-        v.lensInfo = LensRangeOf(block_, entry);
+      case kDngLensInfo:
+        v.dngLensInfo = LensRangeOf(block_, entry);
         break;
       case kIccProfile:
         if (block_.Contains(entry))
@@ -342,8 +341,8 @@ class Walker {
       case kBodySerialNumber:
         v.bodySerial = block_.Text(entry);
         break;
-      case kLensSpecification:
-        v.lensSpecification = LensRangeOf(block_, entry);
+      case kExifLensInfo:
+        v.exifLensInfo = LensRangeOf(block_, entry);
         break;
       case kLensMake:
         v.lensMake = block_.Text(entry);
@@ -499,8 +498,8 @@ ShootingFields Shooting(const Gathered& v) {
   s.saturation = Worded(v.saturation, SaturationName);
   s.sharpness = Worded(v.sharpness, SharpnessName);
   s.lensMake = v.lensMake;
-  s.lensSpecification = LensRangeText(v.lensSpecification);
-  if (s.lensSpecification.empty()) s.lensSpecification = LensRangeText(v.lensInfo);
+  s.lensInfo = LensRangeText(v.exifLensInfo);
+  if (s.lensInfo.empty()) s.lensInfo = LensRangeText(v.dngLensInfo);
   s.serialNumber = v.bodySerial.empty() ? v.cameraSerial : v.bodySerial;
   s.lensSerialNumber = v.lensSerial;
   s.imageUniqueId = v.imageUniqueId;

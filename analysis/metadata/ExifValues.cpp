@@ -143,7 +143,7 @@ constexpr FieldOf kFields[] = {
     {"Sharpness", &ShootingFields::sharpness},
     {"LensMake", &ShootingFields::lensMake},
     {"LensModel", &ShootingFields::lensModel},
-    {"LensSpecification", &ShootingFields::lensSpecification},
+    {"LensInfo", &ShootingFields::lensInfo},
     {"SerialNumber", &ShootingFields::serialNumber},
     {"LensSerialNumber", &ShootingFields::lensSerialNumber},
     {"ImageUniqueID", &ShootingFields::imageUniqueId},

@@ -33,7 +33,7 @@ std::string DigitalZoomRatioText(double ratio);
 // distance (empty).
 std::string SubjectDistanceText(std::uint32_t numerator, std::uint32_t denominator);
 
-// A lens's focal lengths and smallest f-numbers (EXIF's LensSpecification, DNG's LensInfo, the
+// A lens's focal lengths and smallest f-numbers (EXIF's tag 0xA432, DNG's LensInfo, the
 // lens tables of maker notes): "18-55mm f/3.5-5.6", a prime "50mm f/1.8". A part that is missing
 // or 0 (unknown) is left out; empty when all are.
 struct LensRange {
@@ -46,7 +46,7 @@ std::string LensRangeText(const LensRange& lens);
 struct ShootingFields {
   std::string exposureProgram, exposureBias, meteringMode, lightSource, whiteBalance;
   std::string sceneCaptureType, digitalZoomRatio, subjectDistance, contrast, saturation, sharpness;
-  std::string lensMake, lensModel, lensSpecification, serialNumber, lensSerialNumber;
+  std::string lensMake, lensModel, lensInfo, serialNumber, lensSerialNumber;
   std::string imageUniqueId;
 };
 bool IsEmpty(const ShootingFields& fields);

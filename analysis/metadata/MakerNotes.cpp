@@ -97,7 +97,7 @@ Facts ReadMakerNote(Source& source, const NotePlace& place, std::string_view mak
 ShootingFields AsShootingFields(const Facts& facts) {
   ShootingFields fields;
   fields.lensModel = facts.lensModel;
-  if (facts.lensModel.empty()) fields.lensSpecification = LensRangeText(facts.lensRange);
+  if (facts.lensModel.empty()) fields.lensInfo = LensRangeText(facts.lensRange);
   fields.serialNumber = facts.serialNumber;
   fields.lensSerialNumber = facts.lensSerialNumber;
   return fields;

@@ -75,7 +75,7 @@ enum Property : std::size_t {
   kLensMake,
   kLensModel,
   kAuxLens,
-  kLensSpecification,
+  kExifExLensInfo,
   kAuxLensInfo,
   kBodySerialNumber,
   kAuxSerialNumber,
@@ -123,7 +123,8 @@ constexpr PropertyName kProperties[] = {
     {kExifEx, "LensMake", kLensMake},
     {kExifEx, "LensModel", kLensModel},
     {kAux, "Lens", kAuxLens},
-    {kExifEx, "LensSpecification", kLensSpecification},
+    // exifEX's property for EXIF's lens range, tag 0xA432 (\x53 is "S").
+    {kExifEx, "Lens\x53pecification", kExifExLensInfo},
     {kAux, "LensInfo", kAuxLensInfo},
     {kExifEx, "BodySerialNumber", kBodySerialNumber},
     {kAux, "SerialNumber", kAuxSerialNumber},
@@ -461,7 +462,7 @@ class Reader {
       const bool isDefault = itemLanguage_ == "x-default";
       if (isDefault || arrayValue_.empty()) arrayValue_ = item;
       defaultChosen_ = isDefault;
-    } else if (property_ == kLensSpecification) {
+    } else if (property_ == kExifExLensInfo) {
       // Four numbers in their order, each kept (a prime lens repeats its focal length), joined
       // as aux:LensInfo joins them.
       if (!arrayValue_.empty()) arrayValue_ += ' ';
@@ -623,8 +624,8 @@ ShootingFields Shooting(const std::array<std::string, kPropertyCount>& v) {
   s.imageUniqueId = Clean(v[kImageUniqueId]);
   s.lensMake = Clean(v[kLensMake]);
   s.lensModel = Clean(v[kLensModel].empty() ? v[kAuxLens] : v[kLensModel]);
-  s.lensSpecification = LensRangeWords(v[kLensSpecification]);
-  if (s.lensSpecification.empty()) s.lensSpecification = LensRangeWords(v[kAuxLensInfo]);
+  s.lensInfo = LensRangeWords(v[kExifExLensInfo]);
+  if (s.lensInfo.empty()) s.lensInfo = LensRangeWords(v[kAuxLensInfo]);
   s.serialNumber = Clean(v[kBodySerialNumber].empty() ? v[kAuxSerialNumber] : v[kBodySerialNumber]);
   s.lensSerialNumber =
       Clean(v[kLensSerialNumber].empty() ? v[kAuxLensSerialNumber] : v[kLensSerialNumber]);

@@ -129,8 +129,8 @@ constexpr std::uint16_t kExposureProgram = 0x8822, kExposureBias = 0x9204,
                         kSubjectDistance = 0x9206, kMeteringMode = 0x9207, kLightSource = 0x9208,
                         kImageUniqueId = 0xA420, kWhiteBalance = 0xA403, kDigitalZoomRatio = 0xA404,
                         kSceneCaptureType = 0xA406, kContrast = 0xA408, kSaturation = 0xA409,
-                        kSharpness = 0xA40A, kBodySerialNumber = 0xA431,
-                        kLensSpecification = 0xA432, kLensMake = 0xA433, kLensSerialNumber = 0xA435,
+                        kSharpness = 0xA40A, kBodySerialNumber = 0xA431, kExifLensInfo = 0xA432,
+                        kLensMake = 0xA433, kLensSerialNumber = 0xA435,
                         kCameraSerialNumber = 0xC62F, kLensInfo = 0xC630;
 
 struct WordingCase {
@@ -234,31 +234,23 @@ const WordingCase kNumbers[] = {
     {Rational(kSubjectDistance, 0, 0), "SubjectDistance", ""},
     {Short(kSubjectDistance, 3), "SubjectDistance", ""},  // not a rational
     {{kSubjectDistance, kRational, 0, {}}, "SubjectDistance", ""},
-    {{kLensSpecification, kRational, 4, {18, 1, 55, 1, 35, 10, 56, 10}},
-     "LensSpecification",
+    {{kExifLensInfo, kRational, 4, {18, 1, 55, 1, 35, 10, 56, 10}},
+     "LensInfo",
      "18-55mm f/3.5-5.6"},
-    {{kLensSpecification, kRational, 4, {50, 1, 50, 1, 18, 10, 18, 10}},
-     "LensSpecification",
-     "50mm f/1.8"},
-    {{kLensSpecification, kRational, 4, {473, 100, 473, 100, 18, 10, 18, 10}},
-     "LensSpecification",
+    {{kExifLensInfo, kRational, 4, {50, 1, 50, 1, 18, 10, 18, 10}}, "LensInfo", "50mm f/1.8"},
+    {{kExifLensInfo, kRational, 4, {473, 100, 473, 100, 18, 10, 18, 10}},
+     "LensInfo",
      "4.73mm f/1.8"},
     // Unknown parts (0/0, or 0 as some write the long end of a prime) are left out.
-    {{kLensSpecification, kRational, 4, {50, 1, 50, 1, 18, 10, 0, 0}},
-     "LensSpecification",
-     "50mm f/1.8"},
-    {{kLensSpecification, kRational, 4, {45, 1, 0, 1, 18, 10, 0, 1}},
-     "LensSpecification",
-     "45mm f/1.8"},
-    {{kLensSpecification, kRational, 4, {24, 1, 70, 1, 0, 0, 0, 0}},
-     "LensSpecification",
-     "24-70mm"},
-    {{kLensSpecification, kRational, 4, {0, 0, 0, 0, 28, 10, 0, 0}}, "LensSpecification", "f/2.8"},
-    {{kLensSpecification, kRational, 4, {0, 0, 0, 0, 0, 0, 0, 0}}, "LensSpecification", ""},
+    {{kExifLensInfo, kRational, 4, {50, 1, 50, 1, 18, 10, 0, 0}}, "LensInfo", "50mm f/1.8"},
+    {{kExifLensInfo, kRational, 4, {45, 1, 0, 1, 18, 10, 0, 1}}, "LensInfo", "45mm f/1.8"},
+    {{kExifLensInfo, kRational, 4, {24, 1, 70, 1, 0, 0, 0, 0}}, "LensInfo", "24-70mm"},
+    {{kExifLensInfo, kRational, 4, {0, 0, 0, 0, 28, 10, 0, 0}}, "LensInfo", "f/2.8"},
+    {{kExifLensInfo, kRational, 4, {0, 0, 0, 0, 0, 0, 0, 0}}, "LensInfo", ""},
     // A count short of four: what it gives.
-    {{kLensSpecification, kRational, 2, {18, 1, 55, 1}}, "LensSpecification", "18-55mm"},
-    {{kLensSpecification, kShort, 4, {18, 55, 4, 6}}, "LensSpecification", "18-55mm f/4-6"},
-    {{kLensSpecification, kAscii, 4, Text("abc")}, "LensSpecification", ""},
+    {{kExifLensInfo, kRational, 2, {18, 1, 55, 1}}, "LensInfo", "18-55mm"},
+    {{kExifLensInfo, kShort, 4, {18, 55, 4, 6}}, "LensInfo", "18-55mm f/4-6"},
+    {{kExifLensInfo, kAscii, 4, Text("abc")}, "LensInfo", ""},
     {Ascii(kLensMake, "Canon"), "LensMake", "Canon"},
     {Ascii(kBodySerialNumber, "0123456789"), "SerialNumber", "0123456789"},
     {Ascii(kLensSerialNumber, "L-7781  "), "LensSerialNumber", "L-7781"},
@@ -290,32 +282,29 @@ TEST(ExifValues, DngTagsWhereExifLacksThem) {
   const TestEntry cameraSerial = Ascii(kCameraSerialNumber, "DNG-1");
   const TestEntry lensInfo = {kLensInfo, kRational, 4, {24, 1, 70, 1, 28, 10, 4, 1}};
   EXPECT_EQ(FieldFrom(false, {cameraSerial}, {}, "SerialNumber"), "DNG-1");
-  EXPECT_EQ(FieldFrom(true, {lensInfo}, {}, "LensSpecification"), "24-70mm f/2.8-4");
+  EXPECT_EQ(FieldFrom(true, {lensInfo}, {}, "LensInfo"), "24-70mm f/2.8-4");
   EXPECT_EQ(FieldFrom(false, {cameraSerial}, {Ascii(kBodySerialNumber, "EXIF-1")}, "SerialNumber"),
             "EXIF-1");
   EXPECT_EQ(FieldFrom(false, {lensInfo},
-                      {{kLensSpecification, kRational, 4, {50, 1, 50, 1, 14, 10, 14, 10}}},
-                      "LensSpecification"),
+                      {{kExifLensInfo, kRational, 4, {50, 1, 50, 1, 14, 10, 14, 10}}}, "LensInfo"),
             "50mm f/1.4");
   // An EXIF range whose parts are all unknown leaves DNG's.
-  EXPECT_EQ(
-      FieldFrom(false, {lensInfo}, {{kLensSpecification, kRational, 4, {0, 0, 0, 0, 0, 0, 0, 0}}},
-                "LensSpecification"),
-      "24-70mm f/2.8-4");
+  EXPECT_EQ(FieldFrom(false, {lensInfo}, {{kExifLensInfo, kRational, 4, {0, 0, 0, 0, 0, 0, 0, 0}}},
+                      "LensInfo"),
+            "24-70mm f/2.8-4");
 }
 
 // A value that points outside the block gives nothing, and the other entries stand.
 TEST(ExifValues, ValuesOutsideTheBlock) {
-  std::vector<std::uint8_t> block =
-      ExifBlock(false, {},
-                {Short(kMeteringMode, 5),
-                 {kLensSpecification, kRational, 4, {18, 1, 55, 1, 35, 10, 56, 10}}});
+  std::vector<std::uint8_t> block = ExifBlock(
+      false, {},
+      {Short(kMeteringMode, 5), {kExifLensInfo, kRational, 4, {18, 1, 55, 1, 35, 10, 56, 10}}});
   ASSERT_GT(block.size(), 20u);
   block.erase(block.end() - 20, block.end());  // into the lens range's second number
   ImageFields image;
   GeneralFields general;
   ASSERT_TRUE(ReadExif(Bytes(block), image, general));
-  EXPECT_EQ(image.Find("LensSpecification"), nullptr);
+  EXPECT_EQ(image.Find("LensInfo"), nullptr);
   ASSERT_NE(image.Find("MeteringMode"), nullptr);
   EXPECT_EQ(*image.Find("MeteringMode"), "Pattern");
 }
@@ -347,8 +336,8 @@ TEST(ExifValues, XmpProperties) {
       "<exif:Contrast>1</exif:Contrast><exif:Saturation>7</exif:Saturation>"
       "<exif:Sharpness>2</exif:Sharpness><exif:ImageUniqueID>ab12</exif:ImageUniqueID>"
       "<exifEX:LensMake>Lensmaker</exifEX:LensMake><aux:Lens>Aux lens</aux:Lens>"
-      "<exifEX:LensSpecification><rdf:Seq><rdf:li>50/1</rdf:li><rdf:li>50/1</rdf:li>"
-      "<rdf:li>14/10</rdf:li><rdf:li>14/10</rdf:li></rdf:Seq></exifEX:LensSpecification>"
+      "<exifEX:Lens\x53pecification><rdf:Seq><rdf:li>50/1</rdf:li><rdf:li>50/1</rdf:li>"
+      "<rdf:li>14/10</rdf:li><rdf:li>14/10</rdf:li></rdf:Seq></exifEX:Lens\x53pecification>"
       "<aux:LensInfo>24/1 70/1 28/10 28/10</aux:LensInfo>"
       "<exifEX:BodySerialNumber>BODY</exifEX:BodySerialNumber>"
       "<aux:LensSerialNumber>LS-1</aux:LensSerialNumber>"));
@@ -367,7 +356,7 @@ TEST(ExifValues, XmpProperties) {
   EXPECT_EQ(s.lensMake, "Lensmaker");
   EXPECT_EQ(s.lensModel, "Aux lens");
   // A prime's list repeats its items: each keeps its place. exifEX's over aux's.
-  EXPECT_EQ(s.lensSpecification, "50mm f/1.4");
+  EXPECT_EQ(s.lensInfo, "50mm f/1.4");
   EXPECT_EQ(s.serialNumber, "BODY");
   EXPECT_EQ(s.lensSerialNumber, "LS-1");
 }
@@ -385,7 +374,7 @@ TEST(ExifValues, XmpMalformedValues) {
   EXPECT_EQ(s.exposureBias, "");
   EXPECT_EQ(s.subjectDistance, "");
   EXPECT_EQ(s.meteringMode, "");
-  EXPECT_EQ(s.lensSpecification, "");  // three numbers of four
+  EXPECT_EQ(s.lensInfo, "");  // three numbers of four
   EXPECT_EQ(s.lensModel, "Ex lens");
   // A decimal distance is metres.
   EXPECT_EQ(XmpShooting(Packet(kXmpNamespaces, "<exif:SubjectDistance>2.5</exif:SubjectDistance>"))

@@ -70,7 +70,7 @@ const FieldMap kLittleEndianShot = {{"ExposureProgram", "Aperture priority"},
                                     {"Saturation", "High saturation"},
                                     {"Sharpness", "Soft"},
                                     {"LensMake", "Xiaomi"},
-                                    {"LensSpecification", "4.73mm f/1.8"},
+                                    {"LensInfo", "4.73mm f/1.8"},
                                     {"SerialNumber", "MIA3-0042"},
                                     {"LensSerialNumber", "L-7781"},
                                     {"ImageUniqueID", "0123456789abcdef0123456789abcdef"}};
@@ -86,7 +86,7 @@ const FieldMap kBigEndianShot = {{"ExposureProgram", "Manual"},
                                  {"Sharpness", "Hard"},
                                  {"LensMake", "Canon"},
                                  {"LensModel", "EF50mm f/1.8"},
-                                 {"LensSpecification", "50mm f/1.8"},
+                                 {"LensInfo", "50mm f/1.8"},
                                  {"SerialNumber", "0123456789"}};
 
 std::vector<GoldenFile> Files() {
@@ -148,7 +148,7 @@ std::vector<GoldenFile> Files() {
              {"CameraModel", "Canon EOS 40D"},
              {"SerialNumber", "0620304567"},
              {"Firmware", "2.0.3"},
-             {"LensSpecification", "18-55mm"}}),
+             {"LensInfo", "18-55mm"}}),
        {{"RecordingDevice", "Canon EOS 40D"}}},
       {"images/makernote-nikon.jpg",
        "JPEG",
@@ -159,7 +159,7 @@ std::vector<GoldenFile> Files() {
              {"CameraModel", "NIKON D200"},
              {"SerialNumber", "2104567"},
              {"ShutterCount", "12345"},
-             {"LensSpecification", "18-70mm f/3.5-4.5"}}),
+             {"LensInfo", "18-70mm f/3.5-4.5"}}),
        {{"RecordingDevice", "NIKON CORPORATION NIKON D200"}}},
       // A corrupt byte-order mark: no EXIF; JFIF's density and the ICC profile remain.
       {"images/jpeg-exif-corrupt.jpg", "JPEG",

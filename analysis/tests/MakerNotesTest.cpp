@@ -125,7 +125,7 @@ ByteVector Note(std::string_view header, Order order, std::uint64_t base,
 }
 
 struct Expected {
-  std::string lensModel, lensSpecification, serialNumber, lensSerialNumber, shutterCount, firmware;
+  std::string lensModel, lensInfo, serialNumber, lensSerialNumber, shutterCount, firmware;
 };
 
 ImageFields Read(const ByteVector& block) {
@@ -142,7 +142,7 @@ std::string Field(const ImageFields& image, ImageField name) {
 
 void ExpectFacts(const ImageFields& image, const Expected& expected) {
   EXPECT_EQ(Field(image, "LensModel"), expected.lensModel);
-  EXPECT_EQ(Field(image, "LensSpecification"), expected.lensSpecification);
+  EXPECT_EQ(Field(image, "LensInfo"), expected.lensInfo);
   EXPECT_EQ(Field(image, "SerialNumber"), expected.serialNumber);
   EXPECT_EQ(Field(image, "LensSerialNumber"), expected.lensSerialNumber);
   EXPECT_EQ(Field(image, "ShutterCount"), expected.shutterCount);

@@ -458,16 +458,16 @@ TEST(PhotoTags, GoldenFixtures) {
                                                         {"SubjectDistance", "3.5"},
                                                         {"SerialNumber", "AUX-123"},
                                                         {"LensModel", "Fixture 24-70"},
-                                                        {"LensSpecification", "24-70mm f/2.8"},
+                                                        {"LensInfo", "24-70mm f/2.8"},
                                                         {"LensSerialNumber", "XL-9"}})}}},
       // EXIF's exposure program (Shutter speed priority AE) and lens over XMP's; exifEX's serial
-      // number over aux's, and its prime lens range (LensSpecification 35/1 35/1 2/1 2/1).
+      // number over aux's, and its prime lens range (exifEX 35/1 35/1 2/1 2/1).
       {"images/exif-shot-xmp-exif.jpg",
        {{Kind::General, exifGeneral},
         {Kind::Image, With(With(jpeg, exifOverXmp), {{"ExposureProgram", "Shutter priority"},
                                                      {"LensModel", "Exif lens"},
                                                      {"SerialNumber", "EX-1"},
-                                                     {"LensSpecification", "35mm f/2"}})}}},
+                                                     {"LensInfo", "35mm f/2"}})}}},
       // HEIF's Exif item, as exiftool makes one (-n: XResolution 72, ResolutionUnit 2,
       // ColorSpace 65535; Portrait, Average, Fluorescent, Portrait, +0.3; LensInfo 24 105 4 4).
       {"images/exif-shot.heic",
@@ -487,7 +487,7 @@ TEST(PhotoTags, GoldenFixtures) {
                                   {"SceneCaptureType", "Portrait"},
                                   {"ExposureBias", "+0.3"},
                                   {"LensMake", "FixtureLens"},
-                                  {"LensSpecification", "24-105mm f/4"}})}}},
+                                  {"LensInfo", "24-105mm f/4"}})}}},
   };
   for (const GoldenFile& file : files) {
     SCOPED_TRACE(file.fixture);

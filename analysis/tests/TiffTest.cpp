@@ -128,7 +128,7 @@ std::vector<GoldenFile> Files() {
                         {"SceneCaptureType", "4"},
                         {"WhiteBalance", "7"},
                         {"SerialNumber", "SN42"},
-                        {"LensSpecification", "24-70mm f/2.8-4"}}),
+                        {"LensInfo", "24-70mm f/2.8-4"}}),
        kTiffMetaGeneral},
   });
 }

@@ -34,6 +34,20 @@ const FieldMap kStillImage = {
     {"ColorRange", "Full"},
 };
 
+// exif.heic, and its copy without the Exif item's cdsc reference: the JPEG it was made of had an
+// Exif block (exiftool -n: Make, Model, DateTimeOriginal, ColorSpace 65535).
+std::vector<GoldenStream> ExifHeicStreams() {
+  return {{Kind::General, With(HeicGeneral(), {{"RecordingDevice", "FixtureMake Fixture Model"},
+                                               {"EncodedDate", "2024-05-06 07:08:09"}})},
+          {Kind::Image, With(kStillImage, {{"Width", "32"},
+                                           {"Height", "32"},
+                                           {"MatrixCoefficients", ""},
+                                           {"CameraMake", "FixtureMake"},
+                                           {"CameraModel", "Fixture Model"},
+                                           {"DateTaken", "2024-05-06 07:08:09"},
+                                           {"ColorSpace", "Uncalibrated"}})}};
+}
+
 class HeifGolden : public testing::TestWithParam<GoldenFile> {};
 
 TEST_P(HeifGolden, Fields) { ExpectGolden(GetParam()); }
@@ -79,31 +93,12 @@ const std::vector<GoldenFile>& Cases() {
                                          {"ChromaSubsampling", "4:0:0"},
                                          {"ColorType", "Y"},
                                          {"MatrixCoefficients", ""}})}}},
-      // With an Exif item (from the JPEG it was made of); exiftool -n: Make, Model,
-      // DateTimeOriginal, ColorSpace 65535.
-      {"heif/exif.heic",
-       {{Kind::General, With(HeicGeneral(), {{"RecordingDevice", "FixtureMake Fixture Model"},
-                                             {"EncodedDate", "2024-05-06 07:08:09"}})},
-        {Kind::Image, With(kStillImage, {{"Width", "32"},
-                                         {"Height", "32"},
-                                         {"MatrixCoefficients", ""},
-                                         {"CameraMake", "FixtureMake"},
-                                         {"CameraModel", "Fixture Model"},
-                                         {"DateTaken", "2024-05-06 07:08:09"},
-                                         {"ColorSpace", "Uncalibrated"}})}}},
-      // Two images, the primary one first; heif-enc repeats the brands for the second.
+      // With an Exif item, tied to the primary image by a cdsc reference.
+      {"heif/exif.heic", ExifHeicStreams()},
       // The same Exif item with its cdsc reference removed: still the primary image's (exiftool
       // reads it alike).
-      {"heif/exif-unreferenced.heic",
-       {{Kind::General, With(HeicGeneral(), {{"RecordingDevice", "FixtureMake Fixture Model"},
-                                             {"EncodedDate", "2024-05-06 07:08:09"}})},
-        {Kind::Image, With(kStillImage, {{"Width", "32"},
-                                         {"Height", "32"},
-                                         {"MatrixCoefficients", ""},
-                                         {"CameraMake", "FixtureMake"},
-                                         {"CameraModel", "Fixture Model"},
-                                         {"DateTaken", "2024-05-06 07:08:09"},
-                                         {"ColorSpace", "Uncalibrated"}})}}},
+      {"heif/exif-unreferenced.heic", ExifHeicStreams()},
+      // Two images, the primary one first; heif-enc repeats the brands for the second.
       {"heif/two-images.heic",
        {{Kind::General,
          With(HeicGeneral(), {{"CompatibleBrands", "mif1/heic/miaf/mif1/heic/miaf"}})},

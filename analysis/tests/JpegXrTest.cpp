@@ -9,18 +9,13 @@
 namespace vxa::test {
 namespace {
 
+// pro-rgb.jxr as made, and the fields its tagged copy shares with it.
+const FieldMap kRgbImage = {{"Format", "JPEG XR"}, {"Width", "8"},       {"Height", "6"},
+                            {"BitDepth", "8"},     {"ColorType", "RGB"}, {"Alpha", "No"},
+                            {"ResolutionX", "96"}, {"ResolutionY", "96"}};
+
 const GoldenFile kJpegXrFiles[] = {
-    {"images/pro-rgb.jxr",
-     {{Kind::General, {{"Format", "JPEG XR"}}},
-      {Kind::Image,
-       {{"Format", "JPEG XR"},
-        {"Width", "8"},
-        {"Height", "6"},
-        {"BitDepth", "8"},
-        {"ColorType", "RGB"},
-        {"Alpha", "No"},
-        {"ResolutionX", "96"},
-        {"ResolutionY", "96"}}}}},
+    {"images/pro-rgb.jxr", {{Kind::General, {{"Format", "JPEG XR"}}}, {Kind::Image, kRgbImage}}},
     // The same image with exiftool's Make, Model, DateTimeOriginal, GPS position and XMP title
     // (exiftool -n: ColorSpace 65535, GPSLatitude 51.5, GPSLongitude -0.12).
     {"images/pro-photo.jxr",
@@ -29,23 +24,14 @@ const GoldenFile kJpegXrFiles[] = {
         {"RecordingDevice", "FixtureMake Fixture Model"},
         {"EncodedDate", "2024-05-06 07:08:09"},
         {"Location", "+51.500000-000.120000/"}}},
-      {Kind::Image,
-       {{"Format", "JPEG XR"},
-        {"Width", "8"},
-        {"Height", "6"},
-        {"BitDepth", "8"},
-        {"ColorType", "RGB"},
-        {"Alpha", "No"},
-        {"ResolutionX", "96"},
-        {"ResolutionY", "96"},
-        {"CameraMake", "FixtureMake"},
-        {"CameraModel", "Fixture Model"},
-        {"DateTaken", "2024-05-06 07:08:09"},
-        {"GPSLatitude", "51.5"},
-        {"GPSLongitude", "-0.12"},
-        {"Location", "+51.500000-000.120000/"},
-        {"ColorSpace", "Uncalibrated"},
-        {"Title", "Xmp Title"}}}}},
+      {Kind::Image, With(kRgbImage, {{"CameraMake", "FixtureMake"},
+                                     {"CameraModel", "Fixture Model"},
+                                     {"DateTaken", "2024-05-06 07:08:09"},
+                                     {"GPSLatitude", "51.5"},
+                                     {"GPSLongitude", "-0.12"},
+                                     {"Location", "+51.500000-000.120000/"},
+                                     {"ColorSpace", "Uncalibrated"},
+                                     {"Title", "Xmp Title"}})}}},
 };
 
 class JpegXrFixture : public testing::TestWithParam<GoldenFile> {};

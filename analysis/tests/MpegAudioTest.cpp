@@ -38,23 +38,20 @@ FieldMap Layer3(FieldMap changes) {
               changes);
 }
 
+// The tags of cbr-id3v23-id3v1.mp3, which its cut copy keeps but for the ID3v1 comment.
+const FieldMap kCbrTags = {
+    {"Title", "Ünïcødé Song"}, {"Performer", "Mp3 Artist"},  {"Album", "Mp3 Album"}, {"Track", "7"},
+    {"RecordedDate", "1999"},  {"Encoder", "Lavf59.27.100"}, {"Genre", "Rock"}};
+
 std::vector<GoldenFile> Files() {
   return {
       // ID3v2.3 with UTF-16 text (ffmpeg's choice for text beyond ASCII), ID3v1 at the end, and
       // an Info header: a constant rate, the duration from its frame count.
       {"audio/cbr-id3v23-id3v1.mp3",
-       {{Kind::General, General({{"Title", "Ünïcødé Song"},
-                                 {"Performer", "Mp3 Artist"},
-                                 {"Album", "Mp3 Album"},
-                                 {"Track", "7"},
-                                 {"RecordedDate", "1999"},
-                                 {"Encoder", "Lavf59.27.100"},
-                                 {"Genre", "Rock"},
-                                 {"Comment", "Mp3 comment"},
-                                 {"Duration", "1044"},
-                                 {"OverallBitRate", "35916"}})},
-        {Kind::Audio, Layer3({{"ChannelLayout", "FC"},
-                              {"Channels", "1"},
+       {{Kind::General, General(With(kCbrTags, {{"Comment", "Mp3 comment"},
+                                                {"Duration", "1044"},
+                                                {"OverallBitRate", "35916"}}))},
+        {Kind::Audio, Layer3({{"Channels", "1"},
                               {"ChannelLayout", "FC"},
                               {"ChannelMode", "Mono"},
                               {"SamplingRate", "32000"},
@@ -85,8 +82,7 @@ std::vector<GoldenFile> Files() {
       {"audio/mpeg2-22k.mp3",
        {{Kind::General,
          General({{"Encoder", "Lavc59.37"}, {"Duration", "1071"}, {"OverallBitRate", "25359"}})},
-        {Kind::Audio, Layer3({{"ChannelLayout", "FC"},
-                              {"FormatVersion", "Version 2"},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
                               {"Channels", "1"},
                               {"ChannelLayout", "FC"},
                               {"ChannelMode", "Mono"},
@@ -95,16 +91,14 @@ std::vector<GoldenFile> Files() {
                               {"Duration", "1071"}})}}},
       {"audio/mpeg2-24k-stereo.mp3",
        {{Kind::General, General({{"Duration", "1056"}, {"OverallBitRate", "32000"}})},
-        {Kind::Audio, Layer3({{"ChannelLayout", "FL FR"},
-                              {"FormatVersion", "Version 2"},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2"},
                               {"ChannelMode", "Stereo"},
                               {"SamplingRate", "24000"},
                               {"BitRate", "32000"},
                               {"Duration", "1056"}})}}},
       {"audio/mpeg25-8k.mp3",
        {{Kind::General, General({{"Duration", "1152"}, {"OverallBitRate", "8000"}})},
-        {Kind::Audio, Layer3({{"ChannelLayout", "FC"},
-                              {"FormatVersion", "Version 2.5"},
+        {Kind::Audio, Layer3({{"FormatVersion", "Version 2.5"},
                               {"Channels", "1"},
                               {"ChannelLayout", "FC"},
                               {"ChannelMode", "Mono"},
@@ -181,16 +175,9 @@ std::vector<GoldenFile> Files() {
       // header's duration and the file's rate over it, as ffprobe gives them (1044 ms, 18383
       // bit/s), the cut ID3v1 tag's comment lost.
       {"audio/bad-cut-short-of-info.mp3",
-       {{Kind::General, General({{"Title", "Ünïcødé Song"},
-                                 {"Performer", "Mp3 Artist"},
-                                 {"Album", "Mp3 Album"},
-                                 {"Track", "7"},
-                                 {"RecordedDate", "1999"},
-                                 {"Encoder", "Lavf59.27.100"},
-                                 {"Genre", "Rock"},
-                                 {"Duration", "1044"},
-                                 {"OverallBitRate", "18383"},
-                                 {"IsTruncated", "Yes"}})},
+       {{Kind::General, General(With(kCbrTags, {{"Duration", "1044"},
+                                                {"OverallBitRate", "18383"},
+                                                {"IsTruncated", "Yes"}}))},
         {Kind::Audio, Layer3({{"Channels", "1"},
                               {"ChannelLayout", "FC"},
                               {"ChannelMode", "Mono"},

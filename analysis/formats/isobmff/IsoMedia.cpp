@@ -142,11 +142,8 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 void CopyMovieBoxes(Source& source, std::uint64_t start, std::uint64_t end, int depth,
                     MovieImage& image, std::size_t& boxes) {
   for (std::uint64_t offset = start; offset < end && boxes < kMaxMovieBoxes; ++boxes) {
-    const std::vector<std::uint8_t> headerBytes = source.Read(
-        offset, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBoxHeaderSize, end - offset)));
-    ByteReader reader(headerBytes);
     BoxHeader header;
-    if (!ReadBoxHeader(reader, header)) return;
+    if (!ReadBoxHeaderAt(source, offset, end - offset, header)) return;
     std::uint64_t size = header.size == 0 ? end - offset : header.size;
     size = std::min(size, end - offset);  // a cut file: what is there of the box
     if (size < header.headerSize) return;
@@ -227,10 +224,8 @@ Walk WalkTopLevel(Source& source, Movie& movie) {
       walk.fragmentsComplete = false;
       break;
     }
-    const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
-    ByteReader reader(headerBytes);
     BoxHeader header;
-    if (!ReadBoxHeader(reader, header)) {
+    if (!ReadBoxHeaderAt(source, offset, fileSize - offset, header)) {
       walk.fragmentsComplete = false;
       break;
     }
@@ -300,10 +295,10 @@ std::vector<std::uint8_t> ReadFragmentIndex(Source& source, const Walk& walk) {
 void ReadLastFragment(Source& source, const Walk& walk, std::vector<Track>& ends) {
   const std::uint64_t offset = LastIndexedFragment(ReadFragmentIndex(source, walk));
   if (offset == 0 || offset >= source.Size()) return;
-  const std::vector<std::uint8_t> headerBytes = source.Read(offset, kMaxBoxHeaderSize);
-  ByteReader reader(headerBytes);
   BoxHeader header;
-  if (!ReadBoxHeader(reader, header) || header.type != Type("moof")) return;
+  if (!ReadBoxHeaderAt(source, offset, source.Size() - offset, header) ||
+      header.type != Type("moof"))
+    return;
   const std::uint64_t size = header.size == 0 ? source.Size() - offset : header.size;
   for (Track& track : ends) track.fragments = FragmentTotals();
   ReadMovieFragment(ReadPayload(source, offset, header, size, kMaxFragmentSize), ends);

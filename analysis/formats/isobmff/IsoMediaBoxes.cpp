@@ -46,6 +46,18 @@ bool ReadBoxHeader(ByteReader& reader, BoxHeader& header) {
   return header.size == 0 || header.size >= header.headerSize;
 }
 
+bool ReadBoxHeaderAt(Source& source, std::uint64_t offset, std::uint64_t left, BoxHeader& header) {
+  constexpr std::size_t kSizedHeaderSize = 16;  // 32-bit size, type, 64-bit size
+  const auto read = [&](std::size_t most) {
+    return source.Read(offset, static_cast<std::size_t>(std::min<std::uint64_t>(most, left)));
+  };
+  std::vector<std::uint8_t> bytes = read(kSizedHeaderSize);
+  if (bytes.size() >= 8 && ByteReader(Bytes(bytes).subspan(4)).U32BE() == Type("uuid"))
+    bytes = read(kMaxBoxHeaderSize);
+  ByteReader reader(bytes);
+  return ReadBoxHeader(reader, header);
+}
+
 bool BoxHeader::IsUuid(const std::array<std::uint8_t, kUserTypeSize>& uuid) const {
   return type == Type("uuid") && userType == uuid;
 }
@@ -56,11 +68,8 @@ bool FileBoxWalk::Next(FileBox& box) {
     return false;
   }
   const std::uint64_t left = end_ - position_;
-  const std::vector<std::uint8_t> bytes = source_.Read(
-      position_, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBoxHeaderSize, left)));
-  ByteReader reader(bytes);
   BoxHeader header;
-  if (!ReadBoxHeader(reader, header)) {
+  if (!ReadBoxHeaderAt(source_, position_, left, header)) {
     broken_ = done_ = true;
     return false;
   }

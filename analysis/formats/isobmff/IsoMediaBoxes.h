@@ -44,6 +44,9 @@ struct BoxHeader {
 // a uuid box's extended type. False when the header is cut off or its size is smaller than the
 // header itself.
 bool ReadBoxHeader(ByteReader& reader, BoxHeader& header);
+// The same for the box at `offset` of the file, `left` bytes of its span from there: 16 bytes
+// read, and a uuid box's extended type after them only for a uuid box.
+bool ReadBoxHeaderAt(Source& source, std::uint64_t offset, std::uint64_t left, BoxHeader& header);
 
 // A box of a span of the file: where its header starts, where its payload (after the whole
 // header) starts, and where it ends, cut at the end of the span.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "codecs/CodecId.h"
+
 namespace vxa::codec {
 
 namespace {
@@ -17,10 +19,11 @@ constexpr std::uint64_t kMaxPcmFactor = 1u << 20;
 void CompleteAudioFields(AudioFields& audio) {
   const std::string* found = audio.Find("Format");
   if (found == nullptr || audio.Has("BitRateMode")) return;
-  const std::string format = *found;  // a copy: setting fields may move the stream's values
-  if (format == "AAC" || format == "Opus" || format == "Vorbis")
+  // The stream's format as its parser named it from the codec table.
+  const Id codec = IdOfName(*found);
+  if (codec == Id::Aac || codec == Id::Opus || codec == Id::Vorbis)
     audio.Set("BitRateMode", "Variable");
-  if (format != "PCM") return;
+  if (codec != Id::Pcm) return;
   audio.Set("BitRateMode", "Constant");
   if (audio.Has("BitRate")) return;
   static constexpr AudioField kFactors[] = {"SamplingRate", "Channels", "BitDepth"};

@@ -62,18 +62,15 @@ bool IsInteger(std::uint16_t type) {
 
 // The header signatures, each once: the byte order and the magic number as they stand in the
 // file's first four bytes.
-struct Signature {
-  std::string_view bytes;
-  bool cameraRaw;
-};
-constexpr Signature kSignatures[] = {
-    {{"II*\0", 4}, false}, {{"MM\0*", 4}, false}, {{"II+\0", 4}, false}, {{"MM\0+", 4}, false},
-    {{"IIU\0", 4}, true},  {"IIRO", true},        {"IIRS", true},        {"MMOR", true},
+// TIFF's, BigTIFF's, then the camera makers' (Panasonic's "IIU\0", Olympus' "IIRO", "IIRS" and
+// "MMOR").
+constexpr std::string_view kSignatures[] = {
+    {"II*\0", 4}, {"MM\0*", 4}, {"II+\0", 4}, {"MM\0+", 4}, {"IIU\0", 4}, "IIRO", "IIRS", "MMOR",
 };
 
-const Signature* FindSignature(Bytes head) {
-  for (const Signature& signature : kSignatures)
-    if (HasAt(head, 0, signature.bytes)) return &signature;
+const std::string_view* FindSignature(Bytes head) {
+  for (const std::string_view& signature : kSignatures)
+    if (HasAt(head, 0, signature)) return &signature;
   return nullptr;
 }
 
@@ -87,11 +84,6 @@ bool HasHeaderSignature(Bytes head) {
   reader.Skip(4);
   const std::uint64_t offsetSize = reader.U(2, head[0] == 'M');
   return !reader.Failed() && offsetSize == 8;
-}
-
-bool IsCameraRawSignature(Bytes head) {
-  const Signature* signature = FindSignature(head);
-  return signature != nullptr && signature->cameraRaw;
 }
 
 std::optional<Header> ReadHeader(Bytes head) {

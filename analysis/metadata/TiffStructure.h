@@ -88,9 +88,6 @@ struct Header {
 // True when `head` starts with one of the header signatures: "II*\0" and "MM\0*", BigTIFF's with
 // an offset size of 8 (6 bytes), and the camera makers' variants.
 bool HasHeaderSignature(Bytes head);
-// True for the header variants only camera raw files use: Panasonic's "IIU\0", Olympus' "IIRO",
-// "IIRS" and "MMOR".
-bool IsCameraRawSignature(Bytes head);
 // From the first kBigHeaderSize bytes (kHeaderSize do for a classic header); nothing for bytes
 // without one of the signatures.
 std::optional<Header> ReadHeader(Bytes head);

@@ -549,10 +549,6 @@ void ReadSoundEntry(ByteReader entry, CodecInfo& codec) {
 
 }  // namespace
 
-void ReadCodecConfiguration(std::uint32_t type, ByteReader box, CodecInfo& codec) {
-  ReadCodecBox(type, box, codec);
-}
-
 void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& codec) {
   ReadFullBox(stsd);
   const std::uint32_t entries = stsd.U32BE();

@@ -196,9 +196,6 @@ std::vector<SamplePosition> FirstSamples(const SampleTables& tables, std::size_t
 // Box readers, each over the payload of its box.
 void ReadMovieBox(Bytes moov, Movie& movie);
 void ReadSampleDescription(ByteReader stsd, std::uint32_t handler, CodecInfo& codec);
-// A codec configuration box of a sample entry (avcC, hvcC, esds, ...), as HEIF item properties
-// carry them too.
-void ReadCodecConfiguration(std::uint32_t type, ByteReader box, CodecInfo& codec);
 void ReadUserData(Bytes udta, Tags& tags, std::vector<Chapter>& chapters);
 void ReadMetaBox(Bytes meta, Tags& tags);
 // Adds the samples of a movie fragment to the totals of its tracks.
